@@ -1,0 +1,54 @@
+#include "core/app_paths.h"
+
+#include "core/path_text.h"
+
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/environment.h"
+#include "platform/known_folders.h"
+
+namespace nerio {
+
+AppPaths chemins_depuis_source(const std::filesystem::path& source_dir) {
+  AppPaths p;
+  p.source_dir = source_dir;
+  p.app_home = source_dir;
+  p.data_dir = source_dir / ".nerio_data";
+  p.private_dir = source_dir / ".private";
+  return p;
+}
+
+AppPaths chemins_depuis_home(const std::filesystem::path& app_home,
+                             const std::filesystem::path& source_dir) {
+  AppPaths p;
+  p.source_dir = source_dir;
+  p.app_home = app_home;
+  p.data_dir = app_home / "data";
+  p.private_dir = app_home / "private";
+  return p;
+}
+
+AppPaths determiner_chemins(bool package) {
+  if (package) {
+    return chemins_depuis_home(platform::dossier_donnees_utilisateur() / "Neria",
+                               platform::dossier_executable());
+  }
+  if (auto s = platform::lire_env("NERIA_SOURCE_DIR"); s && !s->empty()) {
+    return chemins_depuis_source(chemin_utf8(*s));
+  }
+  return chemins_depuis_source(chemin_utf8(NERIA_SOURCE_ROOT));
+}
+
+void creer_dossiers(const AppPaths& chemins) {
+  for (const auto& dossier : {chemins.data_dir, chemins.private_dir}) {
+    std::error_code ec;
+    std::filesystem::create_directories(dossier, ec);
+    if (ec || !std::filesystem::is_directory(dossier)) {
+      throw std::runtime_error("impossible de créer le dossier " + utf8(dossier) + ": " +
+                               (ec ? ec.message() : std::string("ce n'est pas un dossier")));
+    }
+  }
+}
+
+}  // namespace nerio

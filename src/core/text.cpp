@@ -1,0 +1,212 @@
+#include "core/text.h"
+
+#include <utf8proc.h>
+
+namespace nerio::text {
+
+namespace {
+
+// Decodes one code point at s[i]; returns its length in bytes (at least 1).
+std::size_t decoder_un(std::string_view s, std::size_t i, char32_t& cp) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    cp = b0;
+    return 1;
+  }
+  std::size_t n = 0;
+  char32_t v = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    n = 2;
+    v = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    n = 3;
+    v = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    n = 4;
+    v = b0 & 0x07;
+  } else {
+    cp = b0;
+    return 1;
+  }
+  if (i + n > s.size()) {
+    cp = b0;
+    return 1;
+  }
+  for (std::size_t k = 1; k < n; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) {
+      cp = b0;
+      return 1;
+    }
+    v = (v << 6) | (b & 0x3F);
+  }
+  const bool trop_long = (n == 2 && v < 0x80) || (n == 3 && v < 0x800) || (n == 4 && v < 0x10000);
+  if (trop_long || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) {
+    cp = b0;
+    return 1;
+  }
+  cp = v;
+  return n;
+}
+
+// Invalid bytes were decoded to 0x80..0xFF; they must go back out as the same
+// single byte, not as a two-byte encoding, so that foreign text survives as is.
+struct Decoded {
+  std::vector<char32_t> cps;
+  std::vector<bool> brut;
+};
+
+Decoded decoder_avec_bruts(std::string_view s) {
+  Decoded d;
+  d.cps.reserve(s.size());
+  d.brut.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t cp = 0;
+    const std::size_t n = decoder_un(s, i, cp);
+    d.brut.push_back(n == 1 && cp >= 0x80);
+    d.cps.push_back(cp);
+    i += n;
+  }
+  return d;
+}
+
+template <typename F>
+std::string transformer(std::string_view s, F f) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t cp = 0;
+    const std::size_t n = decoder_un(s, i, cp);
+    if (n == 1 && cp >= 0x80) {
+      out.push_back(s[i]);
+    } else {
+      ajouter_utf8(out, f(cp));
+    }
+    i += n;
+  }
+  return out;
+}
+
+}  // namespace
+
+void ajouter_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+std::vector<char32_t> decoder(std::string_view s) { return decoder_avec_bruts(s).cps; }
+
+std::string encoder(const std::vector<char32_t>& cps) {
+  std::string out;
+  out.reserve(cps.size());
+  for (char32_t cp : cps) ajouter_utf8(out, cp);
+  return out;
+}
+
+bool utf8_valide(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t cp = 0;
+    const std::size_t n = decoder_un(s, i, cp);
+    if (n == 1 && cp >= 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+std::size_t longueur(std::string_view s) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < s.size(); ++count) {
+    char32_t cp = 0;
+    i += decoder_un(s, i, cp);
+  }
+  return count;
+}
+
+std::string couper(std::string_view s, std::size_t n) {
+  std::size_t i = 0;
+  for (std::size_t k = 0; k < n && i < s.size(); ++k) {
+    char32_t cp = 0;
+    i += decoder_un(s, i, cp);
+  }
+  return std::string(s.substr(0, i));
+}
+
+std::string minuscules(std::string_view s) {
+  return transformer(s, [](char32_t cp) -> char32_t {
+    if (cp < 0x80) return (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
+    return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(cp)));
+  });
+}
+
+std::string majuscules(std::string_view s) {
+  return transformer(s, [](char32_t cp) -> char32_t {
+    if (cp < 0x80) return (cp >= 'a' && cp <= 'z') ? cp - 32 : cp;
+    return static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(cp)));
+  });
+}
+
+bool est_blanc(char32_t cp) {
+  // The characters a Unicode-aware "strip" removes: the C0 separators, NEL and
+  // every space separator, plus the line and paragraph separators.
+  if (cp == ' ' || (cp >= 0x09 && cp <= 0x0D) || (cp >= 0x1C && cp <= 0x1F) || cp == 0x85) return true;
+  if (cp < 0x80) return false;
+  const auto cat = utf8proc_category(static_cast<utf8proc_int32_t>(cp));
+  return cat == UTF8PROC_CATEGORY_ZS || cat == UTF8PROC_CATEGORY_ZL || cat == UTF8PROC_CATEGORY_ZP;
+}
+
+std::string sans_blancs(std::string_view s) {
+  const Decoded d = decoder_avec_bruts(s);
+  std::size_t debut = 0;
+  std::size_t fin = d.cps.size();
+  while (debut < fin && !d.brut[debut] && est_blanc(d.cps[debut])) ++debut;
+  while (fin > debut && !d.brut[fin - 1] && est_blanc(d.cps[fin - 1])) --fin;
+  // Map code-point positions back to byte offsets.
+  std::size_t octet_debut = 0;
+  std::size_t octet_fin = 0;
+  std::size_t i = 0;
+  for (std::size_t k = 0; k <= d.cps.size(); ++k) {
+    if (k == debut) octet_debut = i;
+    if (k == fin) {
+      octet_fin = i;
+      break;
+    }
+    char32_t cp = 0;
+    i += decoder_un(s, i, cp);
+  }
+  return std::string(s.substr(octet_debut, octet_fin - octet_debut));
+}
+
+bool contient(std::string_view texte, std::string_view motif) {
+  return texte.find(motif) != std::string_view::npos;
+}
+
+std::string remplacer_tout(std::string_view s, std::string_view de, std::string_view vers) {
+  if (de.empty()) return std::string(s);
+  std::string out;
+  out.reserve(s.size());
+  std::size_t pos = 0;
+  while (true) {
+    const std::size_t k = s.find(de, pos);
+    if (k == std::string_view::npos) break;
+    out.append(s.substr(pos, k - pos));
+    out.append(vers);
+    pos = k + de.size();
+  }
+  out.append(s.substr(pos));
+  return out;
+}
+
+}  // namespace nerio::text

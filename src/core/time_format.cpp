@@ -1,0 +1,28 @@
+#include "core/time_format.h"
+
+#include <ctime>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+namespace nerio {
+
+std::string format_heure_locale(const char* format, std::chrono::system_clock::time_point t) {
+  const std::time_t tt = std::chrono::system_clock::to_time_t(t);
+  std::tm tm{};
+#ifdef _WIN32
+  localtime_s(&tm, &tt);
+#else
+  localtime_r(&tt, &tm);
+#endif
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  out << std::put_time(&tm, format);
+  return out.str();
+}
+
+std::string format_heure_locale(const char* format) {
+  return format_heure_locale(format, std::chrono::system_clock::now());
+}
+
+}  // namespace nerio
