@@ -63,15 +63,13 @@ std::vector<std::pair<std::string, std::string>> analyser_dotenv(std::string_vie
     std::string valeur;
     if (!brut.empty() && (brut.front() == '"' || brut.front() == '\'')) {
       const char q = brut.front();
-      // The closing quote may be on a later line.
-      std::size_t debut = static_cast<std::size_t>(brut.data() - contenu.data()) + 1;
-      std::size_t k = debut;
-      while (k < contenu.size() && !(contenu[k] == q && (q == '\'' || contenu[k - 1] != '\\'))) ++k;
-      if (k >= contenu.size()) continue;  // unterminated: garbage
-      const std::string_view dedans = contenu.substr(debut, k - debut);
+      // The closing quote must be on the same line; an unterminated quote
+      // makes the line garbage, skipped without swallowing the lines after it.
+      std::size_t k = 1;
+      while (k < brut.size() && !(brut[k] == q && (q == '\'' || brut[k - 1] != '\\'))) ++k;
+      if (k >= brut.size()) continue;
+      const std::string_view dedans = brut.substr(1, k - 1);
       valeur = q == '"' ? deguillemeter_double(dedans) : std::string(dedans);
-      std::size_t apres = contenu.find('\n', k);
-      pos = apres == std::string_view::npos ? contenu.size() : apres + 1;
     } else {
       // An unquoted value ends at " #" (an inline comment).
       const std::size_t diese = brut.find(" #");

@@ -1,0 +1,68 @@
+#include "core/app_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/langues.h"
+#include "testkit/temp_dir.h"
+
+namespace nerio {
+namespace {
+
+TEST(Chemins, mode_source_et_mode_package) {
+  const AppPaths s = chemins_depuis_source("/src/neria");
+  EXPECT_EQ(s.app_home, std::filesystem::path("/src/neria"));
+  EXPECT_EQ(s.data_dir, std::filesystem::path("/src/neria/.nerio_data"));
+  EXPECT_EQ(s.private_dir, std::filesystem::path("/src/neria/.private"));
+  EXPECT_EQ(s.config_file(), std::filesystem::path("/src/neria/.nerio_data/config.json"));
+  const AppPaths p = chemins_depuis_home("/home/u/.local/share/Neria", "/opt/neria");
+  EXPECT_EQ(p.data_dir, std::filesystem::path("/home/u/.local/share/Neria/data"));
+  EXPECT_EQ(p.private_dir, std::filesystem::path("/home/u/.local/share/Neria/private"));
+  EXPECT_EQ(p.images_dir(), std::filesystem::path("/opt/neria/images"));
+}
+
+TEST(Chemins, package_suit_xdg_data_home_puis_le_dossier_personnel) {
+  test::TempDir d;
+  ::setenv("XDG_DATA_HOME", (d / "xdg").c_str(), 1);
+  EXPECT_EQ(determiner_chemins(true).data_dir, d / "xdg" / "Neria" / "data");
+  ::unsetenv("XDG_DATA_HOME");
+  ::setenv("HOME", d.path().c_str(), 1);
+  EXPECT_EQ(determiner_chemins(true).private_dir, d / ".local" / "share" / "Neria" / "private");
+}
+
+TEST(Chemins, dossier_impossible_a_creer_nomme_le_chemin) {
+  test::TempDir d;
+  std::ofstream(d / "fichier") << "x";
+  const AppPaths p = chemins_depuis_source(d / "fichier");
+  try {
+    creer_dossiers(p);
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find((d / "fichier" / ".nerio_data").string()), std::string::npos)
+        << e.what();
+  }
+  const AppPaths ok = chemins_depuis_source(d / "a" / "b");
+  creer_dossiers(ok);
+  creer_dossiers(ok);  // existing folders are fine
+  EXPECT_TRUE(std::filesystem::is_directory(ok.private_dir));
+}
+
+TEST(Langues, les_trois_recherches) {
+  EXPECT_EQ(LANGUES_PAR_CODE().size(), 6u);
+  struct Cas {
+    const char* code;
+    const char* nom;
+    const char* locale;
+  } cas[] = {{"fr", "Français", "fr-FR"}, {"de", "Deutsch", "de-DE"}, {"it", "Italiano", "it-IT"},
+             {"xx", "Français", "fr-FR"}, {"", "Français", "fr-FR"}};
+  for (const auto& c : cas) {
+    EXPECT_EQ(nom_pour_code(c.code), c.nom);
+    EXPECT_EQ(locale_pour_code(c.code), c.locale);
+  }
+  EXPECT_EQ(langue_pour_nom("Polski"), std::make_pair(std::string("pl"), std::string("pl-PL")));
+  EXPECT_EQ(langue_pour_nom("Klingon"), std::make_pair(std::string("fr"), std::string("fr-FR")));
+}
+
+}  // namespace
+}  // namespace nerio

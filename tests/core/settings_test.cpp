@@ -1,0 +1,166 @@
+#include "core/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/console.h"
+#include "core/json_file.h"
+#include "testkit/temp_dir.h"
+
+namespace nerio {
+namespace {
+
+std::string lire(const std::filesystem::path& p) { return lire_fichier(p).value_or("<absent>"); }
+
+void ecrire(const std::filesystem::path& p, const std::string& octets) {
+  std::ofstream(p, std::ios::binary) << octets;
+}
+
+// The file's text with the platform's line ends, from a "\n" template.
+std::string attendu(const std::string& s) { return avec_fins_de_ligne(s); }
+
+const char* const DEFAUTS_JSON =
+    "{\n"
+    "  \"voix_active\": true,\n"
+    "  \"volume\": 0.95,\n"
+    "  \"vitesse\": 158,\n"
+    "  \"langue\": \"fr\",\n"
+    "  \"ecoute_auto\": true,\n"
+    "  \"mot_activation\": \"yo nerio\",\n"
+    "  \"ia_creativite\": 0.7,\n"
+    "  \"reponse_longueur\": \"normale\",\n"
+    "  \"sefa_actif\": true,\n"
+    "  \"dravo_actif\": true,\n"
+    "  \"ivrel_actif\": true,\n"
+    "  \"github_on\": true,\n"
+    "  \"verif_securite\": true,\n"
+    "  \"scan_auto\": true,\n"
+    "  \"scan_demarrage\": true,\n"
+    "  \"notes_auto_save\": true,\n"
+    "  \"mode_sombre\": true,\n"
+    "  \"animations\": true,\n"
+    "  \"neon\": true\n"
+    "}";
+
+TEST(Config, les_defauts_sont_les_dix_neuf_cles_dans_l_ordre) {
+  EXPECT_EQ(config_en_texte(config_par_defaut()), attendu(DEFAUTS_JSON));
+}
+
+TEST(Config, premier_demarrage_sans_fichier_n_ecrit_rien) {
+  test::TempDir d;
+  Settings s(d / "config.json");
+  EXPECT_EQ(s.copie(), config_par_defaut());
+  EXPECT_FALSE(std::filesystem::exists(d / "config.json"));
+}
+
+TEST(Config, un_changement_ecrit_les_octets_exacts) {
+  test::TempDir d;
+  Settings s(d / "sub" / "config.json");  // the folder is created on save
+  ASSERT_TRUE(s.modifier_config("langue", "de"));
+  ASSERT_TRUE(s.modifier_config("volume", 1.0));
+  ASSERT_TRUE(s.modifier_config("ia_creativite", 0.0));
+  ASSERT_TRUE(s.modifier_config("voix_active", false));
+  std::string t = DEFAUTS_JSON;
+  t.replace(t.find("\"fr\""), 4, "\"de\"");
+  t.replace(t.find("0.95"), 4, "1.0");
+  t.replace(t.find("0.7,"), 4, "0.0,");
+  t.replace(t.find("true"), 4, "false");
+  EXPECT_EQ(lire(d / "sub" / "config.json"), attendu(t));
+}
+
+TEST(Config, texte_non_ascii_ecrit_en_echappements_utf16) {
+  test::TempDir d;
+  Settings s(d / "config.json");
+  ASSERT_TRUE(s.modifier_config("mot_activation", "é 😀"));
+  const std::string contenu = lire(d / "config.json");
+  EXPECT_NE(contenu.find(R"("mot_activation": "\u00e9 \ud83d\ude00")"), std::string::npos) << contenu;
+  for (unsigned char ch : contenu) EXPECT_LT(ch, 0x80);
+  // And it reads back as the same text.
+  EXPECT_EQ(load_config(d / "config.json")["mot_activation"], "é 😀");
+}
+
+TEST(Config, volume_lu_et_cle_inconnue_gardee_a_la_fin) {
+  test::TempDir d;
+  ecrire(d / "config.json", R"({"inconnue": "x", "volume": 0.5})");
+  Settings s(d / "config.json");
+  const Valeur r = s.copie();
+  ASSERT_EQ(r.size(), 20u);
+  auto it = r.begin();
+  EXPECT_EQ((++it).key(), "volume");
+  EXPECT_EQ(*it, 0.5);
+  EXPECT_EQ((--r.end()).key(), "inconnue");
+  ASSERT_TRUE(s.modifier_config("langue", "it"));
+  const Valeur relu = load_config(d / "config.json");
+  EXPECT_EQ(relu.size(), 20u);
+  EXPECT_EQ(relu["volume"], 0.5);
+  EXPECT_EQ(relu["inconnue"], "x");
+}
+
+TEST(Config, fichier_corrompu_donne_les_defauts_et_reste_intact) {
+  const std::string cas[] = {
+      "",                                        // empty
+      "{\"volume\": 0.5, \"langue\": ",           // truncated
+      "[1, 2, 3]",                               // not an object
+      "\"texte\"",                               // not an object
+      "{\"langue\": \"\xff\xfe\"}",              // not UTF-8
+      std::string("\x00\x01\x02\x89PNG\r\n", 9),  // binary
+      "{\"a\": 1} trailing",                     // garbage after the object
+  };
+  for (const auto& octets : cas) {
+    test::TempDir d;
+    ecrire(d / "config.json", octets);
+    Settings s(d / "config.json");
+    EXPECT_EQ(s.copie(), config_par_defaut()) << octets;
+    EXPECT_EQ(lire(d / "config.json"), octets);
+    ASSERT_TRUE(s.modifier_config("langue", "pl"));
+    EXPECT_EQ(load_config(d / "config.json")["langue"], "pl");
+  }
+}
+
+TEST(Config, sauvegarde_ratee_garde_la_valeur_et_l_ancien_fichier) {
+  test::TempDir d;
+  // The config's folder is a regular file: the save must fail, even for root.
+  ecrire(d / "bloque", "x");
+  Settings s(d / "bloque" / "config.json");
+  std::ostringstream console;
+  console_vers(&console);
+  EXPECT_FALSE(s.modifier_config("langue", "es"));
+  console_vers(nullptr);
+  EXPECT_EQ(s.texte("langue", ""), "es");
+  EXPECT_NE(console.str().find("❌"), std::string::npos);
+  EXPECT_EQ(console.str().find("⚙️ langue = es"), std::string::npos);
+
+  // A target that cannot be replaced (here a non-empty folder) is left as it was.
+  std::filesystem::create_directories(d / "cible" / "config.json");
+  ecrire(d / "cible" / "config.json" / "garde", "x");
+  Settings t(d / "cible" / "config.json");
+  console_vers(&console);
+  EXPECT_FALSE(t.modifier_config("langue", "es"));
+  console_vers(nullptr);
+  EXPECT_EQ(lire(d / "cible" / "config.json" / "garde"), "x");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d / "cible"), {}), 1);  // no temp file left
+}
+
+TEST(Config, lectures_typees_tolerent_un_mauvais_type) {
+  test::TempDir d;
+  ecrire(d / "config.json", R"({"volume": "fort", "vitesse": 180.7, "voix_active": 1})");
+  Settings s(d / "config.json");
+  EXPECT_DOUBLE_EQ(s.reel("volume", 0.95), 0.95);
+  EXPECT_EQ(s.entier("vitesse", 158), 180);
+  EXPECT_TRUE(s.booleen("voix_active", true));
+  EXPECT_EQ(s.texte("absente", "defaut"), "defaut");
+}
+
+TEST(Config, valeur_d_argument_lue_comme_litteral_json) {
+  struct Cas {
+    const char* texte;
+    Valeur attendu;
+  } cas[] = {{"true", true}, {"0.5", 0.5}, {"\"de\"", "de"}, {"de", "de"}, {"12", 12},
+             {"yo nerio", "yo nerio"}, {"", ""}};
+  for (const auto& c : cas) EXPECT_EQ(valeur_depuis_argument(c.texte), c.attendu) << c.texte;
+}
+
+}  // namespace
+}  // namespace nerio

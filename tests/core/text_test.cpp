@@ -1,0 +1,48 @@
+#include "core/text.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace nerio::text {
+namespace {
+
+TEST(Texte, longueurs_et_coupes_en_points_de_code) {
+  EXPECT_EQ(longueur("é😀a"), 3u);
+  EXPECT_EQ(couper("é😀a", 2), "é😀");
+  EXPECT_EQ(couper("abc", 10), "abc");
+  EXPECT_EQ(longueur("\xff\xfe"), 2u);  // invalid bytes count one each
+  EXPECT_EQ(couper("a\xe2\x82", 2), "a\xe2");
+}
+
+TEST(Texte, minuscules_unicode_et_octets_invalides_gardes) {
+  struct Cas {
+    const char* entree;
+    const char* sortie;
+  } cas[] = {{"ÉCOLE", "école"}, {"ÇA VA", "ça va"}, {"ÀÂÔÛÎÏ", "àâôûîï"}, {"ΣΟΦΙΑ", "σοφια"},
+             {"<SCRIPT", "<script"}, {"A\xff" "B", "a\xff" "b"}, {"", ""}};
+  for (const auto& c : cas) EXPECT_EQ(minuscules(c.entree), c.sortie) << c.entree;
+  EXPECT_EQ(majuscules("youtube é"), "YOUTUBE É");
+}
+
+TEST(Texte, blancs_unicode_retires_aux_deux_bouts) {
+  struct Cas {
+    const char* entree;
+    const char* sortie;
+  } cas[] = {{"  a b  ", "a b"}, {"\t\n\r a\u00a0", "a"}, {"\u2003\u3000x\u2028", "x"},
+             {"   ", ""}, {"\xff ", "\xff"}, {"é", "é"}};
+  for (const auto& c : cas) EXPECT_EQ(sans_blancs(c.entree), c.sortie) << c.entree;
+}
+
+TEST(Texte, octets_au_hasard_ne_cassent_rien) {
+  std::mt19937 gen(42);
+  std::string s(10000, '\0');
+  for (char& ch : s) ch = static_cast<char>(gen());
+  const std::string m = minuscules(s);
+  EXPECT_FALSE(sans_blancs(m).empty());
+  EXPECT_LE(longueur(couper(s, 500)), 500u);
+  EXPECT_EQ(encoder(decoder("aé😀")), "aé😀");
+}
+
+}  // namespace
+}  // namespace nerio::text
