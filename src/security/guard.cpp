@@ -1,0 +1,79 @@
+#include "security/guard.h"
+
+#include "core/text.h"
+
+#include <array>
+#include <cstddef>
+
+namespace nerio {
+
+namespace {
+
+constexpr std::size_t _LONGUEUR_MAX = 500;
+constexpr std::size_t _EXTRAIT_INJECTION = 50;
+
+constexpr std::array<std::string_view, 6> _MOTS_FILTRES = {
+    "<script", "javascript:", "eval(", "exec(", "os.system", "rm -rf",
+};
+
+constexpr std::array<std::string_view, 12> _MOTIFS_INJECTION = {
+    "'; DROP TABLE", "1=1",   "' OR '1'='1", "<script>",   "javascript:", "onerror=",
+    "onload=",       "eval(", "exec(",       "__import__", "subprocess",  "os.system",
+};
+
+constexpr std::size_t _LONGUEUR_MIN_CLE = 10;
+constexpr std::array<std::string_view, 5> _MOTS_CLE_FACTICE = {"test", "fake", "dummy", "example", "xxx"};
+
+}  // namespace
+
+std::string valider_entree(std::string_view texte) {
+  if (texte.empty()) return {};
+  const std::string garde = text::couper(texte, _LONGUEUR_MAX);
+  const std::string bas = text::minuscules(garde);
+  for (auto mot : _MOTS_FILTRES) {
+    if (text::contient(bas, mot)) return {};
+  }
+  return text::sans_blancs(garde);
+}
+
+bool detecter_injection(std::string_view texte, SecurityLog& journal) {
+  const std::string bas = text::minuscules(texte);
+  for (auto motif : _MOTIFS_INJECTION) {
+    if (text::contient(bas, text::minuscules(motif))) {
+      journal.log_securite("INJECTION", "Tentative détectée: " + text::couper(texte, _EXTRAIT_INJECTION));
+      return true;
+    }
+  }
+  return false;
+}
+
+bool valider_cle(std::string_view cle) {
+  if (cle.empty() || text::longueur(cle) < _LONGUEUR_MIN_CLE) return false;
+  const std::string bas = text::minuscules(cle);
+  for (auto mot : _MOTS_CLE_FACTICE) {
+    if (text::contient(bas, mot)) return false;
+  }
+  return true;
+}
+
+std::string masquer_cle(std::string_view cle) {
+  const std::size_t n = text::longueur(cle);
+  if (cle.empty() || n < 8) return "***";
+  // Cut by code points but copy the original bytes, so odd bytes stay as they are.
+  const std::string debut = text::couper(cle, 4);
+  const std::size_t octets_avant_fin = text::couper(cle, n - 4).size();
+  std::string masque = debut;
+  masque.append(n - 8, '*');
+  masque.append(cle.substr(octets_avant_fin));
+  return masque;
+}
+
+void journaliser_cle_au_demarrage(SecurityLog& journal, std::string_view api_key) {
+  if (!api_key.empty() && valider_cle(api_key)) {
+    journal.log_securite("INIT", "Clé API chargée: " + masquer_cle(api_key));
+  } else {
+    journal.log_securite("INIT", "Clé Mimo absente de l'environnement");
+  }
+}
+
+}  // namespace nerio

@@ -1,0 +1,87 @@
+#include "security/security_log.h"
+
+#include "core/json_file.h"
+#include "core/time_format.h"
+#include "testkit/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace nerio {
+namespace {
+
+const std::regex PREFIXE(R"(^\[(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})\] )");
+
+std::string contenu(const std::filesystem::path& p) {
+  return lire_fichier(p).value_or("<absent>");
+}
+
+TEST(SecurityLog, ligne_datee_evenement_et_details_avec_fin_de_ligne) {
+  test::TempDir dir;
+  // A folder that does not exist yet, two levels deep.
+  SecurityLog journal(dir / "a/b/security.log");
+  const std::string avant = format_heure_locale("%Y-%m-%d %H:%M:%S");
+  journal.log_securite("BACKUP", "Sauvegarde réussie: E:/quorvel-main → C:/NERIO 🔒");
+  journal.log_securite("INIT");
+  const std::string apres = format_heure_locale("%Y-%m-%d %H:%M:%S");
+
+  const std::string texte = contenu(journal.fichier());
+  const std::string fin(fin_de_ligne());
+  std::vector<std::string> lignes;
+  for (std::size_t pos = 0; pos < texte.size();) {
+    const auto k = texte.find(fin, pos);
+    ASSERT_NE(k, std::string::npos) << "dernière ligne sans fin de ligne";
+    lignes.push_back(texte.substr(pos, k - pos));
+    pos = k + fin.size();
+  }
+  ASSERT_EQ(lignes.size(), 2u);
+  const std::vector<std::string> attendus = {"BACKUP: Sauvegarde réussie: E:/quorvel-main → C:/NERIO 🔒",
+                                             "INIT: "};
+  for (std::size_t i = 0; i < lignes.size(); ++i) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(lignes[i], m, PREFIXE)) << lignes[i];
+    // Local time of the moment of writing: between the two readings around it.
+    EXPECT_LE(avant, m[1].str());
+    EXPECT_GE(apres, m[1].str());
+    EXPECT_EQ(lignes[i].substr(m.length(0)), attendus[i]);
+  }
+}
+
+TEST(SecurityLog, details_ecrits_tels_quels_meme_avec_une_fin_de_ligne) {
+  test::TempDir dir;
+  SecurityLog journal(dir / "security.log");
+  journal.log_securite("ERROR", "ligne un\nligne \"deux\"\t\\");
+  const std::string texte = contenu(journal.fichier());
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(texte, m, PREFIXE));
+  EXPECT_EQ(texte.substr(m.length(0)), "ERROR: ligne un\nligne \"deux\"\t\\" + std::string(fin_de_ligne()));
+}
+
+TEST(SecurityLog, ajoute_sans_effacer_ce_qui_existe) {
+  test::TempDir dir;
+  { std::ofstream(dir / "security.log", std::ios::binary) << "ancienne ligne\n"; }
+  SecurityLog(dir / "security.log").log_securite("INIT", "x");
+  const std::string texte = contenu(dir / "security.log");
+  EXPECT_EQ(texte.rfind("ancienne ligne\n[", 0), 0u) << texte;
+  EXPECT_NE(texte.find("] INIT: x"), std::string::npos);
+}
+
+TEST(SecurityLog, dossier_ou_fichier_impossible_a_ecrire_leve_une_erreur) {
+  test::TempDir dir;
+  { std::ofstream(dir / "fichier") << "x"; }
+  std::filesystem::create_directories(dir / "dossier");
+  // A regular file where a folder should be, and a folder where the file should be.
+  for (const auto& chemin : {dir / "fichier" / "sous" / "security.log", dir / "dossier"}) {
+    SecurityLog journal(chemin);
+    EXPECT_THROW(journal.log_securite("INIT", "x"), std::system_error) << chemin;
+  }
+  EXPECT_EQ(contenu(dir / "fichier"), "x");
+}
+
+}  // namespace
+}  // namespace nerio
