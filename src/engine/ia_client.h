@@ -1,0 +1,48 @@
+#pragma once
+// The remote language model, over an OpenAI-style chat-completions interface:
+// one question in, the first choice's text out, or a fixed French text.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/settings.h"
+
+namespace nerio {
+
+inline constexpr std::string_view API_BASE_PAR_DEFAUT = "https://api.xiaomimimo.com/v1";
+inline constexpr std::string_view MODELE_IA = "mimo-v2.5";
+inline constexpr std::string_view TEXTE_IA_NON_CONNECTEE =
+    "🔐 L'IA doit être connectée par le propriétaire du service.";
+inline constexpr std::string_view TEXTE_IA_INJOIGNABLE =
+    "Je n'arrive pas à joindre mon cerveau IA pour le moment. Vérifie Internet puis réessaie.";
+extern const std::string_view PROMPT_SYSTEME;
+
+// MIMO_API_BASE from the environment, else the default; trailing '/' removed.
+std::string api_base_depuis_env();
+
+class IaClient {
+ public:
+  struct Options {
+    std::string api_key;
+    std::string api_base = std::string(API_BASE_PAR_DEFAUT);
+    std::chrono::milliseconds premier_delai{12000};
+    std::chrono::milliseconds second_delai{15000};  // used only after a first time-out
+  };
+
+  // Reads ia_creativite at each call; the settings record must outlive the client.
+  IaClient(Options options, const Settings& settings);
+
+  // The answer, std::nullopt when the service sent null, or one of the two
+  // fixed texts. Blocks for the whole exchange; never throws.
+  std::optional<std::string> appeler_ia(std::string_view question) const;
+
+  // The exact request body: plain ASCII JSON, members in a fixed order.
+  static std::string corps_requete(std::string_view question, double temperature);
+
+ private:
+  Options options_;
+  const Settings& settings_;
+};
+
+}  // namespace nerio

@@ -1,0 +1,486 @@
+#pragma once
+// Local stand-ins on 127.0.0.1 for an OpenAI-style chat-completions service,
+// plus raw TCP helpers for failures HTTP cannot script: a reset connection, a
+// port where nothing listens, a listener whose queue is full.
+//
+//   ChatPeer peer;                                  // POST /v1/chat/completions
+//   peer.ajouter(Comportement::statut_http(401));   // first request
+//   peer.ajouter(Comportement::contenu("Salut").apres(300ms));
+//   client.api_base = peer.base();                  // "http://127.0.0.1:<port>/v1"
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace nerio::peers {
+
+using namespace std::chrono_literals;
+
+// ---------------------------------------------------------------------------
+// Small socket layer shared by the raw helpers.
+namespace _tcp {
+
+#ifdef _WIN32
+using Socket = SOCKET;
+inline constexpr Socket INVALIDE = INVALID_SOCKET;
+inline void fermer(Socket s) {
+  ::closesocket(s);
+}
+inline int attendre(pollfd* fds, unsigned long n, int ms) {
+  return ::WSAPoll(fds, n, ms);
+}
+#else
+using Socket = int;
+inline constexpr Socket INVALIDE = -1;
+inline void fermer(Socket s) {
+  ::close(s);
+}
+inline int attendre(pollfd* fds, unsigned long n, int ms) {
+  return ::poll(fds, static_cast<nfds_t>(n), ms);
+}
+#endif
+
+inline sockaddr_in boucle_locale(int port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<unsigned short>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return a;
+}
+
+// A socket bound to 127.0.0.1 on a port the system picks; returns the port.
+inline Socket lier(int& port) {
+  Socket s = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (s == INVALIDE) throw std::runtime_error("socket() impossible");
+  sockaddr_in a = boucle_locale(0);
+  if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    fermer(s);
+    throw std::runtime_error("bind() impossible");
+  }
+  socklen_t n = sizeof a;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+  port = ntohs(a.sin_port);
+  return s;
+}
+
+// Closing with a zero linger sends RST instead of FIN.
+inline void reinitialiser(Socket s) {
+  linger l{};
+  l.l_onoff = 1;
+  l.l_linger = 0;
+  ::setsockopt(s, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&l), sizeof l);
+  fermer(s);
+}
+
+inline void envoyer_tout(Socket s, std::string_view donnees) {
+  while (!donnees.empty()) {
+    const auto n = ::send(s, donnees.data(), static_cast<int>(donnees.size()), 0);
+    if (n <= 0) return;
+    donnees.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+inline std::string adresse(int port, std::string_view chemin) {
+  return "http://127.0.0.1:" + std::to_string(port) + std::string(chemin);
+}
+
+}  // namespace _tcp
+
+// Binds an httplib server to 127.0.0.1 on a port the system picks and returns
+// the port (0 on failure). The library listens with a queue of 5, so a burst
+// of parallel clients would see dropped handshakes and one-second retries; the
+// queue is lengthened once the socket listens.
+inline int lier_serveur(httplib::Server& serveur) {
+  auto ecoute = std::make_shared<std::atomic<socket_t>>(INVALID_SOCKET);
+  serveur.set_socket_options([ecoute](socket_t s) {
+    httplib::default_socket_options(s);
+    *ecoute = s;
+  });
+  const int port = serveur.bind_to_any_port("127.0.0.1");
+  if (port > 0 && *ecoute != INVALID_SOCKET) ::listen(*ecoute, 256);
+  return port;
+}
+
+// ---------------------------------------------------------------------------
+// What the chat peer does with one request.
+struct Comportement {
+  enum class Genre { Contenu, ContenuNul, Statut, PasJson, ChoixVides };
+  Genre genre = Genre::Contenu;
+  std::string texte;  // the content (Contenu) or the whole body (Statut, PasJson)
+  int statut = 200;
+  std::chrono::milliseconds silence{0};  // said nothing for this long before answering
+
+  static Comportement contenu(std::string c) { return {Genre::Contenu, std::move(c), 200, {}}; }
+  static Comportement contenu_nul() { return {Genre::ContenuNul, {}, 200, {}}; }
+  static Comportement statut_http(int s,
+                                  std::string corps = R"({"error":{"message":"refusé","type":"peer"}})") {
+    return {Genre::Statut, std::move(corps), s, {}};
+  }
+  static Comportement pas_json(std::string corps = "<html>Bad gateway</html>") {
+    return {Genre::PasJson, std::move(corps), 200, {}};
+  }
+  static Comportement choix_vides() { return {Genre::ChoixVides, {}, 200, {}}; }
+  Comportement apres(std::chrono::milliseconds duree) const {
+    Comportement c = *this;
+    c.silence = duree;
+    return c;
+  }
+};
+
+struct RequeteRecue {
+  std::string methode;
+  std::string chemin;
+  std::vector<std::pair<std::string, std::string>> entetes;
+  std::string corps;
+  std::chrono::milliseconds attente{0};  // from arrival to the answer (or the peer's shutdown)
+
+  // The first header of that name (case-insensitive), if any.
+  std::optional<std::string> entete(std::string_view nom) const {
+    for (const auto& [n, v] : entetes) {
+      if (n.size() == nom.size() &&
+          std::equal(n.begin(), n.end(), nom.begin(),
+                     [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); }))
+        return v;
+    }
+    return std::nullopt;
+  }
+};
+
+// A TCP port on 127.0.0.1 that is bound but never listens: every connection
+// to it is refused, for as long as the object lives (no other program can
+// take the port in the meantime).
+class PortFerme {
+ public:
+  PortFerme() : socket_(_tcp::lier(port_)) {}
+  ~PortFerme() { _tcp::fermer(socket_); }
+  PortFerme(const PortFerme&) = delete;
+  PortFerme& operator=(const PortFerme&) = delete;
+  int port() const { return port_; }
+  std::string adresse(std::string_view chemin = "/v1") const { return _tcp::adresse(port_, chemin); }
+
+ private:
+  int port_ = 0;
+  _tcp::Socket socket_;
+};
+
+// OpenAI-style chat completions on 127.0.0.1: POST /v1/chat/completions. Each
+// request takes the next scripted behaviour, or the default when none is left.
+class ChatPeer {
+ public:
+  ChatPeer() {
+    serveur_.Post("/v1/chat/completions",
+                  [this](const httplib::Request& req, httplib::Response& res) { _traiter(req, res); });
+    port_ = lier_serveur(serveur_);
+    if (port_ <= 0) throw std::runtime_error("ChatPeer: aucun port libre");
+    fil_ = std::thread([this] {
+      serveur_.listen_after_bind();
+      termine_ = true;
+    });
+  }
+
+  ~ChatPeer() {
+    arret_ = true;  // ends any scripted silence within a few milliseconds
+    // stop() only works once the accept loop runs; call it exactly once.
+    while (!serveur_.is_running() && !termine_) std::this_thread::sleep_for(1ms);
+    if (!termine_) serveur_.stop();
+    fil_.join();
+  }
+
+  ChatPeer(const ChatPeer&) = delete;
+  ChatPeer& operator=(const ChatPeer&) = delete;
+
+  void ajouter(Comportement c) {
+    std::lock_guard lock(mutex_);
+    file_.push_back(std::move(c));
+  }
+  void par_defaut(Comportement c) {
+    std::lock_guard lock(mutex_);
+    defaut_ = std::move(c);
+  }
+
+  int port() const { return port_; }
+  std::string base() const { return _tcp::adresse(port_, "/v1"); }
+  // An address of the same shape where every connection is refused.
+  std::string adresse_refusee() {
+    std::lock_guard lock(mutex_);
+    if (!ferme_) ferme_.emplace();
+    return ferme_->adresse("/v1");
+  }
+
+  std::vector<RequeteRecue> requetes() const {
+    std::lock_guard lock(mutex_);
+    return recues_;
+  }
+  std::size_t nombre_requetes() const {
+    std::lock_guard lock(mutex_);
+    return recues_.size();
+  }
+
+  static std::string reponse_json(const Comportement& c, const std::string& modele) {
+    nlohmann::ordered_json corps;
+    corps["id"] = "chatcmpl-peer";
+    corps["object"] = "chat.completion";
+    corps["model"] = modele;
+    corps["choices"] = nlohmann::ordered_json::array();
+    if (c.genre != Comportement::Genre::ChoixVides) {
+      nlohmann::ordered_json message;
+      message["role"] = "assistant";
+      message["content"] = c.genre == Comportement::Genre::ContenuNul ? nlohmann::ordered_json()
+                                                                      : nlohmann::ordered_json(c.texte);
+      nlohmann::ordered_json choix;
+      choix["index"] = 0;
+      choix["message"] = std::move(message);
+      choix["finish_reason"] = "stop";
+      corps["choices"].push_back(std::move(choix));
+    }
+    return corps.dump();
+  }
+
+ private:
+  void _traiter(const httplib::Request& req, httplib::Response& res) {
+    const auto arrivee = std::chrono::steady_clock::now();
+    Comportement c;
+    std::size_t indice = 0;
+    {
+      std::lock_guard lock(mutex_);
+      if (!file_.empty()) {
+        c = std::move(file_.front());
+        file_.pop_front();
+      } else {
+        c = defaut_;
+      }
+      RequeteRecue r;
+      r.methode = req.method;
+      r.chemin = req.path;
+      for (const auto& [n, v] : req.headers) r.entetes.emplace_back(n, v);
+      r.corps = req.body;
+      indice = recues_.size();
+      recues_.push_back(std::move(r));
+    }
+    // Small steps, so a silent request never holds up the peer's shutdown.
+    while (!arret_ && std::chrono::steady_clock::now() - arrivee < c.silence)
+      std::this_thread::sleep_for(2ms);
+    {
+      std::lock_guard lock(mutex_);
+      recues_[indice].attente =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - arrivee);
+    }
+    switch (c.genre) {
+      case Comportement::Genre::Statut:
+        res.status = c.statut;
+        res.set_content(c.texte, "application/json");
+        break;
+      case Comportement::Genre::PasJson:
+        res.status = 200;
+        res.set_content(c.texte, "text/html");
+        break;
+      default: {
+        const auto demande = nlohmann::json::parse(req.body, nullptr, false);
+        std::string modele = "mimo-v2.5";
+        if (demande.is_object() && demande.contains("model") && demande["model"].is_string())
+          modele = demande["model"].get<std::string>();
+        res.status = 200;
+        res.set_content(reponse_json(c, modele), "application/json");
+      }
+    }
+  }
+
+  httplib::Server serveur_;
+  int port_ = 0;
+  std::thread fil_;
+  std::atomic<bool> arret_{false};
+  std::atomic<bool> termine_{false};
+  mutable std::mutex mutex_;
+  std::deque<Comportement> file_;
+  Comportement defaut_ = Comportement::contenu("Bonjour, je suis le pair de test.");
+  std::vector<RequeteRecue> recues_;
+  std::optional<PortFerme> ferme_;
+};
+
+// ---------------------------------------------------------------------------
+// A raw TCP listener on 127.0.0.1 that scripts each connection, for failures
+// below HTTP: reset at once, or hold the connection in silence and then send
+// raw bytes. Connections are served one after another.
+class EcouteurTcp {
+ public:
+  struct Action {
+    enum class Genre { Couper, Retenir };
+    Genre genre = Genre::Retenir;
+    std::chrono::milliseconds duree{0};  // Retenir: silence before `reponse`
+    std::string reponse;                 // raw bytes sent afterwards; empty: just close
+
+    static Action couper() { return {Genre::Couper, {}, {}}; }
+    static Action retenir(std::chrono::milliseconds d, std::string reponse = {}) {
+      return {Genre::Retenir, d, std::move(reponse)};
+    }
+  };
+
+  struct Connexion {
+    std::string recu;                    // bytes the client sent
+    std::chrono::milliseconds tenue{0};  // until the client hung up, or the reply went out
+    bool client_parti = false;           // the client closed before the silence ended
+  };
+
+  // A complete "HTTP/1.1 <statut>" answer with a JSON body.
+  static std::string reponse_http(int statut, const std::string& corps) {
+    return "HTTP/1.1 " + std::to_string(statut) +
+           " Peer\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
+           std::to_string(corps.size()) + "\r\n\r\n" + corps;
+  }
+
+  EcouteurTcp() : socket_(_tcp::lier(port_)) {
+    if (::listen(socket_, 16) != 0) {
+      _tcp::fermer(socket_);
+      throw std::runtime_error("listen() impossible");
+    }
+    fil_ = std::thread([this] { _boucle(); });
+  }
+  ~EcouteurTcp() {
+    arret_ = true;
+    fil_.join();
+    _tcp::fermer(socket_);
+  }
+  EcouteurTcp(const EcouteurTcp&) = delete;
+  EcouteurTcp& operator=(const EcouteurTcp&) = delete;
+
+  void ajouter(Action a) {
+    std::lock_guard lock(mutex_);
+    file_.push_back(std::move(a));
+  }
+  void par_defaut(Action a) {
+    std::lock_guard lock(mutex_);
+    defaut_ = std::move(a);
+  }
+  int port() const { return port_; }
+  std::string adresse(std::string_view chemin = "/v1") const { return _tcp::adresse(port_, chemin); }
+  std::vector<Connexion> connexions() const {
+    std::lock_guard lock(mutex_);
+    return connexions_;
+  }
+  // The connections once `n` are finished, or as many as there are after `delai`:
+  // a client may give up before the listener has noticed.
+  std::vector<Connexion> attendre_connexions(std::size_t n, std::chrono::milliseconds delai = 2s) const {
+    std::unique_lock lock(mutex_);
+    fin_connexion_.wait_for(lock, delai, [&] { return connexions_.size() >= n; });
+    return connexions_;
+  }
+
+ private:
+  void _boucle() {
+    while (!arret_) {
+      pollfd p{};
+      p.fd = socket_;
+      p.events = POLLIN;
+      if (_tcp::attendre(&p, 1, 10) <= 0) continue;
+      _tcp::Socket client = ::accept(socket_, nullptr, nullptr);
+      if (client == _tcp::INVALIDE) continue;
+      Action a;
+      {
+        std::lock_guard lock(mutex_);
+        if (!file_.empty()) {
+          a = std::move(file_.front());
+          file_.pop_front();
+        } else {
+          a = defaut_;
+        }
+      }
+      Connexion c;
+      if (a.genre == Action::Genre::Couper) {
+        _tcp::reinitialiser(client);
+      } else {
+        _retenir(client, a, c);
+      }
+      std::lock_guard lock(mutex_);
+      connexions_.push_back(std::move(c));
+      fin_connexion_.notify_all();
+    }
+  }
+
+  void _retenir(_tcp::Socket client, const Action& a, Connexion& c) {
+    const auto debut = std::chrono::steady_clock::now();
+    char tampon[4096];
+    while (!arret_ && std::chrono::steady_clock::now() - debut < a.duree) {
+      pollfd p{};
+      p.fd = client;
+      p.events = POLLIN;
+      if (_tcp::attendre(&p, 1, 2) <= 0) continue;
+      const auto n = ::recv(client, tampon, static_cast<int>(sizeof tampon), 0);
+      if (n <= 0) {
+        c.client_parti = true;
+        break;
+      }
+      c.recu.append(tampon, static_cast<std::size_t>(n));
+    }
+    c.tenue = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut);
+    if (!c.client_parti && !a.reponse.empty()) _tcp::envoyer_tout(client, a.reponse);
+    _tcp::fermer(client);
+  }
+
+  int port_ = 0;
+  _tcp::Socket socket_;
+  std::thread fil_;
+  std::atomic<bool> arret_{false};
+  mutable std::mutex mutex_;
+  std::deque<Action> file_;
+  mutable std::condition_variable fin_connexion_;
+  Action defaut_ = Action::retenir(5s);
+  std::vector<Connexion> connexions_;
+};
+
+// A listener whose accept queue is full: new connections get no answer at
+// all, so a client's connection time-out fires. Linux drops the handshake of
+// a full queue; one held connection fills a queue of length zero.
+class PortSature {
+ public:
+  PortSature() : ecoute_(_tcp::lier(port_)) {
+    if (::listen(ecoute_, 0) != 0) {
+      _tcp::fermer(ecoute_);
+      throw std::runtime_error("listen() impossible");
+    }
+    for (auto& s : remplissage_) {
+      s = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a = _tcp::boucle_locale(port_);
+      ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    }
+  }
+  ~PortSature() {
+    for (auto s : remplissage_) _tcp::fermer(s);
+    _tcp::fermer(ecoute_);
+  }
+  PortSature(const PortSature&) = delete;
+  PortSature& operator=(const PortSature&) = delete;
+  std::string adresse(std::string_view chemin = "/") const { return _tcp::adresse(port_, chemin); }
+
+ private:
+  int port_ = 0;
+  _tcp::Socket ecoute_;
+  _tcp::Socket remplissage_[1]{};
+};
+
+}  // namespace nerio::peers
