@@ -4,6 +4,11 @@ function(neria_warnings target)
   else()
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
       $<$<BOOL:${NERIA_WERROR}>:-Werror>)
+    # GCC 12 reports std::string copies at -O3 as overlapping (a known false
+    # positive of its -Wrestrict).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
   endif()
 endfunction()
 

@@ -1,0 +1,70 @@
+#pragma once
+// The reply engine: one message in, one reply out. The guard steps first, then
+// 23 command and small-talk rules in order, then the knowledge base, the AI
+// service and a stock answer.
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace nerio {
+
+class RateLimiter;
+class SecurityLog;
+class RestaurantStore;
+class ActionsSysteme;
+
+struct Site {
+  std::string_view mot;
+  std::string_view url;
+};
+// Keyword -> home page; the first keyword found wins, so the order matters.
+extern const std::array<Site, 17> SITES;
+
+struct DossiersSauvegarde {
+  std::string application = "E:/quorvel-main";
+  std::string sauvegarde = "C:/NERIO";
+};
+
+class ReplyEngine {
+ public:
+  // The AI service's answer for a question (absent when it sent null).
+  using ServiceIa = std::function<std::optional<std::string>(std::string_view)>;
+
+  struct Dependances {
+    RateLimiter& limiter;
+    SecurityLog& journal;
+    RestaurantStore& restaurants;
+    ServiceIa ia;
+    ActionsSysteme& actions;
+    std::filesystem::path notes;  // notes.txt in the data folder
+    DossiersSauvegarde dossiers{};
+  };
+
+  explicit ReplyEngine(Dependances deps);
+
+  // Blocks until the reply is ready. Throws when the guard steps cannot write
+  // the security log: the message then has no reply.
+  std::string repondre(std::string_view message);
+
+  bool restauration_en_attente() const;
+
+ private:
+  std::optional<std::string> _regles(const std::string& texte, const std::string& c);
+  std::string _apres_regles(const std::string& texte);
+  std::string _prendre_note(const std::string& texte);
+  std::string _lister_restaurants(const std::string& c);
+  std::string _lister_fidelite();
+  void _fixer_drapeau(const std::string& reponse);
+
+  Dependances deps_;
+  mutable std::mutex drapeau_mutex_;
+  bool restauration_en_attente_ = false;
+  std::mutex copie_mutex_;  // one backup or restore at a time
+};
+
+}  // namespace nerio

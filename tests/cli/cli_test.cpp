@@ -1,0 +1,123 @@
+// Black-box tests of neria-cli: the real program, a scratch source tree.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "core/json_file.h"
+#include "core/settings.h"
+#include "engine/knowledge.h"
+#include "testkit/temp_dir.h"
+
+namespace nerio {
+namespace {
+
+struct Sortie {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+class Cli : public testing::Test {
+ protected:
+  test::TempDir dir;
+
+  // Runs neria-cli with the scratch tree as its source folder and no key in
+  // the environment unless `env` sets one.
+  Sortie lancer(const std::string& args, const std::string& entree = "", const std::string& env = "") {
+    std::ofstream(dir / "stdin", std::ios::binary) << entree;
+    const std::string cmd = "env -u MIMO_API_KEY -u MIMO_API_BASE NERIA_SOURCE_DIR='" + dir.path().string() +
+                            "' " + env + " '" NERIA_CLI_PATH "' " + args + " <'" + (dir / "stdin").string() +
+                            "' >'" + (dir / "stdout").string() + "' 2>'" + (dir / "stderr").string() + "'";
+    const int st = std::system(cmd.c_str());
+    Sortie s;
+    s.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    s.out = lire_fichier(dir / "stdout").value_or("");
+    s.err = lire_fichier(dir / "stderr").value_or("");
+    return s;
+  }
+  std::string fichier(const std::string& nom) { return lire_fichier(dir / ".nerio_data" / nom).value_or("<absent>"); }
+};
+
+TEST_F(Cli, set_langue_de_ecrit_les_octets_exacts) {
+  const Sortie s = lancer("--set langue=de");
+  ASSERT_EQ(s.code, 0) << s.err;
+  EXPECT_EQ(s.out, "");
+  EXPECT_THAT(s.err, testing::HasSubstr("⚙️ langue = de"));
+  Valeur attendu = config_par_defaut();
+  attendu["langue"] = "de";
+  EXPECT_EQ(fichier("config.json"), config_en_texte(attendu));
+  EXPECT_THAT(fichier("config.json"), testing::HasSubstr("{\n  \"voix_active\": true,\n  \"volume\": 0.95,\n"));
+  EXPECT_THAT(fichier("config.json"), testing::HasSubstr("  \"langue\": \"de\",\n"));
+}
+
+TEST_F(Cli, set_lit_un_litteral_json_ou_un_texte) {
+  ASSERT_EQ(lancer("--set volume=0.5").code, 0);
+  ASSERT_EQ(lancer("--set voix_active=false").code, 0);
+  ASSERT_EQ(lancer("--set 'mot_activation=\"salut é\"'").code, 0);
+  ASSERT_EQ(lancer("--set nouvelle=yo").code, 0);
+  const std::string c = fichier("config.json");
+  EXPECT_THAT(c, testing::HasSubstr("\"volume\": 0.5,"));
+  EXPECT_THAT(c, testing::HasSubstr("\"voix_active\": false,"));
+  EXPECT_THAT(c, testing::HasSubstr("\"mot_activation\": \"salut \\u00e9\","));
+  EXPECT_THAT(c, testing::EndsWith("  \"neon\": true,\n  \"nouvelle\": \"yo\"\n}"));
+  EXPECT_EQ(lancer("--set sans_egal").code, 2);
+}
+
+TEST_F(Cli, message_unique_et_journal_de_demarrage) {
+  const Sortie s = lancer("-m 'qui es tu'");
+  ASSERT_EQ(s.code, 0) << s.err;
+  EXPECT_EQ(s.out, "C'est NERIO! ⚡ Ton assistant IA!\n");
+  EXPECT_THAT(fichier("security.log"),
+              testing::MatchesRegex("\\[[-0-9]{10} [:0-9]{8}\\] INIT: Clé Mimo absente de l'environnement\n"));
+  EXPECT_FALSE(std::filesystem::exists(dir / ".nerio_data" / "config.json"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / ".private"));
+}
+
+TEST_F(Cli, cle_du_fichier_env_masquee_et_l_environnement_gagne) {
+  std::ofstream(dir / ".env") << "# clé du service\nexport MIMO_API_KEY=\" sk-fichier-123456 \"\n";
+  ASSERT_EQ(lancer("-m merci").code, 0);
+  ASSERT_EQ(lancer("-m merci", "", "MIMO_API_KEY='  sk-environ-abcdef  '").code, 0);
+  const std::string log = fichier("security.log");
+  EXPECT_THAT(log, testing::HasSubstr("INIT: Clé API chargée: sk-f*********3456\n"));
+  EXPECT_THAT(log, testing::HasSubstr("INIT: Clé API chargée: sk-e*********cdef\n"));
+  EXPECT_THAT(log, testing::Not(testing::HasSubstr("fichier-12")));
+}
+
+TEST_F(Cli, json_une_reponse_par_ligne_dans_l_ordre) {
+  std::mt19937 gen(7);
+  std::string octets(10000, '\0');
+  for (char& c : octets) {
+    c = static_cast<char>(gen());
+    if (c == '\n') c = ' ';
+  }
+  const Sortie s = lancer("--json", "qui es tu\n   \nouvre la fenêtre de la lune\n" + octets + "\nau revoir\n");
+  ASSERT_EQ(s.code, 0) << s.err;
+  std::istringstream in(s.out);
+  std::vector<Valeur> lignes;
+  for (std::string l; std::getline(in, l);) lignes.push_back(Valeur::parse(l));
+  ASSERT_EQ(lignes.size(), 5u) << s.out;
+  EXPECT_EQ(lignes[0]["reply"], "C'est NERIO! ⚡ Ton assistant IA!");
+  EXPECT_EQ(lignes[1]["reply"], "⚠️ Entrée invalide.");
+  for (const auto& e : KNOWLEDGE()) {
+    if (e.cle == "lune") {
+      EXPECT_EQ(lignes[2]["reply"], std::string(e.reponse));
+    }
+  }
+  EXPECT_TRUE(lignes[3]["reply"].is_string());
+  EXPECT_EQ(lignes[4]["reply"], "À bientôt! 👋");
+}
+
+TEST_F(Cli, dossier_de_donnees_impossible_arrete_le_demarrage) {
+  std::ofstream(dir / ".nerio_data") << "un fichier, pas un dossier";
+  const Sortie s = lancer("-m salut");
+  EXPECT_NE(s.code, 0);
+  EXPECT_EQ(s.out, "");
+  EXPECT_THAT(s.err, testing::HasSubstr((dir / ".nerio_data").string()));
+}
+
+}  // namespace
+}  // namespace nerio

@@ -1,0 +1,305 @@
+#include "engine/reply.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <mutex>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "core/console.h"
+#include "core/json_file.h"
+#include "engine/knowledge.h"
+#include "engine/system_actions.h"
+#include "security/rate_limiter.h"
+#include "security/security_log.h"
+#include "services/restaurants.h"
+#include "testkit/temp_dir.h"
+
+namespace nerio {
+namespace {
+
+// Records the platform actions instead of taking them.
+class Enregistreur : public ActionsSysteme {
+ public:
+  void ouvrir_url(const std::string& url) override {
+    std::lock_guard l(m);
+    urls.push_back(url);
+  }
+  void fermer_navigateur() override {
+    if (fermeture_impossible) throw std::runtime_error("taskkill introuvable");
+    ++fermetures;
+  }
+  std::mutex m;
+  std::vector<std::string> urls;
+  std::atomic<int> fermetures{0};
+  bool fermeture_impossible = false;
+};
+
+const char* const INVITE =
+    "⚠️ Une restauration va remplacer les fichiers actuels.\nConfirmer la restauration? (dis 'oui' pour confirmer)";
+const char* const SANS_CLE = "🔐 L'IA doit être connectée par le propriétaire du service.";
+
+std::vector<std::string> lignes_du_journal(const std::filesystem::path& p) {
+  std::vector<std::string> out;
+  std::istringstream in(lire_fichier(p).value_or(""));
+  std::string l;
+  static const std::regex prefixe(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] )");
+  while (std::getline(in, l)) out.push_back(std::regex_replace(l, prefixe, ""));
+  return out;
+}
+
+struct Banc {
+  test::TempDir dir;
+  double maintenant = 1000.0;
+  RateLimiter limiter{30, 60.0, [this] { return maintenant; }};
+  SecurityLog journal{dir / "data" / "security.log"};
+  RestaurantStore restaurants{dir / "data" / "restaurants_state.json"};
+  Enregistreur actions;
+  std::vector<std::string> questions_ia;
+  std::optional<std::string> reponse_ia = SANS_CLE;  // the client's answer without a key
+  DossiersSauvegarde dossiers{utf8(dir / "app"), utf8(dir / "backup")};
+  ReplyEngine moteur{ReplyEngine::Dependances{
+      limiter, journal, restaurants,
+      [this](std::string_view q) {
+        questions_ia.emplace_back(q);
+        return reponse_ia;
+      },
+      actions, dir / "data" / "notes.txt", dossiers}};
+
+  static std::string utf8(const std::filesystem::path& p) { return p.string(); }
+  // A fresh window of the limiter for each message of a table.
+  std::string dire(const std::string& m) {
+    maintenant += 61;
+    return moteur.repondre(m);
+  }
+};
+
+TEST(Moteur, table_des_regles) {
+  const std::set<std::string> SALUTS = {"Yo! ⚡ Quoi de neuf?", "Salut! 😎 Ça va?", "Hey! 💪 Je suis là!"};
+  const std::set<std::string> CA_VA = {"Super bien! 💪 Et toi?", "Ça roule! 😎", "Top! ⚡ Et toi?"};
+  const std::set<std::string> MERCI = {"De rien! 😊", "Avec plaisir! 💪"};
+  const std::set<std::string> BLAGUES = {
+      "Pourquoi les plongeurs plongent en arrière? Sinon tombent dans le bateau! 😂",
+      "Qu'est-ce qu'un poisson qui parle? Un canif! 🐟",
+      "Que dit un escargot sur le dos d'une tortue? Raclette! 🐌"};
+  auto connaissance = [](std::string_view cle) {
+    for (const auto& e : KNOWLEDGE()) {
+      if (e.cle == cle) return std::set<std::string>{std::string(e.reponse)};
+    }
+    return std::set<std::string>{};
+  };
+  struct Cas {
+    std::string message;
+    std::set<std::string> reponses;
+  };
+  const std::vector<Cas> cas = {
+      {"<script>alert(1)</script>", {"⚠️ Entrée invalide."}},
+      {"   ", {"⚠️ Entrée invalide."}},
+      {"calcule 11=11", {"🚫 Tentative d'injection détectée!"}},
+      {"c'est quoi la bombe atomique ?", {"⚠️ Je ne peux pas t'aider avec ça."}},
+      {"ferme tout", {"✅ Tous les navigateurs fermés!"}},
+      {"ferme youtube", {"✅ YOUTUBE fermé!"}},
+      {"ouvre youtube et ferme netflix", {"✅ YOUTUBE fermé!"}},
+      {"ouvre youtube", {"✅ YOUTUBE ouvert!"}},
+      {"ouvre le fichier excel", {"✅ X ouvert!"}},
+      {"ouvre netflix", {"✅ NETFLIX ouvert!"}},
+      {"Lance Wikipédia", {"✅ WIKIPEDIA ouvert!"}},
+      {"agents", {"📊 AGENTS NERIA:\n\n🎬 Sefa → Vidéo et contenus ✅\n⌨ Dravo → Code et ingénierie ✅"}},
+      {"prends note", {"📝 Dis-moi quoi noter!"}},
+      {"un crayon", SALUTS},
+      {"BONJOUR", SALUTS},
+      {"Ça va ?", CA_VA},
+      {"et toi", {"Moi ça va! 💪 Mes agents bossent!"}},
+      {"je suis triste", {"😢 Ça va aller! 💪 Je suis là!"}},
+      {"je m'ennuie", {"😔 On fait quoi alors? YouTube, Netflix, on discute?"}},
+      {"merci", MERCI},
+      {"au revoir", {"À bientôt! 👋"}},
+      {"trouve-moi un kebab", {"🍽️ Aucun restaurant trouvé pour « kebab »."}},
+      {"montre les restaurants", {"🍽️ Aucun restaurant trouvé pour «  »."}},
+      {"trouve un café", {"🍽️ Aucun restaurant trouvé pour « café »."}},
+      {"j'adore les pizzas", {"🍽️ Dis 'trouve-moi un kebab' ou 'montre les restaurants'!"}},
+      {"mes points", {"💜 CARTES DE FIDÉLITÉ:\n\nKebab du Coin: ○○○○○ (0/5)\nPizza Palace: ○○○○○ (0/5)\n"}},
+      {"écoute de la musique", {"🎵 Spotify ouvert! Écoute ta musique!"}},
+      {"Nerio, quelle est la capitale du Japon ?", {INVITE}},
+      {"qui es tu", {"C'est NERIO! ⚡ Ton assistant IA!"}},
+      {"raconte une blague", BLAGUES},
+      {"Qui était Napoléon ?", connaissance("napoleon_bonaparte")},
+      {"parle-moi de louis xiv", connaissance("louis_xiv")},
+      {"zzz qqq", {SANS_CLE}},
+  };
+  Banc b;
+  for (const auto& c : cas) {
+    const std::string r = b.dire(c.message);
+    EXPECT_TRUE(c.reponses.count(r)) << c.message << " -> " << r;
+  }
+  EXPECT_EQ(b.actions.fermetures, 3);
+  EXPECT_THAT(b.actions.urls, testing::ElementsAre("https://www.youtube.com/", "https://x.com/",
+                                                   "https://www.netflix.com/", "https://fr.wikipedia.org/",
+                                                   "https://open.spotify.com/"));
+  // Only the message no rule nor the knowledge took reached the AI service.
+  EXPECT_THAT(b.questions_ia, testing::ElementsAre("zzz qqq"));
+}
+
+TEST(Moteur, messages_qui_passent_les_regles_sans_les_prendre) {
+  Banc b;
+  // "heure" inside heureux, "note" alone, the typographic apostrophe, "oui" with no restore pending.
+  EXPECT_THAT(b.dire("je suis heureux"), testing::MatchesRegex("🕐 Il est [0-9]{2}:[0-9]{2}:[0-9]{2}!"));
+  EXPECT_THAT(b.dire("note"), testing::Not(testing::StartsWith("📝")));
+  EXPECT_NE(b.dire("je m’ennuie"), "😔 On fait quoi alors? YouTube, Netflix, on discute?");
+  EXPECT_EQ(b.dire("la ferme de mon oncle").find("✅"), std::string::npos);
+  EXPECT_EQ(b.dire("ouvre la fenêtre").find("ouvert"), std::string::npos);
+  EXPECT_TRUE(b.actions.urls.empty());
+  EXPECT_EQ(b.actions.fermetures, 0);
+}
+
+TEST(Moteur, la_date_garde_les_noms_anglais_du_c) {
+  std::setlocale(LC_ALL, "");  // what the window toolkit does
+  Banc b;
+  EXPECT_THAT(b.dire("quel jour on est"),
+              testing::MatchesRegex("📅 (Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday) [0-9]{2} "
+                                    "(January|February|March|April|May|June|July|August|September|October|"
+                                    "November|December) [0-9]{4}!"));
+}
+
+TEST(Moteur, une_note_ajoute_une_ligne_horodatee) {
+  Banc b;
+  EXPECT_EQ(b.dire("note acheter du pain"), "📝 Note: acheter du pain");
+  EXPECT_EQ(b.dire("Note appeler Zoé"), "📝 Note: Note appeler Zoé");
+  EXPECT_EQ(b.dire("mes notes"), "📝 Note: mes s");
+  const std::string contenu = lire_fichier(b.dir / "data" / "notes.txt").value_or("");
+  EXPECT_THAT(contenu, testing::MatchesRegex("\\[[0-9]{2}:[0-9]{2}\\] acheter du pain\n"
+                                             "\\[[0-9]{2}:[0-9]{2}\\] Note appeler Zoé\n"
+                                             "\\[[0-9]{2}:[0-9]{2}\\] mes s\n"));
+}
+
+TEST(Moteur, une_regle_qui_echoue_donne_l_excuse_et_une_ligne_console) {
+  Banc b;
+  std::filesystem::create_directories(b.dir / "data");
+  std::ofstream(b.dir / "data" / "notes.txt.d") << "x";  // a file where the folder should be
+  ReplyEngine bloque{ReplyEngine::Dependances{b.limiter, b.journal, b.restaurants,
+                                              [](std::string_view) { return std::optional<std::string>(); },
+                                              b.actions, b.dir / "data" / "notes.txt.d" / "notes.txt"}};
+  std::ostringstream console;
+  console_vers(&console);
+  EXPECT_EQ(bloque.repondre("note acheter du pain"), "😅 Oups, j'ai eu un petit bug! Réessaie.");
+  b.actions.fermeture_impossible = true;
+  b.maintenant += 61;
+  EXPECT_EQ(bloque.repondre("ferme tout"), "😅 Oups, j'ai eu un petit bug! Réessaie.");
+  console_vers(nullptr);
+  EXPECT_THAT(console.str(), testing::StartsWith("❌ Erreur repondre: "));
+  EXPECT_THAT(console.str(), testing::HasSubstr("taskkill introuvable"));
+}
+
+TEST(Moteur, ia_vide_ou_absente_donne_une_reponse_toute_faite) {
+  const std::set<std::string> STOCK = {"Hmm, je sais pas trop! 🤔", "Bonne question! 💪 Dis-moi plus!",
+                                       "Intéressant! ⚡ Tu peux préciser?"};
+  Banc b;
+  for (std::optional<std::string> ia : {std::optional<std::string>(""), std::optional<std::string>()}) {
+    b.reponse_ia = ia;
+    EXPECT_TRUE(STOCK.count(b.dire("zzz qqq")));
+    EXPECT_EQ(b.dire("les news du jour"), "❌ Erreur news");
+  }
+  b.reponse_ia = "Voici les nouvelles.";
+  EXPECT_EQ(b.dire("les news du jour"), "Voici les nouvelles.");
+  EXPECT_EQ(b.questions_ia.back(), "Résume les actualités du jour en 5 lignes");
+}
+
+TEST(Moteur, restaurants_et_cartes_listes_depuis_le_magasin) {
+  Banc b;
+  ASSERT_TRUE(b.restaurants.inscrire_restaurant("Chez Ali", "Kebab").succes);
+  ASSERT_TRUE(b.restaurants.inscrire_restaurant("Le Café Bleu", "Café").succes);
+  ASSERT_TRUE(b.restaurants.ajouter_point("Kebab du Coin").succes);
+  ASSERT_TRUE(b.restaurants.ajouter_point("Kebab du Coin").succes);
+  EXPECT_EQ(b.dire("trouve-moi un kebab"), "🍽️ RESTAURANTS DISPONIBLES:\n\n🌮 Chez Ali — Kebab\n");
+  EXPECT_EQ(b.dire("liste les restaurants"),
+            "🍽️ RESTAURANTS DISPONIBLES:\n\n🌮 Chez Ali — Kebab\n☕ Le Café Bleu — Café\n");
+  EXPECT_EQ(b.dire("cherche un café"), "🍽️ RESTAURANTS DISPONIBLES:\n\n☕ Le Café Bleu — Café\n");
+  EXPECT_EQ(b.dire("ma carte fidélité"),
+            "💜 CARTES DE FIDÉLITÉ:\n\nKebab du Coin: ●●○○○ (2/5)\nPizza Palace: ○○○○○ (0/5)\n");
+}
+
+TEST(Moteur, sauvegarde_puis_restauration_avec_le_drapeau) {
+  Banc b;
+  std::filesystem::create_directories(b.dir / "app");
+  std::filesystem::create_directories(b.dir / "backup");  // the copy never creates it for a top-level file
+  std::ofstream(b.dir / "app" / "a.txt") << "contenu";
+  EXPECT_EQ(b.dire("fais une sauvegarde"), "💾 Sauvegarde terminée vers C:/NERIO!");
+  EXPECT_EQ(lire_fichier(b.dir / "backup" / "a.txt"), "contenu");
+
+  std::ofstream(b.dir / "app" / "a.txt") << "abîmé";
+  EXPECT_NE(b.dire("oui"), "🔄 Nerio restauré depuis C:/NERIO! ✅");  // no restore pending
+  EXPECT_FALSE(b.moteur.restauration_en_attente());
+  EXPECT_EQ(b.dire("restaure"), INVITE);
+  EXPECT_TRUE(b.moteur.restauration_en_attente());
+  EXPECT_EQ(b.dire("oui"), "🔄 Nerio restauré depuis C:/NERIO! ✅");
+  EXPECT_FALSE(b.moteur.restauration_en_attente());
+  EXPECT_EQ(lire_fichier(b.dir / "app" / "a.txt"), "contenu");
+
+  // A confirmation two messages after the prompt restores nothing.
+  EXPECT_EQ(b.dire("restore"), INVITE);
+  b.dire("merci");
+  EXPECT_NE(b.dire("confirme"), "🔄 Nerio restauré depuis C:/NERIO! ✅");
+
+  const std::string app = (b.dir / "app").string(), sav = (b.dir / "backup").string();
+  const auto lignes = lignes_du_journal(b.dir / "data" / "security.log");
+  EXPECT_THAT(lignes, testing::ElementsAre("BACKUP: Sauvegarde demandée",
+                                           "BACKUP: Sauvegarde réussie: " + app + " → " + sav,
+                                           "RESTORE: Restauration confirmée",
+                                           "BACKUP: Sauvegarde réussie: " + sav + " → " + app));
+
+  std::filesystem::remove_all(b.dir / "app");
+  EXPECT_EQ(b.dire("backup"), "❌ Erreur de sauvegarde!");
+}
+
+TEST(Moteur, trente_et_unieme_message_refuse_avec_son_attente) {
+  Banc b;
+  for (int i = 0; i < 30; ++i) ASSERT_EQ(b.moteur.repondre("merci").find("⏳"), std::string::npos);
+  b.maintenant += 12.5;
+  EXPECT_EQ(b.moteur.repondre("un message de plus de trente caractères en tout"),
+            "⏳ Trop de requêtes! Attends 47 secondes.");
+  // Screened-out messages are not counted; injection attempts are.
+  EXPECT_EQ(b.moteur.repondre("<script"), "⚠️ Entrée invalide.");
+  EXPECT_THAT(lignes_du_journal(b.dir / "data" / "security.log"),
+              testing::ElementsAre("RATE_LIMIT: Tentative bloquée: un message de plus de trente c"));
+  b.maintenant += 47.5;  // the first acceptance is now exactly 60 seconds old
+  EXPECT_NE(b.moteur.repondre("merci").find("!"), std::string::npos);
+}
+
+TEST(Moteur, journal_impossible_a_ecrire_laisse_le_message_sans_reponse) {
+  Banc b;
+  std::filesystem::create_directories(b.dir / "log_dossier");
+  SecurityLog casse(b.dir / "log_dossier");  // a folder: every append fails
+  ReplyEngine moteur{ReplyEngine::Dependances{b.limiter, casse, b.restaurants,
+                                              [](std::string_view) { return std::optional<std::string>(); },
+                                              b.actions, b.dir / "notes.txt"}};
+  EXPECT_THROW(moteur.repondre("1=1"), std::system_error);
+  for (int i = 0; i < 29; ++i) moteur.repondre("merci");
+  EXPECT_THROW(moteur.repondre("merci"), std::system_error);
+}
+
+TEST(Moteur, trente_deux_fils_et_trente_acceptes_par_fenetre) {
+  Banc b;
+  for (int fenetre = 0; fenetre < 2; ++fenetre) {
+    std::atomic<int> acceptes{0};
+    std::vector<std::thread> fils;
+    for (int t = 0; t < 32; ++t) {
+      fils.emplace_back([&] {
+        for (int i = 0; i < 1000; ++i) {
+          if (b.moteur.repondre("salut").find("⏳") == std::string::npos) ++acceptes;
+        }
+      });
+    }
+    for (auto& f : fils) f.join();
+    EXPECT_EQ(acceptes, 30);
+    b.maintenant += 60;
+  }
+  EXPECT_EQ(lignes_du_journal(b.dir / "data" / "security.log").size(), 2u * (32000 - 30));
+}
+
+}  // namespace
+}  // namespace nerio
