@@ -1,4 +1,5 @@
 // neria-cli: the terminal front end over the same core as the window.
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -9,6 +10,8 @@
 #include "core/console.h"
 #include "core/version.h"
 #include "engine/startup.h"
+#include "voice/speech_input.h"
+#include "voice/speech_output.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -37,13 +40,31 @@ std::optional<std::string> repondre(nerio::Noyau& noyau, const std::string& mess
   }
 }
 
-int executer(const Options& o, nerio::Noyau& noyau) {
+// Prints a reply and, with --speak, hands it to the speech worker.
+struct Sortie {
+  nerio::SpeechOutput* voix = nullptr;
+  void afficher(const std::string& reponse) {
+    std::cout << reponse << "\n" << std::flush;
+    if (voix != nullptr) voix->parler(reponse);
+  }
+};
+
+int executer(const Options& o, nerio::Noyau& noyau, Sortie& sortie) {
   if (o.reglage) {
     const auto& [cle, valeur] = *o.reglage;
     return noyau.settings.modifier_config(cle, nerio::valeur_depuis_argument(valeur)) ? 0 : 1;
   }
+  if (o.ecouter) {
+    nerio::SpeechInput micro(noyau.settings, nerio::SpeechInput::options_depuis_env());
+    const std::string entendu = micro.ecouter(5);
+    std::cout << entendu << "\n" << std::flush;
+    if (!entendu.empty()) {
+      if (auto r = repondre(noyau, entendu)) sortie.afficher(*r);
+    }
+    return 0;
+  }
   if (o.message) {
-    if (auto r = repondre(noyau, *o.message)) std::cout << *r << "\n";
+    if (auto r = repondre(noyau, *o.message)) sortie.afficher(*r);
     return 0;
   }
   const bool interactif = !o.json && entree_interactive();
@@ -58,8 +79,9 @@ int executer(const Options& o, nerio::Noyau& noyau) {
       nerio::Valeur objet = nerio::Valeur::object();
       objet["reply"] = r ? nerio::Valeur(*r) : nerio::Valeur();
       std::cout << objet.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n" << std::flush;
+      if (r && sortie.voix != nullptr) sortie.voix->parler(*r);
     } else if (r) {
-      std::cout << *r << "\n" << std::flush;
+      sortie.afficher(*r);
     }
   }
   return 0;
@@ -87,7 +109,11 @@ int main(int argc, char** argv) {
     std::cerr << "❌ Démarrage impossible: " << e.what() << "\n";
     return 1;
   }
-  const int code = executer(analyse.options, *noyau);
+  // Never destroyed: its worker is detached and may still be speaking.
+  Sortie sortie;
+  if (analyse.options.parler) sortie.voix = new nerio::SpeechOutput(noyau->settings);
+  const int code = executer(analyse.options, *noyau, sortie);
+  if (sortie.voix != nullptr) sortie.voix->attendre_fin(std::chrono::minutes(5));
   std::cout.flush();
   std::fflush(nullptr);
   // Detached threads may still run; leave without destroying what they use.

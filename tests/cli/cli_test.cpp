@@ -111,6 +111,17 @@ TEST_F(Cli, json_une_reponse_par_ligne_dans_l_ordre) {
   EXPECT_EQ(lignes[4]["reply"], "À bientôt! 👋");
 }
 
+TEST_F(Cli, voix_sans_serveur_audio_repond_quand_meme) {
+  // No audio server: speech fails for that text and recognition gives nothing.
+  const std::string sans_audio = "PULSE_SERVER=unix:/nonexistent/socket";
+  const Sortie parle = lancer("--speak -m 'qui es tu'", "", sans_audio);
+  EXPECT_EQ(parle.code, 0) << parle.err;
+  EXPECT_EQ(parle.out, "C'est NERIO! ⚡ Ton assistant IA!\n");
+  const Sortie ecoute = lancer("--listen", "", sans_audio);
+  EXPECT_EQ(ecoute.code, 0) << ecoute.err;
+  EXPECT_EQ(ecoute.out, "\n");
+}
+
 TEST_F(Cli, dossier_de_donnees_impossible_arrete_le_demarrage) {
   std::ofstream(dir / ".nerio_data") << "un fichier, pas un dossier";
   const Sortie s = lancer("-m salut");

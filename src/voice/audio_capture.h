@@ -1,0 +1,16 @@
+#pragma once
+// Fixed-length recording from the default input device.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace nerio {
+
+// Exactly `n` 16-bit mono samples at `frequence`, or nothing when the device
+// cannot be opened, fails, or has not delivered them all by `delai_max`.
+std::optional<std::vector<std::int16_t>> enregistrer_micro(std::size_t n, int frequence,
+                                                           std::chrono::milliseconds delai_max);
+
+}  // namespace nerio

@@ -1,0 +1,75 @@
+#include "voice/audio_output.h"
+
+#include <portaudio.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "voice/portaudio_session.h"
+
+namespace nerio {
+
+namespace {
+
+std::runtime_error erreur_pa(const char* etape, PaError err) {
+  return std::runtime_error(std::string(etape) + ": " + Pa_GetErrorText(err));
+}
+
+class SortiePortAudio final : public SortieAudio {
+ public:
+  ~SortiePortAudio() override { interrompre(); }
+
+  void ouvrir(int frequence) override {
+    interrompre();
+    std::lock_guard lock(voix_detail::verrou_portaudio());
+    PaStream* flux = nullptr;
+    PaError err =
+        Pa_OpenDefaultStream(&flux, 0, 1, paInt16, frequence, paFramesPerBufferUnspecified, nullptr, nullptr);
+    if (err != paNoError) throw erreur_pa("sortie audio", err);
+    err = Pa_StartStream(flux);
+    if (err != paNoError) {
+      Pa_CloseStream(flux);
+      throw erreur_pa("sortie audio", err);
+    }
+    flux_ = flux;
+  }
+
+  void ecrire(std::span<const std::int16_t> echantillons) override {
+    if (flux_ == nullptr) throw std::runtime_error("sortie audio fermée");
+    const PaError err =
+        Pa_WriteStream(flux_, echantillons.data(), static_cast<unsigned long>(echantillons.size()));
+    // An underflow only means a gap was heard; the text goes on.
+    if (err != paNoError && err != paOutputUnderflowed) throw erreur_pa("écriture audio", err);
+  }
+
+  void terminer() override {
+    if (flux_ == nullptr) return;
+    const PaError err = Pa_StopStream(flux_);  // waits until the buffers have played
+    fermer();
+    if (err != paNoError) throw erreur_pa("fin audio", err);
+  }
+
+  void interrompre() noexcept override {
+    if (flux_ == nullptr) return;
+    Pa_AbortStream(flux_);
+    fermer();
+  }
+
+ private:
+  void fermer() noexcept {
+    std::lock_guard lock(voix_detail::verrou_portaudio());
+    Pa_CloseStream(flux_);
+    flux_ = nullptr;
+  }
+
+  voix_detail::SessionPortAudio session_;
+  PaStream* flux_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<SortieAudio> sortie_portaudio() {
+  return std::make_unique<SortiePortAudio>();
+}
+
+}  // namespace nerio

@@ -1,0 +1,26 @@
+#include "voice/portaudio_session.h"
+
+#include <portaudio.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace nerio::voix_detail {
+
+std::mutex& verrou_portaudio() {
+  static auto* m = new std::mutex;  // outlives main: the speech worker is detached
+  return *m;
+}
+
+SessionPortAudio::SessionPortAudio() {
+  std::lock_guard lock(verrou_portaudio());
+  const PaError err = Pa_Initialize();
+  if (err != paNoError) throw std::runtime_error(std::string("PortAudio: ") + Pa_GetErrorText(err));
+}
+
+SessionPortAudio::~SessionPortAudio() {
+  std::lock_guard lock(verrou_portaudio());
+  Pa_Terminate();
+}
+
+}  // namespace nerio::voix_detail

@@ -1,0 +1,62 @@
+#include "voice/speech_input.h"
+
+#include <span>
+
+#include "core/langues.h"
+#include "core/text.h"
+#include "platform/environment.h"
+#include "voice/audio_capture.h"
+#include "voice/phrase_detector.h"
+#include "voice/wav.h"
+#include "voice/web_speech.h"
+
+namespace nerio {
+
+namespace {
+constexpr int FREQUENCE = 16000;
+// How long past the expected end of the recording a silent device may hold us.
+constexpr std::chrono::milliseconds MARGE_ENREGISTREMENT{3000};
+}  // namespace
+
+SpeechInput::Options SpeechInput::options_depuis_env() {
+  Options o;
+  if (auto cle = platform::lire_env("GOOGLE_SPEECH_API_KEY")) o.api_key = text::sans_blancs(*cle);
+  if (auto url = platform::lire_env("NERIA_SPEECH_URL"); url && !text::sans_blancs(*url).empty())
+    o.url = text::sans_blancs(*url);
+  return o;
+}
+
+SpeechInput::SpeechInput(const Settings& settings, Options options)
+    : settings_(settings), options_(std::move(options)) {}
+
+std::string SpeechInput::ecouter(int duree) {
+  try {
+    if (!settings_.booleen("ecoute_auto", true)) return {};
+    if (duree <= 0) return {};
+    const auto n = static_cast<std::size_t>(duree) * FREQUENCE;
+    const auto attente =
+        std::chrono::milliseconds(static_cast<long long>(duree) * 1000) + MARGE_ENREGISTREMENT;
+    const auto enregistrement = enregistrer_micro(n, FREQUENCE, attente);
+    if (!enregistrement) return {};
+
+    const std::string wav = wav_en_memoire(*enregistrement, FREQUENCE);
+    const auto clip = lire_wav(wav);
+    if (!clip) return {};
+    const auto phrase = detecter_phrase(clip->echantillons, clip->frequence);
+    if (!phrase) return {};
+
+    const std::string locale = locale_pour_code(settings_.texte("langue", "fr"));
+    OptionsReconnaissance o;
+    o.api_key = options_.api_key;
+    o.url = options_.url;
+    const std::span<const std::int16_t> audio(clip->echantillons.data() + phrase->debut,
+                                              phrase->fin - phrase->debut);
+    const auto transcription = reconnaitre_phrase(audio, clip->frequence, locale, o);
+    if (!transcription) return {};
+    return text::minuscules(*transcription);
+  } catch (...) {
+    return {};
+  }
+}
+
+}  // namespace nerio

@@ -1,0 +1,31 @@
+#pragma once
+// Spoken input: a fixed-length recording, the phrase found in it, and its
+// transcript from the recognition service, lower-cased.
+#include <string>
+
+#include "core/settings.h"
+
+namespace nerio {
+
+class SpeechInput {
+ public:
+  struct Options {
+    std::string api_key;                                                    // GOOGLE_SPEECH_API_KEY
+    std::string url = "https://speech.googleapis.com/v1/speech:recognize";  // NERIA_SPEECH_URL
+  };
+  // From the environment (which ".env" has filled at start-up).
+  static Options options_depuis_env();
+
+  SpeechInput(const Settings& settings, Options options);
+
+  // Records `duree` seconds and returns what was said in lower case, or empty
+  // text on any failure. Blocks for the recording and the service: never call
+  // it on the UI thread. Never throws.
+  std::string ecouter(int duree = 5);
+
+ private:
+  const Settings& settings_;
+  Options options_;
+};
+
+}  // namespace nerio

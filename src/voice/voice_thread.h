@@ -1,0 +1,21 @@
+#pragma once
+// What the speech worker needs from the platform for its own thread.
+namespace nerio::voix_detail {
+
+// Names the calling thread for debuggers and process lists.
+void nommer_fil(const char* nom) noexcept;
+
+// COM for the calling thread as a single-threaded apartment (Windows); nothing
+// elsewhere. Throws std::system_error when COM refuses.
+class ApartementCom {
+ public:
+  ApartementCom();
+  ~ApartementCom();
+  ApartementCom(const ApartementCom&) = delete;
+  ApartementCom& operator=(const ApartementCom&) = delete;
+
+ private:
+  bool initialise_ = false;
+};
+
+}  // namespace nerio::voix_detail

@@ -1,0 +1,36 @@
+#include <objbase.h>
+#include <windows.h>
+
+#include <string>
+#include <system_error>
+
+#include "voice/voice_thread.h"
+
+namespace nerio::voix_detail {
+
+void nommer_fil(const char* nom) noexcept {
+  // SetThreadDescription exists from Windows 10 1607; look it up so that older
+  // systems still start.
+  using Fonction = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+  HMODULE noyau = GetModuleHandleW(L"kernel32.dll");
+  if (noyau == nullptr) return;
+  auto f = reinterpret_cast<Fonction>(reinterpret_cast<void*>(GetProcAddress(noyau, "SetThreadDescription")));
+  if (f == nullptr) return;
+  std::wstring large;
+  for (const char* p = nom; *p != '\0'; ++p)
+    large.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*p)));
+  f(GetCurrentThread(), large.c_str());
+}
+
+ApartementCom::ApartementCom() {
+  const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  // S_FALSE: already initialised on this thread, which still needs its uninitialise.
+  if (FAILED(hr)) throw std::system_error(static_cast<int>(hr), std::system_category(), "CoInitializeEx");
+  initialise_ = true;
+}
+
+ApartementCom::~ApartementCom() {
+  if (initialise_) CoUninitialize();
+}
+
+}  // namespace nerio::voix_detail
