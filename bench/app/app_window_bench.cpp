@@ -1,0 +1,151 @@
+// The window at work: adding to a full feed, opening a long conversation, and
+// the longest stall of the event loop while replies and a capture run.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "app/nerio_pro.h"
+#include "core/console.h"
+#include "testkit/temp_dir.h"
+
+namespace {
+
+struct Bac {
+  nerio::test::TempDir dir;
+  nerio::AppPaths chemins;
+  std::unique_ptr<nerio::Settings> settings;
+  Bac() {
+    chemins.source_dir = std::filesystem::path(NERIA_SOURCE_ROOT);
+    chemins.app_home = dir.path();
+    chemins.data_dir = dir / "data";
+    chemins.private_dir = dir / "private";
+    settings = std::make_unique<nerio::Settings>(chemins.config_file());
+  }
+  nerio::ServicesNerio services() {
+    nerio::ServicesNerio s;
+    s.settings = settings.get();
+    s.chemins = chemins;
+    s.parler = [](const std::string&) {};
+    return s;
+  }
+};
+
+void ajouter_activite_feed_plein(benchmark::State& state) {
+  Bac bac;
+  nerio::NerioPro w(bac.services());
+  w.show();
+  for (int i = 0; i < 50; ++i) {
+    w.ajouter_activite(i % 3 ? QStringLiteral("ϟ") : QStringLiteral("🎤"),
+                       i % 3 == 0 ? QStringLiteral("Micro") : (i % 3 == 1 ? QStringLiteral("Toi") : QStringLiteral("Neria")),
+                       QStringLiteral("Une réponse de longueur ordinaire, qui tient sur une ou deux lignes du fil. ")
+                           .repeated(1 + i % 3));
+  }
+  int i = 0;
+  for (auto _ : state) {
+    w.ajouter_activite(QStringLiteral("ϟ"), ++i % 2 ? QStringLiteral("Neria") : QStringLiteral("Carte"),
+                       QStringLiteral("Encore une entrée du fil, assez longue pour être coupée en lignes."));
+    QCoreApplication::processEvents();  // the relayout and paint it causes
+  }
+}
+BENCHMARK(ajouter_activite_feed_plein)->Unit(benchmark::kMillisecond);
+
+void ouvrir_conversation_de_1000_messages(benchmark::State& state) {
+  Bac bac;
+  nerio::historique::Conversation c{"20260101000000000001", "Longue", {}};
+  for (int i = 0; i < 1000; ++i) {
+    c.messages.push_back({i % 2 ? "assistant" : "user",
+                          "Message numéro " + std::to_string(i) + ", avec une phrase ordinaire pour le remplir.", "10:00"});
+  }
+  nerio::historique::sauver_conversations(bac.chemins.conversations_file(), {c});
+  nerio::NerioPro w(bac.services());
+  w.show();
+  for (auto _ : state) {
+    w.ouvrir_conversation(c.id);
+    QCoreApplication::processEvents();
+    state.PauseTiming();
+    w.nouvelle_conversation(false);  // an empty feed again, off the clock
+    w.conversations.erase(w.conversations.begin());
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(ouvrir_conversation_de_1000_messages)->Unit(benchmark::kMillisecond);
+
+void sauver_conversations_apres_un_message(benchmark::State& state) {
+  Bac bac;
+  nerio::NerioPro w(bac.services());
+  w.nouvelle_conversation(false);
+  for (auto _ : state) w._memoriser_message("user", "Un message ordinaire de quelques mots.");
+}
+BENCHMARK(sauver_conversations_apres_un_message)->Unit(benchmark::kMillisecond);
+
+// Every iteration: 20 messages whose replies take 20-200 ms on their
+// threads, and one capture of 300 ms; the figure is the longest gap between
+// two turns of the event loop until all of them are shown.
+void plus_longue_pause_de_la_boucle(benchmark::State& state) {
+  Bac bac;
+  nerio::ServicesNerio s = bac.services();
+  s.repondre = [](const std::string& t) -> std::optional<std::string> {
+    thread_local std::mt19937 gen(std::random_device{}());
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 200)(gen)));
+    return "Réponse à " + t;
+  };
+  s.ecouter = [](int) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return std::string("bonjour");
+  };
+  nerio::NerioPro w(std::move(s));
+  w.show();
+  w.nouvelle_conversation(false);
+  double pire_total = 0;
+  for (auto _ : state) {
+    const std::size_t attendu = 1 + 20 * 2 + 2;  // "Micro", the messages and replies, "Tu as dit" and its reply
+    w.activites.clear();
+    w.afficher_activites();
+    QElapsedTimer horloge;
+    qint64 precedent = 0;
+    qint64 pire = 0;
+    QTimer sonde;
+    sonde.setInterval(0);
+    QObject::connect(&sonde, &QTimer::timeout, [&] {
+      const qint64 t = horloge.nsecsElapsed();
+      pire = std::max(pire, t - precedent);
+      precedent = t;
+    });
+    horloge.start();
+    sonde.start();
+    w.demarrer_ecoute_vocale();
+    for (int i = 0; i < 20; ++i) {
+      w.barre->entry->setText(QStringLiteral("message %1").arg(i));
+      w.envoyer_texte();
+    }
+    precedent = horloge.nsecsElapsed();  // the sends themselves are the user's own clicks
+    pire = 0;
+    while (w.activites.size() < attendu || w._micro_en_cours) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    sonde.stop();
+    state.SetIterationTime(static_cast<double>(pire) / 1e9);
+    pire_total = std::max(pire_total, static_cast<double>(pire) / 1e6);
+  }
+  state.counters["worst_stall_ms"] = pire_total;
+}
+BENCHMARK(plus_longue_pause_de_la_boucle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  nerio::console_vers(nullptr);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::fflush(nullptr);
+  std::quick_exit(0);  // reply threads of the last iteration may still sleep
+}

@@ -1,0 +1,179 @@
+#include "app/feed.h"
+
+#include <QScrollBar>
+#include <optional>
+#include <QVBoxLayout>
+
+#include "app/widgets.h"
+
+namespace nerio::app {
+namespace {
+
+constexpr int ENVELOPPE_BULLE = 610;
+constexpr int ENVELOPPE_CARTE = 600;
+
+}  // namespace
+
+Feed::Feed(const Palette& c, QWidget* parent) : QWidget(parent), couleurs_(c) {
+  setObjectName(QStringLiteral("feed"));
+  QVBoxLayout* l = colonne(this);
+  activites_canvas = new QScrollArea;
+  activites_canvas->setObjectName(QStringLiteral("activites_canvas"));
+  activites_canvas->setFrameShape(QFrame::NoFrame);
+  activites_canvas->setWidgetResizable(false);  // the entries decide the width
+  activites_canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  activites_canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  activites_canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  QPalette pal = activites_canvas->palette();
+  pal.setColor(QPalette::Window, c.bg);
+  activites_canvas->setPalette(pal);
+  activites_canvas->viewport()->setPalette(pal);
+  activites_canvas->viewport()->setAutoFillBackground(true);
+  // A dark scrollbar that matches the feed instead of the light default.
+  QScrollBar* barre = activites_canvas->verticalScrollBar();
+  QPalette pb = barre->palette();
+  pb.setColor(QPalette::Window, couleur("#0c1723"));
+  pb.setColor(QPalette::Base, couleur("#0c1723"));
+  pb.setColor(QPalette::Button, couleur("#1b2c3e"));
+  pb.setColor(QPalette::Light, couleur("#2b4258"));
+  pb.setColor(QPalette::Mid, couleur("#1b2c3e"));
+  pb.setColor(QPalette::Dark, couleur("#0c1723"));
+  pb.setColor(QPalette::Shadow, couleur("#05080d"));
+  pb.setColor(QPalette::ButtonText, couleur("#8c9bab"));
+  barre->setPalette(pb);
+  activites_inner = new Cadre(c.bg);
+  activites_inner->setObjectName(QStringLiteral("activites_inner"));
+  colonne(activites_inner);
+  activites_canvas->setWidget(activites_inner);
+  l->addWidget(activites_canvas);
+  activites_inner->resize(0, 0);
+}
+
+QWidget* Feed::bulle(const Activite& a) {
+  const bool user = a.titre == QStringLiteral("Toi");
+  // The row's margins (12 around, 80 on the open side) belong to the bubble.
+  Bulle::Style style{user ? couleur("#173047") : couleur("#101925"),
+                     user ? couleur("#214663") : couleur("#263d52"),
+                     user ? couleur("#9ecff0") : couleur("#16d9ff"),
+                     couleur("#f4f7fa"),
+                     police(9, true),
+                     police(12),
+                     user ? QMargins(12 + 80, 7, 12, 7) : QMargins(12, 7, 12 + 80, 7),
+                     QMargins(16, 12, 16, 12)};
+  auto* b = new Bulle(user ? QStringLiteral("👤 Vous") : QStringLiteral("ϟ Neria"), a.texte, style);
+  b->setObjectName(user ? QStringLiteral("bulle_user") : QStringLiteral("bulle_assistant"));
+  return b;
+}
+
+QWidget* Feed::carte(const Activite& a) {
+  auto* carte = new Cadre(couleurs_.dark_card, couleur("#263d52"));
+  carte->setObjectName(QStringLiteral("carte"));
+  carte->setProperty("titre", a.titre);
+  QVBoxLayout* l = colonne(carte, QMargins(15, 13, 15, 13));
+
+  auto* haut = new QHBoxLayout;
+  haut->setSpacing(0);
+  auto* titre = etiquette(a.emoji + QLatin1Char(' ') + a.titre, couleurs_.white, police(10, true));
+  titre->setObjectName(QStringLiteral("titre"));
+  haut->addWidget(titre);
+  haut->addStretch(1);
+  auto* badge = etiquette(a.status, couleur("#000000"), police(8, true));
+  badge->setObjectName(QStringLiteral("badge"));
+  colorer(badge, couleur("#000000"), couleur_badge(a.status, couleurs_));
+  badge->setContentsMargins(6, 1, 6, 1);
+  haut->addWidget(badge, 0, Qt::AlignVCenter);
+  l->addLayout(haut);
+
+  l->addSpacing(3);
+  auto* corps = new TexteBloc(a.texte.left(COUPE_CARTE), couleurs_.gray, police(9), ENVELOPPE_CARTE);
+  corps->setObjectName(QStringLiteral("texte"));
+  l->addWidget(corps);
+
+  l->addSpacing(7);
+  auto* bas = new QHBoxLayout;
+  bas->setSpacing(0);
+  auto* heure = etiquette(a.time, couleurs_.gray, police(8));
+  heure->setObjectName(QStringLiteral("time"));
+  bas->addWidget(heure);
+  bas->addStretch(1);
+  const StyleBouton style{couleur("#172536"), couleurs_.white, couleur("#20354a"), couleurs_.white, police(8),
+                          QMargins(2, 1, 2, 1), std::nullopt};
+  auto* copier_b = new BoutonPlat(QStringLiteral("Copier"), style);
+  copier_b->setObjectName(QStringLiteral("copier"));
+  auto* parler_b = new BoutonPlat(QStringLiteral("🔊"), style);
+  parler_b->setObjectName(QStringLiteral("parler"));
+  const QString texte = a.texte;
+  connect(copier_b, &QAbstractButton::clicked, this, [this, texte] { emit copier(texte); });
+  connect(parler_b, &QAbstractButton::clicked, this, [this, texte] { emit parler(texte); });
+  bas->addWidget(copier_b);
+  bas->addSpacing(5);
+  bas->addWidget(parler_b);
+  l->addLayout(bas);
+  return carte;
+}
+
+QWidget* Feed::ajouter_bloc(QWidget* contenu, const Activite& a) {
+  auto* l = static_cast<QVBoxLayout*>(contenu->layout());
+  if (est_bulle(a)) {
+    QWidget* b = bulle(a);
+    l->addWidget(b, 0, a.titre == QStringLiteral("Toi") ? Qt::AlignRight : Qt::AlignLeft);
+    return b;
+  }
+  QWidget* c = carte(a);
+  placer(l, c, QMargins(3, 5, 3, 5));
+  return c;
+}
+
+void Feed::reconstruire(const std::deque<Activite>& activites) {
+  const int position = activites_canvas->verticalScrollBar()->value();
+  // A new container built off screen, then swapped in: no relayout of the
+  // visible feed per widget created or destroyed.
+  auto* contenu = new QWidget;
+  contenu->setObjectName(QStringLiteral("activites_contenu"));
+  colonne(contenu);
+  std::deque<Bloc> blocs;
+  for (const Activite& a : activites) blocs.push_back({a, ajouter_bloc(contenu, a)});
+  delete contenu_;
+  contenu_ = contenu;
+  blocs_ = std::move(blocs);
+  contenu->setParent(activites_inner);
+  activites_inner->layout()->addWidget(contenu);
+  contenu->show();
+  activites_inner->adjustSize();
+  activites_canvas->verticalScrollBar()->setValue(position);
+}
+
+void Feed::afficher(const std::deque<Activite>& activites) {
+  // How many blocks fell off the front, if what remains starts the new list.
+  std::optional<std::size_t> retires;
+  for (std::size_t k = 0; contenu_ != nullptr && k <= blocs_.size(); ++k) {
+    const std::size_t gardes = blocs_.size() - k;
+    if (gardes > activites.size()) continue;
+    bool pareil = true;
+    for (std::size_t i = 0; i < gardes && pareil; ++i) pareil = blocs_[k + i].activite == activites[i];
+    if (pareil) {
+      retires = k;
+      break;
+    }
+  }
+  if (!retires || (*retires == blocs_.size() && !blocs_.empty())) {
+    reconstruire(activites);
+    return;
+  }
+  const int position = activites_canvas->verticalScrollBar()->value();
+  QLayout* l = contenu_->layout();
+  for (std::size_t k = 0; k < *retires; ++k) {
+    delete blocs_.front().widget;
+    delete l->takeAt(0);
+    blocs_.pop_front();
+  }
+  for (std::size_t i = blocs_.size(); i < activites.size(); ++i) {
+    QWidget* w = ajouter_bloc(contenu_, activites[i]);
+    w->show();
+    blocs_.push_back({activites[i], w});
+  }
+  activites_inner->adjustSize();
+  activites_canvas->verticalScrollBar()->setValue(position);
+}
+
+}  // namespace nerio::app

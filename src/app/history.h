@@ -1,0 +1,56 @@
+#pragma once
+// The stored conversations ("conversations.json"): records, file format and
+// the small text rules around them. Plain C++ so the exact bytes are easy to
+// check without a window.
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nerio::historique {
+
+inline constexpr std::size_t MAX_FICHIER = 30;   // conversations written to the file
+inline constexpr std::size_t MAX_SIDEBAR = 5;    // newest ones listed in the sidebar
+inline constexpr std::size_t COUPE_TITRE = 28;   // title taken from the first message
+inline constexpr std::size_t COUPE_SIDEBAR = 24; // title shown on a sidebar button
+inline constexpr std::string_view TITRE_NOUVEAU = "Nouvelle conversation";
+
+struct MessageConversation {
+  std::string role;  // "user" or "assistant"
+  std::string texte;
+  std::string heure;  // "%H:%M"
+};
+
+struct Conversation {
+  std::string id;                    // "%Y%m%d%H%M%S" + 6 digits of microseconds
+  std::optional<std::string> titre;  // absent only in a hand-edited file
+  std::vector<MessageConversation> messages;
+};
+
+// The records of a file's text: empty unless the text is a JSON array.
+// Entries that are not objects are skipped; missing fields read as empty.
+std::vector<Conversation> depuis_texte(std::string_view octets);
+// Missing or unreadable file: no conversation.
+std::vector<Conversation> charger_conversations(const std::filesystem::path& fichier);
+
+// The file's exact text for the first `max` conversations: UTF-8 as itself,
+// two-space indent, the platform's line ends, nothing after the bracket.
+std::string en_texte(const std::vector<Conversation>& conversations, std::size_t max = MAX_FICHIER);
+// Writes through a temporary file and an atomic rename. Throws
+// std::system_error when the file cannot be written (the old one stays).
+void sauver_conversations(const std::filesystem::path& fichier, const std::vector<Conversation>& conversations);
+
+// Title from a first user message: trimmed, line breaks as spaces, first 28
+// characters; "Nouvelle conversation" when nothing is left.
+std::string titre_depuis_message(std::string_view texte);
+// Text of a sidebar button: "💬  " and the first 24 characters of the title.
+std::string texte_bouton_sidebar(const Conversation& conversation);
+
+// A new id for the local time `t`, moved forward by a microsecond while it
+// collides with an existing one (two clicks within one tick stay distinct).
+std::string nouvel_id(std::chrono::system_clock::time_point t, const std::vector<Conversation>& existantes);
+
+}  // namespace nerio::historique

@@ -1,0 +1,56 @@
+#include "app/input_bar.h"
+
+#include <QHBoxLayout>
+
+namespace nerio::app {
+
+InputBar::InputBar(const Palette& c, QWidget* parent) : Cadre(couleur("#101925"), couleur("#2b4258"), parent) {
+  setObjectName(QStringLiteral("barre_saisie"));
+  QHBoxLayout* l = rangee(this, QMargins(8, 7, 8, 7));
+
+  entry = new QLineEdit;
+  entry->setObjectName(QStringLiteral("entry"));
+  entry->setFrame(false);
+  entry->setFont(police(13));
+  QPalette pal = entry->palette();
+  pal.setColor(QPalette::Base, couleur("#101925"));
+  pal.setColor(QPalette::Text, couleur("#f5f7fa"));
+  pal.setColor(QPalette::Highlight, couleur("#16d9ff"));
+  pal.setColor(QPalette::HighlightedText, couleur("#101925"));
+  entry->setPalette(pal);
+  auto* case_entry = new QHBoxLayout;
+  case_entry->setContentsMargins(16, 12, 10, 12);
+  case_entry->addWidget(entry);
+  l->addLayout(case_entry, 1);
+  connect(entry, &QLineEdit::returnPressed, this, &InputBar::envoyer);
+
+  send_button = new BoutonPlat(QStringLiteral("↑"), StyleBouton{c.blue, couleur("#ffffff"), couleur("#066ca9"),
+                                                                 couleur("#ffffff"), police(14, true),
+                                                                 QMargins(8, 0, 8, 0), std::nullopt});
+  send_button->setObjectName(QStringLiteral("send_button"));
+  send_button->setCursor(Qt::PointingHandCursor);
+  connect(send_button, &QAbstractButton::clicked, this, &InputBar::envoyer);
+  auto* case_send = new QHBoxLayout;
+  case_send->setContentsMargins(2, 5, 8, 5);
+  case_send->addWidget(send_button);
+  l->addLayout(case_send);
+
+  micro_button = new BoutonPlat(QStringLiteral("🎙"), StyleBouton{couleur("#172536"), couleur("#16d9ff"),
+                                                                 couleur("#20354a"), couleur("#16d9ff"),
+                                                                 police(14, false, QStringLiteral("Segoe UI Emoji")),
+                                                                 QMargins(4, 3, 4, 3), std::nullopt});
+  micro_button->setObjectName(QStringLiteral("micro_button"));
+  micro_button->setCursor(Qt::PointingHandCursor);
+  connect(micro_button, &QAbstractButton::clicked, this, &InputBar::micro);
+  auto* case_micro = new QHBoxLayout;
+  case_micro->setContentsMargins(2, 5, 5, 5);
+  case_micro->addWidget(micro_button);
+  l->addLayout(case_micro);
+}
+
+void InputBar::set_capture(bool en_cours) {
+  micro_button->setText(en_cours ? QStringLiteral("■") : QStringLiteral("🎙"));
+  micro_button->setEnabled(!en_cours);
+}
+
+}  // namespace nerio::app

@@ -1,0 +1,75 @@
+// nerio: the window's entry point. Starts the core, opens the window, runs it,
+// and ends the process as soon as the window closes.
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "app/nerio_pro.h"
+#include "core/console.h"
+#include "engine/startup.h"
+#include "platform/environment.h"
+#include "voice/speech_input.h"
+#include "voice/speech_output.h"
+
+namespace {
+
+// Without a display Qt aborts with a toolkit message; say it plainly instead.
+bool affichage_disponible() {
+#if defined(__linux__) || defined(__FreeBSD__)
+  for (const char* nom : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const auto v = nerio::platform::lire_env(nom);
+    if (v && !v->empty()) return true;
+  }
+  return false;
+#else
+  return true;
+#endif
+}
+
+[[noreturn]] void finir(int code) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  // Detached reply, capture and speech threads may still be running: end now,
+  // without destructors racing them.
+  std::quick_exit(code);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!affichage_disponible()) {
+    std::cerr << "Neria a besoin d'un écran: aucun affichage (DISPLAY, WAYLAND_DISPLAY) n'est disponible.\n";
+    return 1;
+  }
+  nerio::Noyau* noyau = nullptr;
+  try {
+    noyau = &nerio::demarrer_noyau();
+  } catch (const std::exception& e) {
+    std::cerr << "NERIA ne peut pas démarrer: " << e.what() << '\n';
+    return 1;
+  }
+  // Never destroyed: detached threads may use them until the process ends.
+  auto* voix = new nerio::SpeechOutput(noyau->settings);
+  auto* micro = new nerio::SpeechInput(noyau->settings, nerio::SpeechInput::options_depuis_env());
+  auto* app = new QApplication(argc, argv);
+
+  nerio::console_ligne("NERIA en cours de lancement...");
+  nerio::ServicesNerio services;
+  services.settings = &noyau->settings;
+  services.chemins = noyau->chemins;
+  services.repondre = [moteur = &noyau->moteur](const std::string& m) -> std::optional<std::string> {
+    return moteur->repondre(m);
+  };
+  services.parler = [voix](const std::string& t) { voix->parler(t); };
+  services.ecouter = [micro](int duree) { return micro->ecouter(duree); };
+  auto* fenetre = new nerio::NerioPro(std::move(services));
+  nerio::console_ligne("NERIA lancé!");
+  const int code = fenetre->run();
+  (void)app;
+  finir(code);
+}

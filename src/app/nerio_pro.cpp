@@ -1,0 +1,151 @@
+#include "app/nerio_pro.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <exception>
+#include <thread>
+
+#include "app/conversations_page.h"
+#include "app/images.h"
+#include "core/console.h"
+#include "core/langues.h"
+
+namespace nerio {
+
+using namespace app;
+
+NerioPro::NerioPro(ServicesNerio services, QWidget* parent) : QWidget(parent), services_(std::move(services)) {
+  root = this;
+  setObjectName(QStringLiteral("root"));
+  setWindowTitle(QStringLiteral("NERIA — Assistant IA"));
+  resize(1500, 920);
+  setMinimumSize(1250, 780);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, couleur("#03070d"));
+  setPalette(pal);
+  setAutoFillBackground(true);
+
+  listening = services_.settings != nullptr ? services_.settings->booleen("ecoute_auto", true) : true;
+  conversations = _charger_conversations();
+  if (!conversations.empty()) conversation_id = conversations.front().id;
+
+  creer_sidebar();
+  centre = new Cadre(couleurs.bg);
+  centre->setObjectName(QStringLiteral("centre"));
+  colonne(centre);
+  dashboard = new Cadre(couleur("#050a13"), couleur("#1d3348"));
+  dashboard->setObjectName(QStringLiteral("dashboard"));
+  dashboard->setFixedWidth(LARGEUR_DASHBOARD);
+  colonne(dashboard, QMargins(1, 1, 1, 1));
+
+  auto* principal = new Cadre(couleurs.bg, std::nullopt, this);
+  principal->setObjectName(QStringLiteral("principal"));
+  QHBoxLayout* colonnes = rangee(principal);
+  colonnes->addWidget(sidebar);
+  colonnes->addWidget(centre, 1);
+  colonnes->addWidget(dashboard);
+  colonne(this)->addWidget(principal);
+
+  creer_dashboard();
+  pages.clear();
+  creer_pages();
+  changer_page(QStringLiteral("accueil"));
+  animer();
+}
+
+void NerioPro::creer_sidebar() {
+  _google_button_photo = charger_image(services_.chemins.images_dir() / "google_signin_official.png");
+  sidebar = new Sidebar(couleurs, _google_button_photo);
+  google_button = sidebar->google_button;
+  historique_sidebar = sidebar->historique_sidebar;
+  connect(sidebar, &Sidebar::page_demandee, this, &NerioPro::changer_page);
+  connect(sidebar, &Sidebar::conversation_demandee, this,
+          [this](const QString& id) { ouvrir_conversation(id.toStdString()); });
+  afficher_historique_sidebar();
+}
+
+void NerioPro::creer_dashboard() {
+  const std::string langue = services_.settings != nullptr ? services_.settings->texte("langue", "fr") : "fr";
+  tableau = new Dashboard(couleurs, services_.chemins.images_dir(), langue);
+  dashboard->layout()->addWidget(tableau);
+  connect(tableau, &Dashboard::focus_chat_demande, this, &NerioPro::focus_chat);
+  connect(tableau, &Dashboard::page_demandee, this, &NerioPro::changer_page);
+  connect(tableau, &Dashboard::langue_choisie, this, &NerioPro::_changer_langue_micro);
+}
+
+QWidget* NerioPro::creer_page_accueil() {
+  auto* page = new Cadre(couleurs.bg);
+  page->setObjectName(QStringLiteral("page_accueil"));
+  QVBoxLayout* l = colonne(page);
+  placer(l, etiquette(QStringLiteral("ACTIVITÉS RÉCENTES"), couleurs.white, police(17, true)),
+         QMargins(20, 22, 20, 2), Qt::AlignLeft);
+  placer(l, etiquette(QStringLiteral("Tout ce que Neria et ses agents accomplissent pour vous."), couleurs.gray,
+                      police(9)),
+         QMargins(20, 0, 20, 12), Qt::AlignLeft);
+  feed = new Feed(couleurs);
+  connect(feed, &Feed::copier, this, &NerioPro::copier_texte);
+  connect(feed, &Feed::parler, this, [this](const QString& t) { _parler_en_fond(t.toStdString()); });
+  auto* zone = new QHBoxLayout;
+  zone->setContentsMargins(15, 0, 15, 0);
+  zone->addWidget(feed);
+  l->addLayout(zone, 1);
+  barre = new InputBar(couleurs);
+  connect(barre, &InputBar::envoyer, this, &NerioPro::envoyer_texte);
+  connect(barre, &InputBar::micro, this, &NerioPro::demarrer_ecoute_vocale);
+  placer(l, barre, QMargins(22, 8, 22, 18));
+  return page;
+}
+
+void NerioPro::creer_pages() {
+  auto enregistrer = [this](const QString& id, QWidget* page) {
+    page->hide();
+    centre->layout()->addWidget(page);
+    pages[id] = page;
+  };
+  enregistrer(QStringLiteral("accueil"), creer_page_accueil());
+  auto* conv = new ConversationsPage(couleurs);
+  connect(conv, &ConversationsPage::nouvelle_demandee, this, [this] { nouvelle_conversation(true); });
+  enregistrer(QStringLiteral("conversations"), conv);
+}
+
+void NerioPro::changer_page(const QString& page) {
+  page_courante = page;
+  sidebar->surligner(page);
+  for (QWidget* w : centre->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) w->hide();
+  if (const auto it = pages.find(page); it != pages.end()) it->second->show();
+}
+
+void NerioPro::focus_chat() {
+  changer_page(QStringLiteral("accueil"));
+  barre->entry->setFocus(Qt::OtherFocusReason);
+}
+
+void NerioPro::animer() {
+  const bool neon = services_.settings != nullptr ? services_.settings->booleen("neon", true) : true;
+  tableau->rafraichir(page_courante == QStringLiteral("accueil"), neon, listening);
+  QTimer::singleShot(500, this, &NerioPro::animer);
+}
+
+void NerioPro::_changer_langue_micro() {
+  const QString nom = tableau->quick_langue_var();
+  const auto [code, locale] = langue_pour_nom(nom.toStdString());
+  if (services_.settings != nullptr) services_.settings->modifier_config("langue", code);
+  tableau->set_status(QStringLiteral("Micro prêt • ") + nom, couleur("#24e6a0"));
+}
+
+int NerioPro::run() {
+  show();
+  return QApplication::exec();
+}
+
+void NerioPro::_lancer(std::function<void()> travail) {
+  try {
+    std::thread(std::move(travail)).detach();
+  } catch (const std::exception& e) {
+    console_ligne(std::string("Tâche de fond impossible: ") + e.what());
+  }
+}
+
+}  // namespace nerio

@@ -1,0 +1,103 @@
+#pragma once
+// The main window and the coordinator of its columns and pages. It owns the
+// feed, the conversation list and the microphone state; background work hands
+// its results back through post_to_ui.
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/activite.h"
+#include "app/dashboard.h"
+#include "app/feed.h"
+#include "app/history.h"
+#include "app/input_bar.h"
+#include "app/palette.h"
+#include "app/services.h"
+#include "app/sidebar.h"
+#include "app/widgets.h"
+
+namespace nerio {
+
+class NerioPro : public QWidget {
+  Q_OBJECT
+ public:
+  explicit NerioPro(ServicesNerio services, QWidget* parent = nullptr);
+
+  int run();  // shows the window; returns when it is closed
+
+  // Navigation.
+  void changer_page(const QString& page);
+  void focus_chat();
+
+  // Dashboard.
+  void animer();
+  void _changer_langue_micro();
+
+  // Feed and history.
+  void ajouter_activite(const QString& emoji, const QString& titre, const QString& texte,
+                        const QString& status = app::STATUS_DEFAUT);
+  void afficher_activites();
+  void copier_texte(const QString& texte);
+  void nouvelle_conversation(bool afficher_message = true);
+  void ouvrir_conversation(const std::string& conversation_id);
+  void _memoriser_message(const std::string& role, const std::string& texte);
+  std::vector<historique::Conversation> _charger_conversations() const;
+  bool _sauver_conversations();  // false (and a console line) when the file cannot be written
+  void afficher_historique_sidebar();
+
+  // Chat exchange.
+  void envoyer_texte();
+  void demarrer_ecoute_vocale();
+  void terminer(const std::string& texte);
+  void _afficher_reponse(const std::string& reponse);
+  // Background halves: they touch no widget and only post back.
+  static void _capturer_commande_vocale(QPointer<NerioPro> fenetre, std::function<std::string(int)> ecouter);
+  static void _traiter(QPointer<NerioPro> fenetre,
+                       std::function<std::optional<std::string>(const std::string&)> repondre, std::string texte);
+
+  // Shared state, all owned by the UI thread.
+  QWidget* root = nullptr;
+  app::Palette couleurs;
+  bool listening = true;
+  QString page_courante = QStringLiteral("accueil");
+  std::deque<app::Activite> activites;
+  std::optional<QImage> _google_button_photo;
+  QWidget* login_popup = nullptr;
+  QWidget* login_status = nullptr;
+  bool _micro_en_cours = false;
+  std::vector<historique::Conversation> conversations;
+  std::optional<std::string> conversation_id;
+  std::map<QString, QWidget*> pages;
+
+  // Columns and the widgets other parts reach.
+  app::Sidebar* sidebar = nullptr;
+  app::Cadre* centre = nullptr;
+  app::Cadre* dashboard = nullptr;
+  app::Dashboard* tableau = nullptr;
+  app::Feed* feed = nullptr;
+  app::InputBar* barre = nullptr;
+  app::BoutonPlat* google_button = nullptr;
+  app::Cadre* historique_sidebar = nullptr;
+  std::map<QString, std::pair<app::Cadre*, QLabel*>>& menu_labels() { return sidebar->menu_labels; }
+
+  const ServicesNerio& services() const { return services_; }
+
+ private:
+  void creer_sidebar();
+  void creer_dashboard();
+  void creer_pages();
+  QWidget* creer_page_accueil();
+  void _parler_en_fond(const std::string& texte);
+  static void _lancer(std::function<void()> travail);
+
+  ServicesNerio services_;
+};
+
+}  // namespace nerio

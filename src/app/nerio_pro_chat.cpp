@@ -1,0 +1,101 @@
+// The chat exchange: typed messages, the one-shot voice capture, replies
+// computed on background threads and shown, stored and spoken on the UI thread.
+#include <exception>
+
+#include "app/nerio_pro.h"
+#include "app/ui_post.h"
+#include "core/console.h"
+#include "core/text.h"
+
+namespace nerio {
+
+using namespace app;
+
+void NerioPro::envoyer_texte() {
+  const std::string texte = text::sans_blancs(barre->entry->text().toStdString());
+  if (texte.empty()) return;
+  barre->entry->clear();
+  ajouter_activite(QStringLiteral("👤"), QStringLiteral("Toi"), QString::fromStdString(texte), QStringLiteral("TOI"));
+  _memoriser_message("user", texte);
+  QPointer<NerioPro> fenetre(this);
+  auto repondre = services_.repondre;
+  _lancer([fenetre, repondre, texte] { _traiter(fenetre, repondre, texte); });
+}
+
+void NerioPro::demarrer_ecoute_vocale() {
+  if (_micro_en_cours) return;
+  _micro_en_cours = true;
+  barre->set_capture(true);
+  tableau->set_status(QStringLiteral("À l'écoute…"), couleurs.blue);
+  ajouter_activite(QStringLiteral("🎤"), QStringLiteral("Micro"), QStringLiteral("Parle maintenant pendant quelques secondes."),
+                   QStringLiteral("EN COURS"));
+  QPointer<NerioPro> fenetre(this);
+  auto ecouter = services_.ecouter;
+  _lancer([fenetre, ecouter] { _capturer_commande_vocale(fenetre, ecouter); });
+}
+
+void NerioPro::_capturer_commande_vocale(QPointer<NerioPro> fenetre, std::function<std::string(int)> ecouter) {
+  std::string texte;
+  try {
+    if (ecouter) texte = ecouter(5);
+  } catch (const std::exception& e) {
+    console_ligne(std::string("❌ Micro: ") + e.what());
+    texte.clear();
+  }
+  // Posted whatever happened, so the button always comes back.
+  post_to_ui(fenetre, [fenetre, texte] { fenetre->terminer(texte); });
+}
+
+void NerioPro::terminer(const std::string& texte) {
+  _micro_en_cours = false;
+  barre->set_capture(false);
+  tableau->set_status(QStringLiteral("Prêt • ") + tableau->quick_langue_var(), couleurs.green);
+  if (texte.empty()) {
+    ajouter_activite(QStringLiteral("🎤"), QStringLiteral("Phrase non comprise"),
+                     QStringLiteral("Je n'ai rien reconnu. Vérifie le micro ou écris ton message."),
+                     QStringLiteral("À RÉESSAYER"));
+    return;
+  }
+  ajouter_activite(QStringLiteral("🎤"), QStringLiteral("Tu as dit"), QString::fromStdString(texte),
+                   QStringLiteral("COMPRIS"));
+  QPointer<NerioPro> fenetre(this);
+  auto repondre = services_.repondre;
+  _lancer([fenetre, repondre, texte] { _traiter(fenetre, repondre, texte); });
+}
+
+void NerioPro::_traiter(QPointer<NerioPro> fenetre,
+                        std::function<std::optional<std::string>(const std::string&)> repondre, std::string texte) {
+  if (!repondre) return;
+  std::optional<std::string> reponse;
+  try {
+    reponse = repondre(texte);
+  } catch (const std::exception& e) {
+    console_ligne(std::string("❌ Message sans réponse: ") + e.what());
+    return;
+  } catch (...) {
+    console_ligne("❌ Message sans réponse: erreur inconnue");
+    return;
+  }
+  if (!reponse) return;
+  post_to_ui(fenetre, [fenetre, r = std::move(*reponse)] { fenetre->_afficher_reponse(r); });
+}
+
+void NerioPro::_afficher_reponse(const std::string& reponse) {
+  ajouter_activite(QStringLiteral("ϟ"), QStringLiteral("Neria"), QString::fromStdString(reponse));
+  _memoriser_message("assistant", reponse);
+  _parler_en_fond(reponse);
+}
+
+void NerioPro::_parler_en_fond(const std::string& texte) {
+  auto parler = services_.parler;
+  if (!parler) return;
+  _lancer([parler, texte] {
+    try {
+      parler(texte);
+    } catch (const std::exception& e) {
+      console_ligne(std::string("❌ Voix: ") + e.what());
+    }
+  });
+}
+
+}  // namespace nerio

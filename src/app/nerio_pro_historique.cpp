@@ -1,0 +1,124 @@
+// The feed and the stored conversations.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <chrono>
+#include <exception>
+
+#include "app/nerio_pro.h"
+#include "core/console.h"
+#include "core/time_format.h"
+
+namespace nerio {
+
+using namespace app;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+void NerioPro::ajouter_activite(const QString& emoji, const QString& titre, const QString& texte,
+                                const QString& status) {
+  activites.push_back(Activite{emoji, titre, texte, status, q(format_heure_locale("%H:%M:%S"))});
+  while (activites.size() > static_cast<std::size_t>(MAX_ACTIVITES)) activites.pop_front();
+  afficher_activites();
+}
+
+void NerioPro::afficher_activites() { feed->afficher(activites); }
+
+void NerioPro::copier_texte(const QString& texte) {
+  QClipboard* presse_papiers = QGuiApplication::clipboard();
+  presse_papiers->clear();
+  presse_papiers->setText(texte);
+}
+
+std::vector<historique::Conversation> NerioPro::_charger_conversations() const {
+  return historique::charger_conversations(services_.chemins.conversations_file());
+}
+
+bool NerioPro::_sauver_conversations() {
+  try {
+    historique::sauver_conversations(services_.chemins.conversations_file(), conversations);
+    return true;
+  } catch (const std::exception& e) {
+    console_ligne(std::string("❌ Historique non sauvegardé: ") + e.what());
+    return false;
+  }
+}
+
+void NerioPro::afficher_historique_sidebar() {
+  if (historique_sidebar == nullptr) return;
+  std::vector<std::pair<QString, QString>> boutons;
+  const std::size_t n = std::min(historique::MAX_SIDEBAR, conversations.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    boutons.emplace_back(q(conversations[i].id), q(historique::texte_bouton_sidebar(conversations[i])));
+  }
+  sidebar->afficher_historique(boutons);
+}
+
+void NerioPro::nouvelle_conversation(bool afficher_message) {
+  activites.clear();
+  historique::Conversation c;
+  c.id = historique::nouvel_id(std::chrono::system_clock::now(), conversations);
+  c.titre = std::string(historique::TITRE_NOUVEAU);
+  const auto ancien_id = conversation_id;
+  conversations.insert(conversations.begin(), std::move(c));
+  conversation_id = conversations.front().id;
+  if (!_sauver_conversations()) {
+    // The list stays as it was; the feed is still emptied, as asked.
+    conversations.erase(conversations.begin());
+    conversation_id = ancien_id;
+  }
+  afficher_historique_sidebar();
+  afficher_activites();
+  changer_page(QStringLiteral("accueil"));
+  if (afficher_message) {
+    ajouter_activite(QStringLiteral("✨"), QStringLiteral("Nouvelle conversation"),
+                     QStringLiteral("Une nouvelle discussion est prête."));
+  }
+}
+
+void NerioPro::ouvrir_conversation(const std::string& id) {
+  const auto it = std::find_if(conversations.begin(), conversations.end(),
+                               [&](const historique::Conversation& c) { return c.id == id; });
+  if (it == conversations.end()) return;
+  conversation_id = it->id;
+  activites.clear();
+  for (const historique::MessageConversation& m : it->messages) {
+    if (m.role == "user") {
+      activites.push_back(Activite{QStringLiteral("👤"), QStringLiteral("Toi"), q(m.texte), QStringLiteral("TOI"), q(m.heure)});
+    } else {
+      activites.push_back(Activite{QStringLiteral("ϟ"), QStringLiteral("Neria"), q(m.texte), STATUS_DEFAUT, q(m.heure)});
+    }
+  }
+  afficher_activites();
+  changer_page(QStringLiteral("accueil"));
+}
+
+void NerioPro::_memoriser_message(const std::string& role, const std::string& texte) {
+  if (!conversation_id) {
+    // Starting the conversation for its first message must not wipe the
+    // bubble of the message the user has just sent.
+    auto gardees = activites;
+    nouvelle_conversation(false);
+    activites = std::move(gardees);
+    afficher_activites();
+  }
+  if (!conversation_id) return;
+  const auto it = std::find_if(conversations.begin(), conversations.end(),
+                               [&](const historique::Conversation& c) { return c.id == *conversation_id; });
+  if (it == conversations.end()) return;
+  const auto ancien_titre = it->titre;
+  it->messages.push_back({role, texte, format_heure_locale("%H:%M")});
+  if (role == "user" && it->titre && *it->titre == historique::TITRE_NOUVEAU) {
+    it->titre = historique::titre_depuis_message(texte);
+  }
+  if (!_sauver_conversations()) {
+    it->messages.pop_back();
+    it->titre = ancien_titre;
+  }
+  afficher_historique_sidebar();
+}
+
+}  // namespace nerio

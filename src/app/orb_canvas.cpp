@@ -1,0 +1,85 @@
+#include "app/orb_canvas.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "app/widgets.h"
+
+namespace nerio::app {
+namespace {
+
+constexpr int CX = 202;
+constexpr int CY = 150;
+constexpr int R = 118;
+
+QRect boite_cercle(int r) { return QRect(QPoint(CX - r, CY - r), QPoint(CX + r, CY + r)); }
+
+}  // namespace
+
+OrbeCanvas::OrbeCanvas(const Palette& c, QWidget* parent) : QWidget(parent), couleurs_(c) {
+  setObjectName(QStringLiteral("canvas"));
+  setFixedSize(LARGEUR_ORBE, HAUTEUR_ORBE);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void OrbeCanvas::dessiner(const EtatOrbe& etat) {
+  elements_.clear();
+  auto cercle = [&](int r, QColor col, int ep) {
+    ElementOrbe e{ElementOrbe::Genre::cercle, boite_cercle(r), col, ep, {}, {}, {}, {}};
+    elements_.push_back(std::move(e));
+  };
+  auto texte = [&](const QString& t, int y, QColor col, const QFont& f) {
+    ElementOrbe e{ElementOrbe::Genre::texte, {}, col, 1, QPoint(CX, y), t, f, {}};
+    elements_.push_back(std::move(e));
+  };
+  if (etat.neon) {
+    cercle(R, couleurs_.blue, 1);
+    cercle(R + 9, couleurs_.gold, 1);
+    cercle(R + 18, couleurs_.purple, 1);
+  }
+  cercle(R, couleurs_.blue, 3);
+  if (etat.portrait != nullptr && !etat.portrait->isNull()) {
+    ElementOrbe e{ElementOrbe::Genre::image, {}, {}, 1, QPoint(CX, CY), {}, {}, *etat.portrait};
+    elements_.push_back(std::move(e));
+  } else {
+    texte(QStringLiteral("ϟ"), CY, couleurs_.blue, police(52, true));
+  }
+  texte(QStringLiteral("N E R I A"), CY + R + 22, couleurs_.white, police(20, true));
+  texte(QStringLiteral("VOTRE INTELLIGENCE EN ACTION"), CY + R + 47, couleurs_.gray, police(8, true));
+  if (etat.listening) {
+    texte(QStringLiteral("● ACTIF"), CY + R + 69, couleurs_.green, police(10, true));
+  } else {
+    texte(QStringLiteral("○ OFF"), CY + R + 69, couleurs_.gray, police(10, true));
+  }
+  ++redessins_;
+  update();
+}
+
+void OrbeCanvas::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), couleur("#050a13"));
+  p.setRenderHint(QPainter::Antialiasing);
+  for (const ElementOrbe& e : elements_) {
+    switch (e.genre) {
+      case ElementOrbe::Genre::cercle:
+        p.setPen(QPen(e.couleur, e.epaisseur));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(e.boite);
+        break;
+      case ElementOrbe::Genre::image:
+        p.drawImage(QPoint(e.centre.x() - e.image.width() / 2, e.centre.y() - e.image.height() / 2), e.image);
+        break;
+      case ElementOrbe::Genre::texte: {
+        p.setPen(e.couleur);
+        p.setFont(e.police);
+        const QFontMetrics fm(e.police);
+        QRect zone(0, 0, fm.horizontalAdvance(e.texte) + 4, fm.height());
+        zone.moveCenter(e.centre);
+        p.drawText(zone, Qt::AlignCenter, e.texte);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace nerio::app

@@ -1,0 +1,55 @@
+#pragma once
+// The dashboard's orb: rings, portrait or glyph, name and listening state.
+// Each refresh replaces the list of items drawn, so the canvas keeps showing
+// the last orb while another page is up.
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "app/palette.h"
+
+namespace nerio::app {
+
+struct ElementOrbe {
+  enum class Genre { cercle, image, texte } genre;
+  QRect boite;        // circle: bounding box
+  QColor couleur;
+  int epaisseur = 1;  // circle outline width
+  QPoint centre;      // image and text: centre point
+  QString texte;
+  QFont police;
+  QImage image;
+};
+
+struct EtatOrbe {
+  bool neon = true;
+  bool listening = true;
+  const QImage* portrait = nullptr;  // 210 x 210, or nothing for the glyph
+};
+
+inline constexpr int LARGEUR_ORBE = 405;
+inline constexpr int HAUTEUR_ORBE = 390;
+
+class OrbeCanvas : public QWidget {
+  Q_OBJECT
+ public:
+  OrbeCanvas(const Palette& couleurs, QWidget* parent = nullptr);
+  void dessiner(const EtatOrbe& etat);  // replaces every item
+  const std::vector<ElementOrbe>& elements() const { return elements_; }
+  int redessins() const { return redessins_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  const Palette& couleurs_;
+  std::vector<ElementOrbe> elements_;
+  int redessins_ = 0;
+};
+
+}  // namespace nerio::app

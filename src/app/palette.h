@@ -1,0 +1,23 @@
+#pragma once
+// The window's eleven named colours, shared by every column and page.
+#include <QColor>
+
+namespace nerio::app {
+
+struct Palette {
+  QColor bg{0x07, 0x0b, 0x12};
+  QColor bg_sidebar{0x05, 0x08, 0x0d};
+  QColor gold{0xc8, 0x89, 0x00};
+  QColor yellow{0xe0, 0xa4, 0x00};
+  QColor green{0x0b, 0x9b, 0x65};
+  QColor blue{0x08, 0x7b, 0xc1};
+  QColor purple{0x65, 0x56, 0xd8};
+  QColor red{0xd8, 0x3f, 0x55};
+  QColor white{0xf3, 0xf6, 0xf8};
+  QColor gray{0x8c, 0x9b, 0xab};
+  QColor dark_card{0x10, 0x19, 0x25};
+};
+
+inline QColor couleur(const char* hex) { return QColor(QLatin1String(hex)); }
+
+}  // namespace nerio::app

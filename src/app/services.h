@@ -1,0 +1,23 @@
+#pragma once
+// What the window needs from the core, passed in by whoever builds it (the
+// entry point wires the real engine and voice; tests may pass their own).
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/app_paths.h"
+#include "core/settings.h"
+
+namespace nerio {
+
+struct ServicesNerio {
+  Settings* settings = nullptr;
+  AppPaths chemins;
+  // Runs on a background thread. std::nullopt: no reply. Throws when the
+  // guard steps fail (the message then stays without a reply).
+  std::function<std::optional<std::string>(const std::string&)> repondre;
+  std::function<void(const std::string&)> parler;  // returns at once
+  std::function<std::string(int)> ecouter;         // blocks; lower-case text or ""
+};
+
+}  // namespace nerio

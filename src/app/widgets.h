@@ -1,0 +1,136 @@
+#pragma once
+// Small painted widgets the window is built from. They draw their own
+// background, outline and text, which keeps the feed cheap to rebuild (no
+// style sheets to resolve per widget).
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QLabel>
+#include <QMargins>
+#include <QString>
+#include <QTextLayout>
+#include <QWidget>
+#include <optional>
+
+namespace nerio::app {
+
+QFont police(int points, bool gras = false, const QString& famille = QStringLiteral("Segoe UI"));
+
+// Adds `w` to `parent` with space around it (outside margins).
+void placer(QBoxLayout* parent, QWidget* w, QMargins marges, Qt::Alignment alignement = {});
+// A vertical or horizontal layout on `w` with inner padding and no spacing.
+QVBoxLayout* colonne(QWidget* w, QMargins interne = {});
+QHBoxLayout* rangee(QWidget* w, QMargins interne = {});
+
+// A frame: a solid background and an optional 1-pixel outline.
+class Cadre : public QWidget {
+  Q_OBJECT
+ public:
+  explicit Cadre(QColor fond, std::optional<QColor> bord = std::nullopt, QWidget* parent = nullptr);
+  QColor fond() const { return fond_; }
+  std::optional<QColor> bord() const { return bord_; }
+  void set_fond(QColor fond);
+
+ signals:
+  void clique();  // left button pressed on the frame or on a label inside it
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+
+ private:
+  QColor fond_;
+  std::optional<QColor> bord_;
+};
+
+// A label in one font and colour, drawn as plain text (never as markup, since
+// it often shows what the user typed).
+QLabel* etiquette(const QString& texte, QColor couleur, const QFont& police, QWidget* parent = nullptr);
+void colorer(QLabel* label, QColor couleur, std::optional<QColor> fond = std::nullopt);
+
+struct StyleBouton {
+  QColor fond;
+  QColor texte;
+  QColor fond_presse;
+  QColor texte_presse;
+  QFont police;
+  QMargins marge_interne;  // inner padding
+  std::optional<QColor> bord;
+  Qt::Alignment alignement = Qt::AlignCenter;
+};
+
+// A flat button: background, text or picture, pressed colours, no bevel.
+class BoutonPlat : public QAbstractButton {
+  Q_OBJECT
+ public:
+  BoutonPlat(const QString& texte, StyleBouton style, QWidget* parent = nullptr);
+  void set_image(const QImage& image);  // shown centred instead of the text
+  bool a_image() const { return !image_.isNull(); }
+  const StyleBouton& style_bouton() const { return style_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  StyleBouton style_;
+  QImage image_;
+};
+
+// A block of plain text wrapped at a fixed width (at spaces, or inside a word
+// longer than the line), as wide as its longest line.
+class TexteBloc : public QWidget {
+  Q_OBJECT
+ public:
+  TexteBloc(const QString& texte, QColor couleur, const QFont& police, int largeur_max, QWidget* parent = nullptr);
+  const QString& texte() const { return texte_; }
+  QSize sizeHint() const override { return taille_; }
+  QSize minimumSizeHint() const override { return taille_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QString texte_;
+  QColor couleur_;
+  QTextLayout mise_en_page_;
+  QSize taille_;
+};
+
+// A chat bubble drawn as one widget: outer margins, background, outline, a
+// header line and the wrapped body. A long conversation holds a thousand of
+// them, so no child widgets and no layout.
+class Bulle : public QWidget {
+  Q_OBJECT
+ public:
+  struct Style {
+    QColor fond, bord, couleur_entete, couleur_texte;
+    QFont police_entete, police_texte;
+    QMargins marges;   // outside the outline
+    QMargins interne;  // inside it
+    int espace_entete = 6;
+    int enveloppe = 610;
+  };
+  Bulle(const QString& entete, const QString& texte, const Style& style, QWidget* parent = nullptr);
+  const QString& texte() const { return texte_; }
+  const QString& entete() const { return entete_; }
+  QColor fond() const { return style_.fond; }
+  QSize sizeHint() const override { return taille_; }
+  QSize minimumSizeHint() const override { return taille_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QString entete_;
+  QString texte_;
+  Style style_;
+  QTextLayout corps_;
+  QSize taille_;
+  int hauteur_entete_ = 0;
+};
+
+}  // namespace nerio::app

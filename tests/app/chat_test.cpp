@@ -1,0 +1,287 @@
+// The chat exchange against the real reply engine (no key, so no network)
+// and the real speech input where the microphone is switched off.
+#include <QLabel>
+#include <QLineEdit>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include "app/widgets.h"
+#include "engine/startup.h"
+#include "engine/system_actions.h"
+#include "fenetre.h"
+#include "voice/speech_input.h"
+
+using namespace nerio;
+using namespace nerio::test;
+
+namespace {
+
+// Rules that would open a browser or end it only get recorded here.
+class ActionsEnregistrees : public ActionsSysteme {
+ public:
+  void ouvrir_url(const std::string&) override {}
+  void fermer_navigateur() override {}
+};
+
+// Holds a background call until the test lets it go.
+class Verrou {
+ public:
+  void attendre() {
+    std::unique_lock lock(m_);
+    ++en_attente_;
+    cv_.wait(lock, [&] { return ouvert_; });
+  }
+  void ouvrir() {
+    std::lock_guard lock(m_);
+    ouvert_ = true;
+    cv_.notify_all();
+  }
+  int en_attente() {
+    std::lock_guard lock(m_);
+    return en_attente_;
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool ouvert_ = false;
+  int en_attente_ = 0;
+};
+
+struct Banc {
+  Bac bac;
+  ActionsEnregistrees actions;
+  // Never destroyed, as in the program: a detached thread may still hold it.
+  Noyau* noyau = new Noyau(Noyau::Options{bac.chemins, &actions});
+  SpeechInput* micro = new SpeechInput(noyau->settings, SpeechInput::Options{"", "http://127.0.0.1:9/speech"});
+
+  ServicesNerio services() {
+    ServicesNerio s = bac.services();
+    s.settings = &noyau->settings;
+    s.repondre = [m = &noyau->moteur](const std::string& t) -> std::optional<std::string> { return m->repondre(t); };
+    s.ecouter = [m = micro](int d) { return m->ecouter(d); };
+    return s;
+  }
+};
+
+void taper(QWidget* w, const QString& texte) {
+  for (const char32_t cp : texte.toUcs4()) {
+    const QString c = QString::fromUcs4(&cp, 1);
+    QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, c, Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, c, Qt::NoModifier);
+  }
+}
+
+int compter(const NerioPro& w, const QString& titre) {
+  return static_cast<int>(std::count_if(w.activites.begin(), w.activites.end(),
+                                        [&](const app::Activite& a) { return a.titre == titre; }));
+}
+
+QString statut(NerioPro& w) { return enfant<QLabel>(&w, "status_label")->text(); }
+
+}  // namespace
+
+class ChatTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() {
+    qunsetenv("MIMO_API_KEY");
+    qputenv("MIMO_API_BASE", "http://127.0.0.1:9");
+  }
+
+  void message_tape_puis_reponse_du_moteur() {
+    Banc b;
+    auto w = b.bac.fenetre(b.services());
+    w->nouvelle_conversation(false);
+    auto* entry = enfant<QLineEdit>(w.get(), "entry");
+    const QString message = QStringLiteral("Salut Neria, ça va ? 🙂");
+    taper(entry, message);
+    QCOMPARE(entry->text(), message);
+    QTest::keyClick(entry, Qt::Key_Return);
+    // At once: the bubble, the empty entry and the stored message.
+    QCOMPARE(entry->text(), QString());
+    QCOMPARE(w->activites.size(), std::size_t(1));
+    QCOMPARE(w->activites[0].titre, QStringLiteral("Toi"));
+    QCOMPARE(w->activites[0].status, QStringLiteral("TOI"));
+    QCOMPARE(w->activites[0].texte, message);
+    QCOMPARE(w->conversations[0].messages.size(), std::size_t(1));
+    QCOMPARE(w->conversations[0].messages[0].role, std::string("user"));
+    QCOMPARE(s(w->conversations[0].titre.value()), message);
+    // Then the engine's reply.
+    QTRY_COMPARE(w->activites.size(), std::size_t(2));
+    const app::Activite& r = w->activites[1];
+    QCOMPARE(r.titre, QStringLiteral("Neria"));
+    QCOMPARE(r.emoji, QStringLiteral("ϟ"));
+    QVERIFY(!r.texte.isEmpty());
+    QCOMPARE(w->conversations[0].messages.size(), std::size_t(2));
+    QCOMPARE(w->conversations[0].messages[1].role, std::string("assistant"));
+    QCOMPARE(s(w->conversations[0].messages[1].texte), r.texte);
+    QTRY_COMPARE(b.bac.voix->textes().size(), std::size_t(1));
+    QCOMPARE(s(b.bac.voix->textes()[0]), r.texte);
+    const auto relu = historique::charger_conversations(b.bac.chemins.conversations_file());
+    QCOMPARE(relu[0].messages.size(), std::size_t(2));
+    QCOMPARE(s(relu[0].messages[0].texte), message);
+  }
+
+  void premier_message_sans_conversation_garde_sa_bulle() {
+    Banc b;
+    auto w = b.bac.fenetre(b.services());
+    QVERIFY(!w->conversation_id);
+    auto* entry = enfant<QLineEdit>(w.get(), "entry");
+    QTest::keyClicks(entry, "qui es tu");
+    QTest::keyClick(entry, Qt::Key_Return);
+    QCOMPARE(w->activites.size(), std::size_t(1));
+    QCOMPARE(w->activites[0].texte, QStringLiteral("qui es tu"));
+    QCOMPARE(w->conversations.size(), std::size_t(1));
+    QCOMPARE(s(w->conversations[0].titre.value()), QStringLiteral("qui es tu"));
+    QTRY_COMPARE(w->activites.size(), std::size_t(2));
+    QCOMPARE(w->activites[1].texte, QStringLiteral("C'est NERIO! ⚡ Ton assistant IA!"));
+  }
+
+  void bouton_envoyer_et_deux_messages_rapides() {
+    Banc b;
+    auto w = b.bac.fenetre(b.services());
+    w->nouvelle_conversation(false);
+    auto* entry = enfant<QLineEdit>(w.get(), "entry");
+    QTest::keyClicks(entry, "quelle heure est-il");
+    QTest::mouseClick(enfant<QWidget>(w.get(), "send_button"), Qt::LeftButton);
+    QCOMPARE(entry->text(), QString());
+    QTest::keyClicks(entry, "raconte une blague");
+    QTest::keyClick(entry, Qt::Key_Return);
+    QCOMPARE(compter(*w, QStringLiteral("Toi")), 2);
+    QTRY_COMPARE(compter(*w, QStringLiteral("Neria")), 2);
+    QCOMPARE(w->conversations[0].messages.size(), std::size_t(4));
+  }
+
+  void saisie_blanche_ne_fait_rien() {
+    Banc b;
+    auto w = b.bac.fenetre(b.services());
+    auto* entry = enfant<QLineEdit>(w.get(), "entry");
+    QTest::keyClicks(entry, "   ");
+    QTest::keyClick(entry, Qt::Key_Return);
+    QTest::mouseClick(enfant<QWidget>(w.get(), "send_button"), Qt::LeftButton);
+    QCOMPARE(entry->text(), QStringLiteral("   "));
+    QVERIFY(w->activites.empty());
+    QVERIFY(w->conversations.empty());
+    QVERIFY(!std::filesystem::exists(b.bac.chemins.conversations_file()));
+  }
+
+  void capture_micro_coupe_donne_phrase_non_comprise() {
+    Banc b;
+    b.noyau->settings.modifier_config("ecoute_auto", false);
+    auto w = b.bac.fenetre(b.services());
+    auto* micro = enfant<app::BoutonPlat>(w.get(), "micro_button");
+    for (const QString& langue : {QStringLiteral("Français"), QStringLiteral("English")}) {
+      if (langue != QStringLiteral("Français")) {
+        auto* box = enfant<QComboBox>(w.get(), "quick_langue");
+        box->setCurrentText(langue);
+        emit box->activated(box->currentIndex());
+      }
+      const std::size_t avant = w->activites.size();
+      QTest::mouseClick(micro, Qt::LeftButton);
+      // The capture runs: "Micro" card, "■" disabled, listening status.
+      QCOMPARE(w->activites[avant].titre, QStringLiteral("Micro"));
+      QCOMPARE(w->activites[avant].status, QStringLiteral("EN COURS"));
+      QCOMPARE(w->activites[avant].texte, QStringLiteral("Parle maintenant pendant quelques secondes."));
+      QCOMPARE(micro->text(), QStringLiteral("■"));
+      QVERIFY(!micro->isEnabled());
+      QCOMPARE(statut(*w), QStringLiteral("À l'écoute…"));
+      QTRY_VERIFY(!w->_micro_en_cours);
+      const app::Activite& fin = w->activites.back();
+      QCOMPARE(fin.titre, QStringLiteral("Phrase non comprise"));
+      QCOMPARE(fin.status, QStringLiteral("À RÉESSAYER"));
+      QCOMPARE(fin.texte, QStringLiteral("Je n'ai rien reconnu. Vérifie le micro ou écris ton message."));
+      QCOMPARE(statut(*w), QStringLiteral("Prêt • ") + langue);
+      QCOMPARE(enfant<QLabel>(w.get(), "status_label")->palette().color(QPalette::WindowText), w->couleurs.green);
+      QCOMPARE(micro->text(), QStringLiteral("🎙"));
+      QVERIFY(micro->isEnabled());
+    }
+    QCOMPARE(compter(*w, QStringLiteral("Neria")), 0);  // no reply asked for
+  }
+
+  void phrase_reconnue_seule_la_reponse_est_gardee() {
+    Banc b;
+    auto verrou = std::make_shared<Verrou>();
+    ServicesNerio s = b.services();
+    s.ecouter = [verrou](int duree) {
+      verrou->attendre();
+      return duree == 5 ? std::string("bonjour neria") : std::string();
+    };
+    auto w = b.bac.fenetre(std::move(s));
+    w->nouvelle_conversation(false);
+    auto* micro = enfant<app::BoutonPlat>(w.get(), "micro_button");
+    QTest::mouseClick(micro, Qt::LeftButton);
+    QTRY_COMPARE(verrou->en_attente(), 1);
+    // One capture at a time: the disabled button and the guard both refuse.
+    QTest::mouseClick(micro, Qt::LeftButton);
+    w->demarrer_ecoute_vocale();
+    QCOMPARE(compter(*w, QStringLiteral("Micro")), 1);
+    // Typing is never blocked meanwhile.
+    auto* entry = enfant<QLineEdit>(w.get(), "entry");
+    QTest::keyClicks(entry, "merci");
+    QTest::keyClick(entry, Qt::Key_Return);
+    QTRY_COMPARE(compter(*w, QStringLiteral("Neria")), 1);
+    verrou->ouvrir();
+    QTRY_COMPARE(compter(*w, QStringLiteral("Tu as dit")), 1);
+    const auto dit = std::find_if(w->activites.begin(), w->activites.end(),
+                                  [](const app::Activite& a) { return a.titre == QStringLiteral("Tu as dit"); });
+    QCOMPARE(dit->texte, QStringLiteral("bonjour neria"));
+    QCOMPARE(dit->status, QStringLiteral("COMPRIS"));
+    QTRY_COMPARE(compter(*w, QStringLiteral("Neria")), 2);
+    QCOMPARE(verrou->en_attente(), 1);
+    // Stored: the typed "merci", its reply and the spoken phrase's reply only.
+    const auto& m = w->conversations[0].messages;
+    QCOMPARE(m.size(), std::size_t(3));
+    QCOMPARE(m[0].texte, std::string("merci"));
+    QCOMPARE(m[2].role, std::string("assistant"));
+    for (const auto& msg : m) QVERIFY(msg.texte != "bonjour neria");
+    QCOMPARE(w->conversations[0].titre.value(), std::string("merci"));
+  }
+
+  void echec_des_etapes_de_garde_laisse_sans_reponse() {
+    Banc b;
+    auto w = b.bac.fenetre(b.services());
+    w->nouvelle_conversation(false);
+    // A folder where the log should be: the injection line cannot be written.
+    std::filesystem::remove(b.bac.chemins.security_log());
+    std::filesystem::create_directories(b.bac.chemins.security_log() / "verrou");
+    ConsoleCapturee console;
+    auto* entry = enfant<QLineEdit>(w.get(), "entry");
+    QTest::keyClicks(entry, "where 1=1");
+    QTest::keyClick(entry, Qt::Key_Return);
+    QTRY_VERIFY2(console.texte().find("Message sans réponse") != std::string::npos,
+                 qPrintable(s(console.texte()) + " / " + (w->activites.empty() ? QString() : w->activites.back().texte)));
+    QCoreApplication::processEvents();
+    QCOMPARE(compter(*w, QStringLiteral("Toi")), 1);
+    QCOMPARE(compter(*w, QStringLiteral("Neria")), 0);
+    QCOMPARE(w->conversations[0].messages.size(), std::size_t(1));
+    QVERIFY(b.bac.voix->textes().empty());
+  }
+
+  void fenetre_fermee_pendant_une_reponse() {
+    Bac bac;
+    auto verrou = std::make_shared<Verrou>();
+    auto fini = std::make_shared<std::atomic<bool>>(false);
+    ServicesNerio s = bac.services();
+    s.repondre = [verrou, fini](const std::string&) -> std::optional<std::string> {
+      verrou->attendre();
+      fini->store(true);
+      return "trop tard";
+    };
+    auto w = bac.fenetre(std::move(s));
+    auto* entry = enfant<QLineEdit>(w.get(), "entry");
+    QTest::keyClicks(entry, "bonjour");
+    QTest::keyClick(entry, Qt::Key_Return);
+    QTRY_COMPARE(verrou->en_attente(), 1);
+    w.reset();
+    verrou->ouvrir();
+    QTRY_VERIFY(fini->load());
+    // The posted reply finds no window and is dropped.
+    QTest::qWait(20);
+    QVERIFY(bac.voix->textes().empty());
+  }
+};
+
+QTEST_MAIN(ChatTest)
+#include "chat_test.moc"

@@ -1,0 +1,304 @@
+// The feed's entries and the conversation history as the window keeps them.
+#include <QClipboard>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "app/widgets.h"
+#include "fenetre.h"
+
+using namespace nerio;
+using namespace nerio::test;
+
+namespace {
+
+QList<QWidget*> blocs(NerioPro& w) {
+  QList<QWidget*> out;
+  QWidget* contenu = w.feed->activites_inner->findChild<QWidget*>(QStringLiteral("activites_contenu"));
+  if (contenu == nullptr) return out;
+  for (QWidget* c : contenu->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) out << c;
+  return out;
+}
+
+QString texte_de(QWidget* bloc) {
+  if (auto* b = qobject_cast<app::Bulle*>(bloc)) return b->texte();
+  return bloc->findChild<app::TexteBloc*>(QStringLiteral("texte"))->texte();
+}
+
+historique::Conversation conversation(const std::string& id, int messages) {
+  historique::Conversation c{id, "Ancienne", {}};
+  for (int i = 0; i < messages; ++i) {
+    c.messages.push_back({i % 2 ? "assistant" : "user", "message " + std::to_string(i), "09:1" + std::to_string(i % 10)});
+  }
+  return c;
+}
+
+}  // namespace
+
+class FeedTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void cinquante_et_unieme_entree_chasse_la_plus_ancienne() {
+    Bac bac;
+    auto w = bac.fenetre();
+    for (int i = 1; i <= 51; ++i) w->ajouter_activite("•", "Évènement", QString::number(i));
+    QCOMPARE(w->activites.size(), std::size_t(50));
+    QCOMPARE(w->activites.front().texte, QStringLiteral("2"));
+    QCOMPARE(w->activites.back().texte, QStringLiteral("51"));
+    const auto b = blocs(*w);
+    QCOMPARE(b.size(), 50);
+    QCOMPARE(texte_de(b.front()), QStringLiteral("2"));
+    QCOMPARE(texte_de(b.back()), QStringLiteral("51"));
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(w->activites.back().time).hasMatch());
+    QCOMPARE(w->activites.back().status, QStringLiteral("TERMINÉE"));
+  }
+
+  void bulle_ou_carte_selon_le_titre_data() {
+    QTest::addColumn<QString>("emoji");
+    QTest::addColumn<QString>("titre");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("genre");
+    QTest::newRow("Toi") << "👤" << "Toi" << "TOI" << "bulle_user";
+    QTest::newRow("Toi, autre emoji et status") << "🎤" << "Toi" << "ERREUR" << "bulle_user";
+    QTest::newRow("Neria") << "ϟ" << "Neria" << "TERMINÉE" << "bulle_assistant";
+    QTest::newRow("Neria, status en cours") << "x" << "Neria" << "EN COURS" << "bulle_assistant";
+    QTest::newRow("toi en minuscules") << "👤" << "toi" << "TOI" << "carte";
+    QTest::newRow("Micro") << "🎤" << "Micro" << "EN COURS" << "carte";
+  }
+  void bulle_ou_carte_selon_le_titre() {
+    QFETCH(QString, emoji);
+    QFETCH(QString, titre);
+    QFETCH(QString, status);
+    QFETCH(QString, genre);
+    Bac bac;
+    auto w = bac.fenetre();
+    w->ajouter_activite(emoji, titre, QStringLiteral("corps"), status);
+    const auto b = blocs(*w);
+    QCOMPARE(b.size(), 1);
+    QWidget* bloc = b.front()->objectName() == genre ? b.front() : b.front()->findChild<QWidget*>(genre);
+    QVERIFY2(bloc != nullptr, qPrintable(genre));
+    // Bubbles show no time, status or buttons; cards all three.
+    const bool carte = genre == QStringLiteral("carte");
+    QCOMPARE(bloc->findChild<QLabel*>(QStringLiteral("badge")) != nullptr, carte);
+    QCOMPARE(bloc->findChild<QWidget*>(QStringLiteral("copier")) != nullptr, carte);
+    QCOMPARE(bloc->findChild<QLabel*>(QStringLiteral("time")) != nullptr, carte);
+    if (carte) {
+      QCOMPARE(bloc->findChild<QLabel*>(QStringLiteral("titre"))->text(), emoji + " " + titre);
+    } else {
+      auto* b = qobject_cast<app::Bulle*>(bloc);
+      const bool user = genre == QStringLiteral("bulle_user");
+      QCOMPARE(b->entete(), user ? QStringLiteral("👤 Vous") : QStringLiteral("ϟ Neria"));
+      QCOMPARE(b->fond(), QColor(user ? "#173047" : "#101925"));
+      QCOMPARE(texte_de(b), QStringLiteral("corps"));
+    }
+  }
+
+  void couleur_des_badges_data() {
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("couleur");
+    QTest::newRow("TERMINÉE") << "TERMINÉE" << "green";
+    QTest::newRow("défaut") << "" << "green";
+    QTest::newRow("EN COURS") << "EN COURS" << "yellow";
+    QTest::newRow("COMPRIS") << "COMPRIS" << "blue";
+    QTest::newRow("À RÉESSAYER") << "À RÉESSAYER" << "blue";
+    QTest::newRow("ERREUR") << "ERREUR" << "blue";
+    QTest::newRow("autre") << "PLUS TARD" << "blue";
+    QTest::newRow("contient TERMINÉ") << "PRESQUE TERMINÉ" << "green";
+  }
+  void couleur_des_badges() {
+    QFETCH(QString, status);
+    QFETCH(QString, couleur);
+    Bac bac;
+    auto w = bac.fenetre();
+    if (status.isEmpty()) {
+      w->ajouter_activite("✨", "Carte", "x");
+    } else {
+      w->ajouter_activite("✨", "Carte", "x", status);
+    }
+    auto* badge = blocs(*w).front()->findChild<QLabel*>(QStringLiteral("badge"));
+    const app::Palette p;
+    const QColor attendu = couleur == "green" ? p.green : couleur == "yellow" ? p.yellow : p.blue;
+    QCOMPARE(badge->palette().color(QPalette::Window), attendu);
+    QCOMPARE(badge->palette().color(QPalette::WindowText), QColor("#000000"));
+  }
+
+  void carte_coupee_a_200_mais_copier_et_parler_ont_tout() {
+    Bac bac;
+    auto w = bac.fenetre();
+    QString long_texte;
+    for (int i = 0; i < 250; ++i) long_texte += QChar(u'à' + (i % 3));
+    w->ajouter_activite("📝", "Note", long_texte);
+    QWidget* carte = blocs(*w).front();
+    QCOMPARE(carte->objectName(), QStringLiteral("carte"));
+    QCOMPARE(texte_de(carte), long_texte.left(200));
+    QGuiApplication::clipboard()->setText(QStringLiteral("avant"));
+    QTest::mouseClick(carte->findChild<QWidget*>(QStringLiteral("copier")), Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(), long_texte);
+    QTest::mouseClick(carte->findChild<QWidget*>(QStringLiteral("parler")), Qt::LeftButton);
+    QTRY_COMPARE(bac.voix->textes().size(), std::size_t(1));
+    QCOMPARE(s(bac.voix->textes().front()), long_texte);
+  }
+
+  void fil_mis_a_jour_comme_reconstruit() {
+    Bac bac;
+    auto w = bac.fenetre();
+    for (int i = 0; i < 60; ++i) {
+      w->ajouter_activite("•", i % 2 ? "Toi" : "Carte", QString::number(i), i % 3 ? "TERMINÉE" : "EN COURS");
+    }
+    QStringList vu;
+    for (QWidget* b : blocs(*w)) vu << b->objectName() + ":" + texte_de(b);
+    w->afficher_activites();
+    w->feed->reconstruire(w->activites);
+    QStringList reconstruit;
+    for (QWidget* b : blocs(*w)) reconstruit << b->objectName() + ":" + texte_de(b);
+    QCOMPARE(vu, reconstruit);
+    QCOMPARE(vu.size(), 50);
+    QCOMPARE(vu.front(), QStringLiteral("carte:10"));
+    QCOMPARE(vu.back(), QStringLiteral("bulle_user:59"));
+    // Emptied, then one entry: exactly that one block.
+    w->activites.clear();
+    w->afficher_activites();
+    QVERIFY(blocs(*w).isEmpty());
+    w->ajouter_activite("•", "Carte", "seule");
+    QCOMPARE(blocs(*w).size(), 1);
+  }
+
+  void defilement_garde_sa_position() {
+    Bac bac;
+    auto w = bac.fenetre();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    for (int i = 0; i < 30; ++i) w->ajouter_activite("•", "Carte", QString::number(i));
+    auto* barre = w->feed->activites_canvas->verticalScrollBar();
+    QVERIFY(barre->maximum() > 200);
+    barre->setValue(120);
+    w->ajouter_activite("•", "Carte", "encore");
+    QCOMPARE(barre->value(), 120);
+  }
+
+  void demarrage_avec_historique_ajoute_a_la_plus_recente() {
+    Bac bac;
+    historique::sauver_conversations(bac.chemins.conversations_file(),
+                                     {conversation("20260101100000000002", 2), conversation("20260101090000000001", 1)});
+    auto w = bac.fenetre();
+    QCOMPARE(w->conversation_id.value(), std::string("20260101100000000002"));
+    QVERIFY(w->activites.empty());
+    const auto boutons = w->historique_sidebar->findChildren<app::BoutonPlat*>(QStringLiteral("historique_bouton"));
+    QCOMPARE(boutons.size(), 2);
+    QCOMPARE(boutons[0]->text(), QStringLiteral("💬  Ancienne"));
+    w->_memoriser_message("user", "Nouveau message");
+    const auto relu = historique::charger_conversations(bac.chemins.conversations_file());
+    QCOMPARE(relu.front().messages.size(), std::size_t(3));
+    QCOMPARE(relu.front().messages.back().texte, std::string("Nouveau message"));
+    QCOMPARE(relu.front().titre.value(), std::string("Ancienne"));  // already titled
+  }
+
+  void ouvrir_montre_tout_puis_la_prochaine_entree_coupe_a_50() {
+    Bac bac;
+    historique::sauver_conversations(bac.chemins.conversations_file(),
+                                     {conversation("2", 3), conversation("1", 80)});
+    auto w = bac.fenetre();
+    w->changer_page(QStringLiteral("conversations"));
+    QTest::mouseClick(w->historique_sidebar->findChildren<app::BoutonPlat*>()[1], Qt::LeftButton);
+    QCOMPARE(w->conversation_id.value(), std::string("1"));
+    QCOMPARE(w->page_courante, QStringLiteral("accueil"));
+    QCOMPARE(blocs(*w).size(), 80);
+    QCOMPARE(w->activites[0].titre, QStringLiteral("Toi"));
+    QCOMPARE(w->activites[0].status, QStringLiteral("TOI"));
+    QCOMPARE(w->activites[1].titre, QStringLiteral("Neria"));
+    QCOMPARE(w->activites[1].time, QStringLiteral("09:11"));
+    // Reopening keeps the sidebar order; new messages join that conversation.
+    w->_memoriser_message("assistant", "suite");
+    QCOMPARE(w->conversations[1].messages.back().texte, std::string("suite"));
+    QCOMPARE(w->conversations[0].id, std::string("2"));
+    w->ajouter_activite("•", "Carte", "x");
+    QCOMPARE(blocs(*w).size(), 50);
+    // An unknown id changes nothing.
+    w->ouvrir_conversation("inconnu");
+    QCOMPARE(w->conversation_id.value(), std::string("1"));
+    QCOMPARE(w->activites.size(), std::size_t(50));
+  }
+
+  void nouvelle_conversation_deux_fois() {
+    Bac bac;
+    auto w = bac.fenetre();
+    w->ajouter_activite("•", "Carte", "avant");
+    w->changer_page(QStringLiteral("conversations"));
+    auto* bouton = enfant<QPushButton>(w.get(), "nouvelle_conversation_button");
+    QTest::mouseClick(bouton, Qt::LeftButton);
+    w->changer_page(QStringLiteral("conversations"));
+    QTest::mouseClick(bouton, Qt::LeftButton);
+    QCOMPARE(w->page_courante, QStringLiteral("accueil"));
+    QCOMPARE(w->conversations.size(), std::size_t(2));
+    QVERIFY(w->conversations[0].id > w->conversations[1].id);
+    QCOMPARE(w->conversation_id.value(), w->conversations[0].id);
+    QCOMPARE(w->activites.size(), std::size_t(1));
+    QCOMPARE(w->activites[0].titre, QStringLiteral("Nouvelle conversation"));
+    QCOMPARE(w->activites[0].texte, QStringLiteral("Une nouvelle discussion est prête."));
+    const auto relu = historique::charger_conversations(bac.chemins.conversations_file());
+    QCOMPARE(relu.size(), std::size_t(2));
+    for (const auto& c : relu) {
+      QCOMPARE(c.titre.value(), std::string("Nouvelle conversation"));
+      QVERIFY(c.messages.empty());  // the card is not a message
+    }
+  }
+
+  void premier_message_sans_conversation_en_cree_une() {
+    Bac bac;
+    auto w = bac.fenetre();
+    w->ajouter_activite("•", "Carte", "visible avant");
+    w->_memoriser_message("user", "  Bonjour\nNeria, comment vas-tu aujourd'hui ?  ");
+    QCOMPARE(w->conversations.size(), std::size_t(1));
+    QCOMPARE(w->conversations[0].titre.value(), std::string("Bonjour Neria, comment vas-t"));
+    // Starting it keeps what the feed showed and adds no announcement.
+    QCOMPARE(w->activites.size(), std::size_t(1));
+    QCOMPARE(w->activites[0].texte, QStringLiteral("visible avant"));
+    QCOMPARE(w->historique_sidebar->findChildren<app::BoutonPlat*>().front()->text(),
+             QStringLiteral("💬  Bonjour Neria, comment v"));
+    // A reply stored first never sets the title.
+    Bac bac2;
+    auto w2 = bac2.fenetre();
+    w2->_memoriser_message("assistant", "Salut");
+    w2->_memoriser_message("user", "Titre");
+    QCOMPARE(w2->conversations[0].titre.value(), std::string("Titre"));
+  }
+
+  void trente_cinq_en_memoire_trente_apres_redemarrage() {
+    Bac bac;
+    {
+      auto w = bac.fenetre();
+      for (int i = 0; i < 35; ++i) w->nouvelle_conversation(false);
+      QCOMPARE(w->conversations.size(), std::size_t(35));
+      QCOMPARE(w->historique_sidebar->findChildren<app::BoutonPlat*>().size(), 5);
+    }
+    auto w = bac.fenetre();
+    QCOMPARE(w->conversations.size(), std::size_t(30));
+  }
+
+  void fichier_objet_ne_donne_aucune_conversation() {
+    Bac bac;
+    std::ofstream(bac.chemins.conversations_file()) << R"({"id": "1", "titre": "x", "messages": []})";
+    auto w = bac.fenetre();
+    QVERIFY(w->conversations.empty());
+    QVERIFY(!w->conversation_id);
+    QVERIFY(w->historique_sidebar->findChildren<app::BoutonPlat*>().isEmpty());
+  }
+
+  void fichier_non_inscriptible_garde_la_liste_et_le_dit() {
+    Bac bac;
+    historique::sauver_conversations(bac.chemins.conversations_file(), {conversation("1", 1)});
+    auto w = bac.fenetre();
+    // A folder in the file's place: every write fails.
+    std::filesystem::remove(bac.chemins.conversations_file());
+    std::filesystem::create_directories(bac.chemins.conversations_file() / "verrou");
+    ConsoleCapturee console;
+    w->_memoriser_message("user", "perdu ?");
+    QCOMPARE(w->conversations[0].messages.size(), std::size_t(1));
+    w->nouvelle_conversation(true);
+    QCOMPARE(w->conversations.size(), std::size_t(1));
+    QCOMPARE(w->conversation_id.value(), std::string("1"));
+    QVERIFY2(console.texte().find("Historique non sauvegardé") != std::string::npos, console.texte().c_str());
+  }
+};
+
+QTEST_MAIN(FeedTest)
+#include "feed_test.moc"

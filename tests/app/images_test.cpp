@@ -1,0 +1,72 @@
+// Loading pictures and scaling them with the Lanczos filter.
+#include <QtTest>
+#include <fstream>
+
+#include "app/images.h"
+#include "testkit/temp_dir.h"
+
+using namespace nerio;
+using namespace nerio::app;
+
+class ImagesTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void taille_exacte_sans_garder_les_proportions_data() {
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("cible");
+    QTest::newRow("réduction") << QSize(512, 512) << QSize(210, 210);
+    QTest::newRow("portrait étiré") << QSize(300, 100) << QSize(52, 52);
+    QTest::newRow("agrandissement") << QSize(10, 7) << QSize(52, 52);
+    QTest::newRow("un pixel") << QSize(1, 1) << QSize(3, 5);
+  }
+  void taille_exacte_sans_garder_les_proportions() {
+    QFETCH(QSize, source);
+    QFETCH(QSize, cible);
+    QImage src(source, QImage::Format_ARGB32);
+    src.fill(QColor(40, 120, 200));
+    const QImage out = redimensionner_lanczos(src, cible.width(), cible.height());
+    QCOMPARE(out.size(), cible);
+    // A flat colour stays that colour everywhere, edges included.
+    for (int y = 0; y < out.height(); ++y)
+      for (int x = 0; x < out.width(); ++x) QCOMPARE(out.pixelColor(x, y).rgba(), QColor(40, 120, 200).rgba());
+  }
+
+  void damier_reduit_en_gris_et_transparence_propre() {
+    QImage damier(64, 64, QImage::Format_ARGB32);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) damier.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    const QImage gris = redimensionner_lanczos(damier, 16, 16);
+    for (int y = 2; y < 14; ++y) {
+      const int v = qRed(gris.pixel(8, y));
+      QVERIFY2(std::abs(v - 128) <= 3, qPrintable(QString::number(v)));
+    }
+    // Half transparent red over clear: no dark fringe from the clear pixels.
+    QImage bord(40, 40, QImage::Format_ARGB32);
+    bord.fill(Qt::transparent);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 20; x < 40; ++x) bord.setPixelColor(x, y, QColor(255, 0, 0, 255));
+    const QImage r = redimensionner_lanczos(bord, 10, 10).convertToFormat(QImage::Format_ARGB32);
+    for (int x = 0; x < 10; ++x) {
+      const QColor c = r.pixelColor(x, 5);
+      if (c.alpha() > 20) QVERIFY2(c.red() >= 250 && c.green() <= 5, qPrintable(c.name(QColor::HexArgb)));
+    }
+    QCOMPARE(r.pixelColor(0, 5).alpha(), 0);
+    QCOMPARE(r.pixelColor(9, 5).alpha(), 255);
+  }
+
+  void fichiers_absents_ou_illisibles() {
+    test::TempDir dir;
+    QVERIFY(!charger_image(dir / "absent.png"));
+    std::ofstream(dir / "faux.png") << "\x89PNG pas vraiment";
+    QVERIFY(!charger_image(dir / "faux.png"));
+    std::filesystem::create_directories(dir / "dossier.png");
+    QVERIFY(!charger_image(dir / "dossier.png"));
+    for (const char* f : {"google_signin_official.png", "sefa.png", "dravo.png", "neria-original.png"}) {
+      QVERIFY2(charger_image(std::filesystem::path(NERIA_IMAGES_DIR) / f), f);
+    }
+    QVERIFY(redimensionner_lanczos(QImage(), 5, 5).isNull());
+  }
+};
+
+QTEST_MAIN(ImagesTest)
+#include "images_test.moc"
