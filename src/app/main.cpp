@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/nerio_pro.h"
+#include "app/sortie.h"
 #include "core/console.h"
 #include "engine/startup.h"
 #include "platform/environment.h"
@@ -30,14 +31,6 @@ bool affichage_disponible() {
 #endif
 }
 
-[[noreturn]] void finir(int code) {
-  std::cout.flush();
-  std::cerr.flush();
-  std::fflush(nullptr);
-  // Detached reply, capture and speech threads may still be running: end now,
-  // without destructors racing them.
-  std::quick_exit(code);
-}
 
 }  // namespace
 
@@ -71,5 +64,5 @@ int main(int argc, char** argv) {
   nerio::console_ligne("NERIA lancé!");
   const int code = fenetre->run();
   (void)app;
-  finir(code);
+  nerio::app::quitter_sans_attendre(code);
 }
