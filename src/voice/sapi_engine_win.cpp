@@ -1,7 +1,9 @@
 #include "voice/sapi_engine.h"
 
-#include <sapi.h>
+// windows.h first: sapi.h relies on its types.
 #include <windows.h>
+
+#include <sapi.h>
 
 #include <algorithm>
 #include <cmath>
