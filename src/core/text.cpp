@@ -6,46 +6,10 @@ namespace nerio::text {
 
 namespace {
 
-// Decodes one code point at s[i]; returns its length in bytes (at least 1).
+// Invalid bytes decode to their own value (0x80..0xFF) here.
 std::size_t decoder_un(std::string_view s, std::size_t i, char32_t& cp) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    cp = b0;
-    return 1;
-  }
-  std::size_t n = 0;
-  char32_t v = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    n = 2;
-    v = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    n = 3;
-    v = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    n = 4;
-    v = b0 & 0x07;
-  } else {
-    cp = b0;
-    return 1;
-  }
-  if (i + n > s.size()) {
-    cp = b0;
-    return 1;
-  }
-  for (std::size_t k = 1; k < n; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      cp = b0;
-      return 1;
-    }
-    v = (v << 6) | (b & 0x3F);
-  }
-  const bool trop_long = (n == 2 && v < 0x80) || (n == 3 && v < 0x800) || (n == 4 && v < 0x10000);
-  if (trop_long || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) {
-    cp = b0;
-    return 1;
-  }
-  cp = v;
+  const std::size_t n = lire_point(s, i, cp);
+  if (cp == OCTET_INVALIDE) cp = static_cast<unsigned char>(s[i]);
   return n;
 }
 
@@ -88,6 +52,39 @@ std::string transformer(std::string_view s, F f) {
 }
 
 }  // namespace
+
+std::size_t lire_point(std::string_view s, std::size_t i, char32_t& cp) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    cp = b0;
+    return 1;
+  }
+  cp = OCTET_INVALIDE;
+  std::size_t n = 0;
+  char32_t v = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    n = 2;
+    v = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    n = 3;
+    v = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    n = 4;
+    v = b0 & 0x07;
+  } else {
+    return 1;
+  }
+  if (i + n > s.size()) return 1;
+  for (std::size_t k = 1; k < n; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) return 1;
+    v = (v << 6) | (b & 0x3F);
+  }
+  const bool trop_long = (n == 2 && v < 0x80) || (n == 3 && v < 0x800) || (n == 4 && v < 0x10000);
+  if (trop_long || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 1;
+  cp = v;
+  return n;
+}
 
 void ajouter_utf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {

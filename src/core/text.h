@@ -8,6 +8,12 @@
 
 namespace nerio::text {
 
+// What lire_point gives for a byte that does not start a valid sequence.
+inline constexpr char32_t OCTET_INVALIDE = 0xFFFFFFFF;
+// Reads the code point at byte i; returns its length in bytes (1 for an
+// invalid byte, then cp is OCTET_INVALIDE).
+std::size_t lire_point(std::string_view s, std::size_t i, char32_t& cp);
+
 // Code points of a UTF-8 text (an invalid byte decodes to itself, 0x80..0xFF).
 std::vector<char32_t> decoder(std::string_view s);
 std::string encoder(const std::vector<char32_t>& cps);

@@ -24,39 +24,6 @@ constexpr std::array<char32_t, 19> SYMBOLES_RETIRES{
     U'\uFE0F', U'\U0001F49C', U'\U0001F4CD', U'\u2B50', U'\U0001F512',
 };
 
-// One code point at s[i]; a byte that starts no valid sequence stands for
-// itself (kRaw) so that it is copied through untouched.
-constexpr char32_t kRaw = 0xFFFFFFFF;
-
-std::size_t lire_cp(std::string_view s, std::size_t i, char32_t& cp) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  cp = b0;
-  if (b0 < 0x80) return 1;
-  std::size_t n = 0;
-  char32_t v = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    n = 2;
-    v = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    n = 3;
-    v = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    n = 4;
-    v = b0 & 0x07;
-  }
-  cp = kRaw;
-  if (n == 0 || i + n > s.size()) return 1;
-  for (std::size_t k = 1; k < n; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) return 1;
-    v = (v << 6) | (b & 0x3F);
-  }
-  const bool trop_long = (n == 2 && v < 0x80) || (n == 3 && v < 0x800) || (n == 4 && v < 0x10000);
-  if (trop_long || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 1;
-  cp = v;
-  return n;
-}
-
 bool est_symbole(char32_t cp) {
   for (char32_t s : SYMBOLES_RETIRES)
     if (s == cp) return true;
@@ -64,7 +31,7 @@ bool est_symbole(char32_t cp) {
 }
 
 bool est_blanc_cp(char32_t cp) {
-  return cp != kRaw && text::est_blanc(cp);
+  return cp != text::OCTET_INVALIDE && text::est_blanc(cp);
 }
 
 std::string remplacer_adresses(std::string_view s) {
@@ -82,7 +49,7 @@ std::string remplacer_adresses(std::string_view s) {
       std::size_t j = debut_reste;
       while (j < s.size()) {
         char32_t cp = 0;
-        const std::size_t n = lire_cp(s, j, cp);
+        const std::size_t n = text::lire_point(s, j, cp);
         if (est_blanc_cp(cp)) break;
         j += n;
       }
@@ -109,7 +76,7 @@ std::string _texte_pour_la_voix(std::string_view texte) {
   bool blanc_en_attente = false;
   for (std::size_t i = 0; i < sans_liens.size();) {
     char32_t cp = 0;
-    const std::size_t n = lire_cp(sans_liens, i, cp);
+    const std::size_t n = text::lire_point(sans_liens, i, cp);
     if (est_symbole(cp) || est_blanc_cp(cp)) {
       blanc_en_attente = true;
     } else {

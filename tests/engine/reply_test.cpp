@@ -18,6 +18,7 @@
 #include "security/rate_limiter.h"
 #include "security/security_log.h"
 #include "services/restaurants.h"
+#include "testkit/journal.h"
 #include "testkit/temp_dir.h"
 
 namespace nerio {
@@ -44,14 +45,6 @@ const char* const INVITE =
     "⚠️ Une restauration va remplacer les fichiers actuels.\nConfirmer la restauration? (dis 'oui' pour confirmer)";
 const char* const SANS_CLE = "🔐 L'IA doit être connectée par le propriétaire du service.";
 
-std::vector<std::string> lignes_du_journal(const std::filesystem::path& p) {
-  std::vector<std::string> out;
-  std::istringstream in(lire_fichier(p).value_or(""));
-  std::string l;
-  static const std::regex prefixe(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] )");
-  while (std::getline(in, l)) out.push_back(std::regex_replace(l, prefixe, ""));
-  return out;
-}
 
 struct Banc {
   test::TempDir dir;
@@ -246,7 +239,7 @@ TEST(Moteur, sauvegarde_puis_restauration_avec_le_drapeau) {
   EXPECT_NE(b.dire("confirme"), "🔄 Nerio restauré depuis C:/NERIO! ✅");
 
   const std::string app = (b.dir / "app").string(), sav = (b.dir / "backup").string();
-  const auto lignes = lignes_du_journal(b.dir / "data" / "security.log");
+  const auto lignes = test::lignes_du_journal(b.dir / "data" / "security.log");
   EXPECT_THAT(lignes, testing::ElementsAre("BACKUP: Sauvegarde demandée",
                                            "BACKUP: Sauvegarde réussie: " + app + " → " + sav,
                                            "RESTORE: Restauration confirmée",
@@ -264,7 +257,7 @@ TEST(Moteur, trente_et_unieme_message_refuse_avec_son_attente) {
             "⏳ Trop de requêtes! Attends 47 secondes.");
   // Screened-out messages are not counted; injection attempts are.
   EXPECT_EQ(b.moteur.repondre("<script"), "⚠️ Entrée invalide.");
-  EXPECT_THAT(lignes_du_journal(b.dir / "data" / "security.log"),
+  EXPECT_THAT(test::lignes_du_journal(b.dir / "data" / "security.log"),
               testing::ElementsAre("RATE_LIMIT: Tentative bloquée: un message de plus de trente c"));
   b.maintenant += 47.5;  // the first acceptance is now exactly 60 seconds old
   EXPECT_NE(b.moteur.repondre("merci").find("!"), std::string::npos);
@@ -298,7 +291,7 @@ TEST(Moteur, trente_deux_fils_et_trente_acceptes_par_fenetre) {
     EXPECT_EQ(acceptes, 30);
     b.maintenant += 60;
   }
-  EXPECT_EQ(lignes_du_journal(b.dir / "data" / "security.log").size(), 2u * (32000 - 30));
+  EXPECT_EQ(test::lignes_du_journal(b.dir / "data" / "security.log").size(), 2u * (32000 - 30));
 }
 
 }  // namespace

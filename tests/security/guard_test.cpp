@@ -1,6 +1,7 @@
 #include "security/guard.h"
 
 #include "core/json_file.h"
+#include "testkit/journal.h"
 #include "testkit/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -13,26 +14,8 @@
 namespace nerio {
 namespace {
 
-// The log's lines without their "[date] " prefix, whose form is checked.
 std::vector<std::string> lignes(const SecurityLog& journal) {
-  const std::string texte = lire_fichier(journal.fichier()).value_or("");
-  const std::string fin(fin_de_ligne());
-  static const std::regex prefixe(R"(^\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\] )");
-  std::vector<std::string> out;
-  for (std::size_t pos = 0; pos < texte.size();) {
-    auto k = texte.find(fin, pos);
-    if (k == std::string::npos) k = texte.size();
-    std::string ligne = texte.substr(pos, k - pos);
-    std::smatch m;
-    if (std::regex_search(ligne, m, prefixe)) {
-      ligne = ligne.substr(m.length(0));
-    } else {
-      ligne = "<sans date> " + ligne;
-    }
-    out.push_back(ligne);
-    pos = k + fin.size();
-  }
-  return out;
+  return test::lignes_du_journal(journal.fichier());
 }
 
 std::string repete(std::string_view motif, int n) {

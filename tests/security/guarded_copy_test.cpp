@@ -2,6 +2,7 @@
 
 #include "core/json_file.h"
 #include "core/path_text.h"
+#include "testkit/journal.h"
 #include "testkit/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -23,19 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<std::string> lignes(const SecurityLog& journal) {
-  const std::string texte = lire_fichier(journal.fichier()).value_or("");
-  const std::string fin(fin_de_ligne());
-  static const std::regex prefixe(R"(^\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\] )");
-  std::vector<std::string> out;
-  for (std::size_t pos = 0; pos < texte.size();) {
-    auto k = texte.find(fin, pos);
-    if (k == std::string::npos) k = texte.size();
-    std::string ligne = texte.substr(pos, k - pos);
-    std::smatch m;
-    out.push_back(std::regex_search(ligne, m, prefixe) ? ligne.substr(m.length(0)) : "<sans date> " + ligne);
-    pos = k + fin.size();
-  }
-  return out;
+  return test::lignes_du_journal(journal.fichier());
 }
 
 void ecrire(const fs::path& p, const std::string& octets) {
