@@ -276,7 +276,8 @@ constexpr std::array<EntreeConnaissance, 158> TABLE{{
      "(2009) reste le plus gros succès de l'histoire, avec plus de 2,9 milliards de dollars. 🎬"},
     {"musique",
      "La musique est l'une des plus anciennes pratiques humaines : la plus vieille flûte connue, en os, a "
-     "environ 40 000 ans. Edison a inventé le phonographe, premier appareil à enregistrer le son, en 1877. "
+     "environ 40 000 ans. Edison a inventé le phonographe, premier appareil à enregistrer et à restituer le "
+     "son, en 1877. "
      "Aujourd'hui, le streaming rapporte plus des deux tiers des revenus de la musique enregistrée. 🎵"},
     {"netflix",
      "Netflix a été fondé en 1997 par Reed Hastings et Marc Randolph, d'abord pour louer des DVD par la "
@@ -298,8 +299,9 @@ constexpr std::array<EntreeConnaissance, 158> TABLE{{
      "Fortnite est un jeu d'Epic Games sorti en 2017. Son mode Battle Royale, gratuit, lâche 100 joueurs sur "
      "une île jusqu'au dernier survivant. Il réunit des centaines de millions de joueurs inscrits."},
     {"gta",
-     "Grand Theft Auto (GTA) est une série de jeux de Rockstar Games lancée en 1997. GTA V, sorti en 2013, "
-     "s'est vendu à plus de 200 millions d'exemplaires. GTA VI est annoncé pour 2026."},
+     "Grand Theft Auto (GTA) est une série de jeux de Rockstar Games, dont le premier épisode est sorti en "
+     "1997. GTA V, sorti en 2013, s'est vendu à plus de 200 millions d'exemplaires. GTA VI est annoncé pour "
+     "2026."},
     {"league_of_legends",
      "League of Legends est un jeu en ligne de Riot Games sorti le 27 octobre 2009. Deux équipes de cinq "
      "champions s'y affrontent pour détruire le Nexus adverse. Son championnat du monde est l'un des plus "
