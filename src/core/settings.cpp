@@ -3,6 +3,11 @@
 #include "core/console.h"
 #include "core/json_file.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
 namespace nerio {
 
 Valeur config_par_defaut() {
@@ -39,11 +44,82 @@ Valeur load_config(const std::filesystem::path& fichier) {
   return record;
 }
 
+namespace {
+
+// The library's own float writer is not always the shortest form and turns to
+// an exponent from 1e15 on; std::to_chars gives the shortest digits, laid out
+// plainly from 1e-4 up to 1e16 and with a fractional part kept (1.0, 1e+16).
+std::string _reel_en_texte(double v) {
+  if (!std::isfinite(v)) return "null";  // JSON has no NaN or infinity
+  char tampon[64];
+  const auto fin = std::to_chars(tampon, tampon + sizeof tampon, v, std::chars_format::scientific).ptr;
+  const std::string_view sci(tampon, static_cast<std::size_t>(fin - tampon));  // "-1.25e+15"
+  const std::size_t e = sci.find('e');
+  const bool negatif = sci.front() == '-';
+  std::string chiffres;
+  for (char ch : sci.substr(negatif ? 1 : 0, e - (negatif ? 1 : 0))) {
+    if (ch != '.') chiffres.push_back(ch);
+  }
+  int exposant = 0;
+  std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exposant);
+  std::string out = negatif ? "-" : "";
+  if (exposant >= -4 && exposant < 16) {
+    const auto entiers = static_cast<std::size_t>(exposant + 1);
+    if (exposant < 0) {
+      out += "0." + std::string(static_cast<std::size_t>(-exposant - 1), '0') + chiffres;
+    } else if (chiffres.size() <= entiers) {
+      out += chiffres + std::string(entiers - chiffres.size(), '0') + ".0";
+    } else {
+      out += chiffres.substr(0, entiers) + "." + chiffres.substr(entiers);
+    }
+  } else {
+    out += chiffres.substr(0, 1);
+    if (chiffres.size() > 1) out += "." + chiffres.substr(1);
+    out += exposant < 0 ? "e-" : "e+";
+    if (std::abs(exposant) < 10) out += '0';
+    out += std::to_string(std::abs(exposant));
+  }
+  return out;
+}
+
+// Invalid UTF-8 can only come from a hand-made value; write U+FFFD for it
+// rather than refuse the whole file.
+std::string _scalaire_en_texte(const Valeur& v) {
+  if (v.is_number_float()) return _reel_en_texte(v.get<double>());
+  return v.dump(-1, ' ', /*ensure_ascii=*/true, nlohmann::json::error_handler_t::replace);
+}
+
+// Two-space indent, one member or element per line, ": " after a name.
+void _ecrire(std::string& out, const Valeur& v, std::size_t niveau) {
+  const bool objet = v.is_object();
+  if (!objet && !v.is_array()) {
+    out += _scalaire_en_texte(v);
+    return;
+  }
+  if (v.empty()) {
+    out += objet ? "{}" : "[]";
+    return;
+  }
+  out += objet ? "{\n" : "[\n";
+  bool premier = true;
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    if (!premier) out += ",\n";
+    premier = false;
+    out.append(2 * (niveau + 1), ' ');
+    if (objet) out += _scalaire_en_texte(Valeur(it.key())) + ": ";
+    _ecrire(out, *it, niveau + 1);
+  }
+  out += '\n';
+  out.append(2 * niveau, ' ');
+  out += objet ? '}' : ']';
+}
+
+}  // namespace
+
 std::string config_en_texte(const Valeur& record) {
-  // Invalid UTF-8 can only come from a hand-made value; write U+FFFD for it
-  // rather than refuse the whole file.
-  return avec_fins_de_ligne(record.dump(2, ' ', /*ensure_ascii=*/true,
-                                        nlohmann::json::error_handler_t::replace));
+  std::string texte;
+  _ecrire(texte, record, 0);
+  return avec_fins_de_ligne(texte);
 }
 
 void save_config(const Valeur& record, const std::filesystem::path& fichier) {
@@ -52,6 +128,7 @@ void save_config(const Valeur& record, const std::filesystem::path& fichier) {
 
 std::string valeur_en_clair(const Valeur& v) {
   if (v.is_string()) return v.get<std::string>();
+  if (v.is_number_float()) return _reel_en_texte(v.get<double>());
   return v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

@@ -70,6 +70,50 @@ TEST(Config, un_changement_ecrit_les_octets_exacts) {
   EXPECT_EQ(lire(d / "sub" / "config.json"), attendu(t));
 }
 
+TEST(Config, reels_sous_leur_forme_la_plus_courte_avec_partie_decimale) {
+  struct Cas {
+    double valeur;
+    const char* texte;
+  } cas[] = {
+      {0.95, "0.95"},
+      {1.0, "1.0"},
+      {0.0, "0.0"},
+      {-0.0, "-0.0"},
+      {0.0001, "0.0001"},
+      {0.00001, "1e-05"},
+      {2.5e-7, "2.5e-07"},
+      {123.456, "123.456"},
+      {5408118299.144382, "5408118299.144382"},  // 16 digits suffice; a 17th is not wanted
+      {1e15, "1000000000000000.0"},
+      {1e16, "1e+16"},
+      {-1.5e300, "-1.5e+300"},
+  };
+  for (const auto& c : cas) {
+    Valeur r = Valeur::object();
+    r["v"] = c.valeur;
+    EXPECT_EQ(config_en_texte(r), attendu(std::string("{\n  \"v\": ") + c.texte + "\n}")) << c.texte;
+    EXPECT_EQ(Valeur::parse(c.texte).get<double>(), c.valeur) << c.texte;  // reads back the same
+  }
+}
+
+TEST(Config, valeurs_imbriquees_indentees_de_deux_blancs) {
+  const Valeur r = Valeur::parse(R"({"a": [], "b": {}, "c": [1, [0.5, {}], {"x": null}]})");
+  EXPECT_EQ(config_en_texte(r), attendu("{\n"
+                                        "  \"a\": [],\n"
+                                        "  \"b\": {},\n"
+                                        "  \"c\": [\n"
+                                        "    1,\n"
+                                        "    [\n"
+                                        "      0.5,\n"
+                                        "      {}\n"
+                                        "    ],\n"
+                                        "    {\n"
+                                        "      \"x\": null\n"
+                                        "    }\n"
+                                        "  ]\n"
+                                        "}"));
+}
+
 TEST(Config, texte_non_ascii_ecrit_en_echappements_utf16) {
   test::TempDir d;
   Settings s(d / "config.json");

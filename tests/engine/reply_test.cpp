@@ -249,6 +249,60 @@ TEST(Moteur, sauvegarde_puis_restauration_avec_le_drapeau) {
   EXPECT_EQ(b.dire("backup"), "❌ Erreur de sauvegarde!");
 }
 
+TEST(Moteur, toute_autre_reponse_apres_l_invite_retire_le_drapeau) {
+  struct Cas {
+    const char* message;
+    std::optional<std::string> ia;
+    bool fermeture_impossible;
+  };
+  const std::vector<Cas> cas = {
+      {"<script", SANS_CLE, false},               // screening refusal
+      {"calcule 1=1", SANS_CLE, false},           // injection refusal
+      {"merci", SANS_CLE, false},                 // a rule
+      {"Qui était Napoléon ?", SANS_CLE, false},  // the knowledge base
+      {"zzz qqq", "Réponse du service.", false},  // the AI service
+      {"zzz qqq", "", false},                     // a stock answer
+      {"ferme tout", SANS_CLE, true},             // the apology
+  };
+  Banc b;
+  std::ostringstream console;
+  console_vers(&console);
+  for (const auto& c : cas) {
+    ASSERT_EQ(b.dire("restaure"), INVITE);
+    ASSERT_TRUE(b.moteur.restauration_en_attente());
+    b.reponse_ia = c.ia;
+    b.actions.fermeture_impossible = c.fermeture_impossible;
+    EXPECT_NE(b.dire(c.message), INVITE) << c.message;
+    EXPECT_FALSE(b.moteur.restauration_en_attente()) << c.message;
+    b.actions.fermeture_impossible = false;
+    EXPECT_NE(b.dire("oui"), "❌ Erreur de restauration!") << c.message;
+  }
+  console_vers(nullptr);
+
+  // The limiter's refusal too: the prompt takes the 30th place, the next message is refused.
+  b.maintenant += 61;
+  for (int i = 0; i < 29; ++i) b.moteur.repondre("merci");
+  ASSERT_EQ(b.moteur.repondre("restaure"), INVITE);
+  EXPECT_EQ(b.moteur.repondre("oui").rfind("⏳ Trop de requêtes! Attends ", 0), 0u);
+  EXPECT_FALSE(b.moteur.restauration_en_attente());
+  b.dire("oui");
+
+  for (const auto& l : test::lignes_du_journal(b.dir / "data" / "security.log")) {
+    EXPECT_EQ(l.find("RESTORE"), std::string::npos) << l;
+  }
+}
+
+TEST(Moteur, restauration_ratee_donne_son_message) {
+  Banc b;  // no backup folder: the copy fails
+  ASSERT_EQ(b.dire("restaure"), INVITE);
+  EXPECT_EQ(b.dire("je confirme"), "❌ Erreur de restauration!");
+  EXPECT_FALSE(b.moteur.restauration_en_attente());
+  const auto l = test::lignes_du_journal(b.dir / "data" / "security.log");
+  ASSERT_EQ(l.size(), 2u);
+  EXPECT_EQ(l[0], "RESTORE: Restauration confirmée");
+  EXPECT_EQ(l[1].rfind("ERROR: Erreur sauvegarde: ", 0), 0u) << l[1];
+}
+
 TEST(Moteur, trente_et_unieme_message_refuse_avec_son_attente) {
   Banc b;
   for (int i = 0; i < 30; ++i) ASSERT_EQ(b.moteur.repondre("merci").find("⏳"), std::string::npos);
