@@ -1,5 +1,6 @@
 #include "voice/speech_input.h"
 
+#include <cmath>
 #include <span>
 
 #include "core/langues.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr int FREQUENCE = 16000;
 // How long past the expected end of the recording a silent device may hold us.
 constexpr std::chrono::milliseconds MARGE_ENREGISTREMENT{3000};
+// Past this the deadline arithmetic would overflow; no memory holds such a clip anyway.
+constexpr double DUREE_MAX_S = 1e9;
 }  // namespace
 
 SpeechInput::Options SpeechInput::options_depuis_env() {
@@ -29,13 +32,14 @@ SpeechInput::Options SpeechInput::options_depuis_env() {
 SpeechInput::SpeechInput(const Settings& settings, Options options)
     : settings_(settings), options_(std::move(options)) {}
 
-std::string SpeechInput::ecouter(int duree) {
+std::string SpeechInput::ecouter(double duree) {
   try {
     if (!settings_.booleen("ecoute_auto", true)) return {};
-    if (duree <= 0) return {};
-    const auto n = static_cast<std::size_t>(duree) * FREQUENCE;
+    if (!(duree > 0) || duree > DUREE_MAX_S) return {};  // NaN too
+    const auto n = static_cast<std::size_t>(std::floor(duree * FREQUENCE));
+    if (n == 0) return {};
     const auto attente =
-        std::chrono::milliseconds(static_cast<long long>(duree) * 1000) + MARGE_ENREGISTREMENT;
+        std::chrono::milliseconds(static_cast<long long>(std::ceil(duree * 1000))) + MARGE_ENREGISTREMENT;
     const auto enregistrement = enregistrer_micro(n, FREQUENCE, attente);
     if (!enregistrement) return {};
 

@@ -18,10 +18,11 @@ class SpeechInput {
 
   SpeechInput(const Settings& settings, Options options);
 
-  // Records `duree` seconds and returns what was said in lower case, or empty
-  // text on any failure. Blocks for the recording and the service: never call
-  // it on the UI thread. Never throws.
-  std::string ecouter(int duree = 5);
+  // Records `duree` seconds (duree x 16000 samples, the fraction of a sample
+  // dropped) and returns what was said in lower case, or empty text on any
+  // failure. Blocks for the recording and the service: never call it on the
+  // UI thread. Never throws.
+  std::string ecouter(double duree = 5);
 
  private:
   const Settings& settings_;

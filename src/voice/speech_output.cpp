@@ -240,6 +240,19 @@ void _travailleur_voix(const std::shared_ptr<EtatVoix>& etat) {
 }  // namespace
 }  // namespace voix_detail
 
+namespace {
+
+// Only a missing value means "fr". A value of another type (a hand-edited
+// file) is no code of the table, so it gets no preferences and the engine
+// keeps its voice, rather than silently turning French.
+std::string langue_a_la_mise_en_file(const Settings& settings) {
+  const Valeur v = settings.valeur("langue");
+  if (v.is_null()) return "fr";
+  return v.is_string() ? v.get<std::string>() : std::string();
+}
+
+}  // namespace
+
 SpeechOutput::SpeechOutput(const Settings& settings, FabriqueMoteur fabrique)
     : settings_(settings), etat_(std::make_shared<voix_detail::EtatVoix>()) {
   etat_->fabrique = std::move(fabrique);
@@ -273,7 +286,7 @@ void SpeechOutput::parler(std::string_view texte) {
       }
     }
   }
-  std::string langue = settings_.texte("langue", "fr");
+  std::string langue = langue_a_la_mise_en_file(settings_);
   {
     std::lock_guard lock(etat_->file_mutex);
     etat_->_voix_queue.push_back({std::move(propre), std::move(langue)});

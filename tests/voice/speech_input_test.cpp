@@ -287,13 +287,13 @@ class Ecouter : public ::testing::Test {
 
   // Runs ecouter(duree) while `audio` is fed to the microphone once the
   // recorder is connected; the feed is padded so that the read completes.
-  std::string ecouter_avec(std::vector<std::int16_t> audio, int duree = 5, bool completer = true) {
+  std::string ecouter_avec(std::vector<std::int16_t> audio, double duree = 5, bool completer = true) {
     const std::string d = dossier_.path().string();
     const int avant = test::enregistreurs_connectes(d);
     auto micro = entree();
     auto resultat = std::async(std::launch::async, [&micro, duree] { return micro.ecouter(duree); });
     EXPECT_TRUE(test::attendre_enregistreur(d, avant + 1, 5s)) << "the recorder never connected";
-    if (completer) audio.resize(static_cast<std::size_t>(duree + 2) * F, 0);
+    if (completer) audio.resize(static_cast<std::size_t>((duree + 2) * F), 0);
     test::ecrire_dans_le_micro(audio, 5s);
     if (resultat.wait_for(12s) != std::future_status::ready) {
       ADD_FAILURE() << "ecouter hung";
@@ -340,6 +340,18 @@ TEST_F(Ecouter, locale_de_la_langue_choisie) {
     EXPECT_EQ(ecouter_avec(audio), "ouvre youtube") << langue;
     ASSERT_FALSE(pair_.requetes().empty());
     EXPECT_EQ(pair_.requetes().back().locale, locale);
+  }
+}
+
+TEST_F(Ecouter, duree_en_secondes_fraction_d_echantillon_abandonnee) {
+  // The voice lasts past the end of the recording, so the phrase sent is the
+  // whole recording: exactly duree x 16000 samples.
+  const std::vector<std::pair<double, std::size_t>> cas = {{2, 32000}, {1.5, 24000}, {1.50003125, 24000}};
+  for (const auto& [duree, echantillons] : cas) {
+    const auto avant = pair_.requetes().size();
+    EXPECT_EQ(ecouter_avec(Clip().silence(0.25).voix(duree).e, duree), "ouvre youtube") << duree;
+    ASSERT_EQ(pair_.requetes().size(), avant + 1) << duree;
+    EXPECT_EQ(pair_.requetes().back().echantillons, echantillons) << duree;
   }
 }
 

@@ -152,7 +152,7 @@ TEST(ChoisirVoix, avec_les_voix_espeak_installees) {
   // (Belgium)" or "Chinese (Mandarin, latin as English)".
   const std::vector<std::pair<std::string, std::string>> attendus = {
       {"fr", "roa/fr"}, {"en", "gmw/en"}, {"es", "roa/es"},
-      {"de", "gmw/de"},    {"pl", "zlw/pl"},  {"it", "roa/it"},
+      {"de", "gmw/de"}, {"pl", "zlw/pl"}, {"it", "roa/it"},
   };
   for (const auto& [code, id] : attendus) {
     EXPECT_EQ(_choisir_voix(moteur, code), id) << code;  // espeak accepted the selection
@@ -338,6 +338,24 @@ TEST_F(Travailleur, file_dans_l_ordre_et_reglages_lus_a_chaque_texte) {
                                 "trois|" + ZIRA.identifiant + "|200|0.5",
                                 "quatre|" + ZIRA.identifiant + "|200|0.5",
                             }));
+}
+
+TEST_F(Travailleur, langue_qui_n_est_pas_un_texte_garde_la_derniere_voix) {
+  SpeechOutput sortie(settings_, fabrique());
+  regler("langue", "en");
+  sortie.parler("anglais");
+  const std::vector<Valeur> valeurs = {5, true, Valeur::array({"fr"}), Valeur::object({{"code", "fr"}})};
+  for (std::size_t i = 0; i < valeurs.size(); ++i) {
+    regler("langue", valeurs[i]);
+    sortie.parler("texte " + std::to_string(i));
+  }
+  ASSERT_TRUE(sortie.attendre_fin(5s));
+
+  std::vector<std::string> attendus = {"anglais|" + ZIRA.identifiant + "|158|0.95"};
+  for (std::size_t i = 0; i < valeurs.size(); ++i)
+    attendus.push_back("texte " + std::to_string(i) + "|" + ZIRA.identifiant + "|158|0.95");
+  std::lock_guard l(journal_->m);
+  EXPECT_EQ(journal_->dits, attendus) << "a non-text langue has no preferences, it is not French";
 }
 
 TEST_F(Travailleur, voix_coupee_ne_met_rien_en_file) {
