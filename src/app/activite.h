@@ -11,6 +11,15 @@ inline const QString STATUS_DEFAUT = QStringLiteral("TERMINÉE");
 inline constexpr int MAX_ACTIVITES = 50;
 inline constexpr int COUPE_CARTE = 200;  // characters of a card's body on screen
 
+// The first `n` characters (code points, so an emoji is never split in two).
+inline QString premiers_caracteres(const QString& texte, int n) {
+  int i = 0;
+  for (int vus = 0; i < texte.size() && vus < n; ++vus) {
+    i += texte.at(i).isHighSurrogate() && i + 1 < texte.size() && texte.at(i + 1).isLowSurrogate() ? 2 : 1;
+  }
+  return texte.left(i);
+}
+
 struct Activite {
   QString emoji;
   QString titre;

@@ -85,7 +85,8 @@ QWidget* Feed::carte(const Activite& a) {
   l->addLayout(haut);
 
   l->addSpacing(3);
-  auto* corps = new TexteBloc(a.texte.left(COUPE_CARTE), couleurs_.gray, police(9), ENVELOPPE_CARTE);
+  auto* corps =
+      new TexteBloc(premiers_caracteres(a.texte, COUPE_CARTE), couleurs_.gray, police(9), ENVELOPPE_CARTE);
   corps->setObjectName(QStringLiteral("texte"));
   l->addWidget(corps);
 

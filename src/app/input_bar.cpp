@@ -1,14 +1,84 @@
 #include "app/input_bar.h"
 
+#include <QFocusEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleHints>
+#include <QTimer>
+#include <algorithm>
 
 namespace nerio::app {
+namespace {
+
+// Qt paints a line entry's insertion cursor in the text colour. To give it a
+// colour of its own, the toolkit's cursor is made zero wide and this entry
+// draws its own over it, blinking at the desktop's rate.
+class SansCurseur : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric m, const QStyleOption* option, const QWidget* w) const override {
+    if (m == PM_TextCursorWidth) return 0;
+    return QProxyStyle::pixelMetric(m, option, w);
+  }
+};
+
+class Saisie : public QLineEdit {
+ public:
+  explicit Saisie(QColor curseur) : couleur_(curseur) {
+    auto* style = new SansCurseur;
+    style->setParent(this);
+    setStyle(style);
+    const int periode = QGuiApplication::styleHints()->cursorFlashTime();
+    clignote_.setInterval(std::max(1, periode / 2));
+    clignote_actif_ = periode > 0;
+    connect(&clignote_, &QTimer::timeout, this, [this] {
+      visible_ = !visible_;
+      update();
+    });
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this] { reveiller(); });
+    connect(this, &QLineEdit::textChanged, this, [this] { reveiller(); });
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QLineEdit::paintEvent(e);
+    if (!hasFocus() || !visible_ || isReadOnly()) return;
+    // With a zero-wide cursor Qt's rectangle starts 5 pixels left of it.
+    const QRect r = cursorRect();
+    QPainter p(this);
+    p.fillRect(QRect(r.left() + 5, r.top(), 1, std::max(1, r.height() - 1)), couleur_);
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QLineEdit::focusInEvent(e);
+    reveiller();
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    clignote_.stop();
+    QLineEdit::focusOutEvent(e);
+  }
+
+ private:
+  // Solid right after typing or moving, as a toolkit cursor is.
+  void reveiller() {
+    visible_ = true;
+    if (clignote_actif_ && hasFocus()) clignote_.start();
+    update();
+  }
+
+  QColor couleur_;
+  QTimer clignote_;
+  bool clignote_actif_ = true;
+  bool visible_ = true;
+};
+
+}  // namespace
 
 InputBar::InputBar(const Palette& c, QWidget* parent) : Cadre(couleur("#101925"), couleur("#2b4258"), parent) {
   setObjectName(QStringLiteral("barre_saisie"));
   QHBoxLayout* l = rangee(this, QMargins(8, 7, 8, 7));
 
-  entry = new QLineEdit;
+  entry = new Saisie(couleur("#16d9ff"));
   entry->setObjectName(QStringLiteral("entry"));
   entry->setFrame(false);
   entry->setFont(police(13));

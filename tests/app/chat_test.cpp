@@ -154,6 +154,40 @@ class ChatTest : public QObject {
     QCOMPARE(w->conversations[0].messages.size(), std::size_t(4));
   }
 
+  void curseur_de_saisie_en_cyan() {
+    Bac bac;
+    auto w = bac.fenetre();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    w->focus_chat();
+    auto* entry = enfant<QLineEdit>(w.get(), "entry");
+    QTRY_VERIFY(entry->hasFocus());
+    // Each setText restarts the blink visible, so the grab sees the cursor.
+    for (const QString& texte : {QStringLiteral("abc"), QString()}) {
+      entry->setText(texte);
+      const QImage image = entry->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      int cyan = 0;
+      int clair = 0;  // empty entry only
+      int colonne = -1;
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+          const QColor c = image.pixelColor(x, y);
+          if (c == QColor("#16d9ff")) {
+            ++cyan;
+            colonne = x;
+          }
+          // In an empty entry a light pixel can only be a cursor in the text colour.
+          clair += texte.isEmpty() && c.lightness() > 200;
+        }
+      }
+      QVERIFY2(cyan >= entry->fontMetrics().height() / 2, qPrintable(texte));
+      QCOMPARE(clair, 0);
+      // Right after the last letter, where typing goes on.
+      const int fin = entry->fontMetrics().horizontalAdvance(texte);
+      QVERIFY2(colonne >= fin && colonne <= fin + 8, qPrintable(QString::number(colonne)));
+    }
+  }
+
   void saisie_blanche_ne_fait_rien() {
     Banc b;
     auto w = b.bac.fenetre(b.services());

@@ -122,15 +122,25 @@ class FeedTest : public QObject {
     QCOMPARE(badge->palette().color(QPalette::WindowText), QColor("#000000"));
   }
 
+  void carte_coupee_a_200_mais_copier_et_parler_ont_tout_data() {
+    QTest::addColumn<QString>("motif");  // repeated, one code point each time
+    QTest::newRow("accents") << QStringLiteral("àáâ");
+    QTest::newRow("emoji, deux unités UTF-16 chacun") << QStringLiteral("🙂🎤");
+    QTest::newRow("mélange") << QStringLiteral("a🙂é");
+  }
   void carte_coupee_a_200_mais_copier_et_parler_ont_tout() {
+    QFETCH(QString, motif);
     Bac bac;
     auto w = bac.fenetre();
-    QString long_texte;
-    for (int i = 0; i < 250; ++i) long_texte += QChar(u'à' + (i % 3));
+    const QList<uint> points = motif.toUcs4();
+    QList<uint> tous;
+    for (int i = 0; i < 250; ++i) tous << points[i % points.size()];
+    const QString long_texte = QString::fromUcs4(reinterpret_cast<const char32_t*>(tous.constData()), 250);
     w->ajouter_activite("📝", "Note", long_texte);
     QWidget* carte = blocs(*w).front();
     QCOMPARE(carte->objectName(), QStringLiteral("carte"));
-    QCOMPARE(texte_de(carte), long_texte.left(200));
+    const QString montre = texte_de(carte);
+    QCOMPARE(montre.toUcs4(), tous.mid(0, 200));
     QGuiApplication::clipboard()->setText(QStringLiteral("avant"));
     QTest::mouseClick(carte->findChild<QWidget*>(QStringLiteral("copier")), Qt::LeftButton);
     QCOMPARE(QGuiApplication::clipboard()->text(), long_texte);
