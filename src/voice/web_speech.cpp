@@ -4,7 +4,6 @@
 
 #include "core/text.h"
 #include "net/http.h"
-#include "net/url.h"
 #include "voice/flac.h"
 
 namespace nerio {
@@ -82,9 +81,10 @@ std::optional<std::string> reconnaitre_phrase(std::span<const std::int16_t> phra
   if (options.api_key.empty() || options.url.empty()) return std::nullopt;
   net::Requete requete;
   requete.methode = "POST";
-  requete.url = options.url + (options.url.find('?') == std::string::npos ? "?" : "&") +
-                "key=" + net::encoder_pourcent(options.api_key);
-  requete.entetes = {{"Content-Type", "application/json; charset=utf-8"}};
+  // The key goes in a header rather than the address, which proxies and
+  // servers write to their logs.
+  requete.url = options.url;
+  requete.entetes = {{"Content-Type", "application/json; charset=utf-8"}, {"X-Goog-Api-Key", options.api_key}};
   requete.corps = corps_reconnaissance(phrase, frequence, locale);
   requete.delai_connexion = options.delai_connexion;
   requete.delai_donnees = options.delai_donnees;

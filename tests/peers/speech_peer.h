@@ -21,7 +21,8 @@ namespace nerio::peers {
 
 // What the peer made of one request.
 struct RequeteParole {
-  std::string cle;
+  std::string cle;               // from the X-Goog-Api-Key header
+  bool cle_dans_l_adresse = false;  // a key in the query string ends up in logs
   std::string locale;
   std::string encodage;
   int frequence = 0;  // as decoded from the audio itself
@@ -185,7 +186,8 @@ class SpeechPeer {
     if (delai.count() > 0) std::this_thread::sleep_for(delai);
 
     RequeteParole r;
-    r.cle = req.has_param("key") ? req.get_param_value("key") : "";
+    r.cle = req.get_header_value("X-Goog-Api-Key");
+    r.cle_dans_l_adresse = req.has_param("key");
     r.probleme = analyser(req, r, locale_attendue);
     {
       std::lock_guard lock(mutex_);

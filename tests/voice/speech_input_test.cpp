@@ -187,7 +187,7 @@ TEST_F(Client, envoie_flac_locale_et_cle_et_rend_la_transcription) {
   EXPECT_EQ(r[0].echantillons, phrase_.size());
 }
 
-TEST_F(Client, la_cle_est_encodee_dans_la_requete) {
+TEST_F(Client, la_cle_part_dans_un_en_tete_jamais_dans_l_adresse) {
   peers::SpeechPeer pair("OK", "a b&c=d/é");
   auto o = options();
   o.api_key = pair.cle();
@@ -195,6 +195,7 @@ TEST_F(Client, la_cle_est_encodee_dans_la_requete) {
   EXPECT_EQ(reconnaitre_phrase(phrase_, F, "fr-FR", o), "OK");
   ASSERT_EQ(pair.requetes().size(), 1u);
   EXPECT_EQ(pair.requetes()[0].cle, "a b&c=d/é");
+  EXPECT_FALSE(pair.requetes()[0].cle_dans_l_adresse);
 }
 
 TEST_F(Client, chaque_echec_donne_rien) {
