@@ -17,7 +17,7 @@ std::string message_long() {
 void guard_et_connaissance(benchmark::State& state, const std::string& message) {
   double t = 0;
   nerio::RateLimiter limiter(30, 60.0, [&t] { return t += 61.0; });  // never full
-  nerio::SecurityLog journal("/nonexistent/never-written.log");       // no pattern: never written
+  nerio::SecurityLog journal("/nonexistent/never-written.log");      // no pattern: never written
   for (auto _ : state) {
     const std::string texte = nerio::valider_entree(message);
     benchmark::DoNotOptimize(limiter.autoriser());
@@ -29,7 +29,9 @@ void guard_et_connaissance(benchmark::State& state, const std::string& message) 
 void BM_message_court(benchmark::State& state) {
   guard_et_connaissance(state, "parle-moi de la tour eiffel !!");  // 30 characters
 }
-void BM_message_long(benchmark::State& state) { guard_et_connaissance(state, message_long()); }
+void BM_message_long(benchmark::State& state) {
+  guard_et_connaissance(state, message_long());
+}
 
 BENCHMARK(BM_message_court);
 BENCHMARK(BM_message_long);

@@ -26,8 +26,9 @@ void repondre(benchmark::State& state, const std::string& message) {
   nerio::Settings settings(dir / "config.json", nerio::config_par_defaut());
   nerio::IaClient ia(nerio::IaClient::Options{}, settings);  // no key
   SansAction actions;
-  nerio::ReplyEngine moteur({limiter, journal, restaurants, [&ia](std::string_view q) { return ia.appeler_ia(q); },
-                             actions, dir / "notes.txt"});
+  nerio::ReplyEngine moteur({limiter, journal, restaurants,
+                             [&ia](std::string_view q) { return ia.appeler_ia(q); }, actions,
+                             dir / "notes.txt"});
   for (auto _ : state) benchmark::DoNotOptimize(moteur.repondre(message));
 }
 
@@ -37,9 +38,15 @@ std::string message_long() {
   return m.substr(0, 500);
 }
 
-void BM_regle_immediate(benchmark::State& s) { repondre(s, "qui es tu"); }
-void BM_reponse_connaissance(benchmark::State& s) { repondre(s, "parle-moi de la lune"); }
-void BM_message_long_passe_notee(benchmark::State& s) { repondre(s, message_long()); }
+void BM_regle_immediate(benchmark::State& s) {
+  repondre(s, "qui es tu");
+}
+void BM_reponse_connaissance(benchmark::State& s) {
+  repondre(s, "parle-moi de la lune");
+}
+void BM_message_long_passe_notee(benchmark::State& s) {
+  repondre(s, message_long());
+}
 
 BENCHMARK(BM_regle_immediate);
 BENCHMARK(BM_reponse_connaissance);

@@ -76,7 +76,13 @@ void demarrage(benchmark::State& state, const char* genre) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(demarrage, fenetre_minimale, "minimale")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_CAPTURE(demarrage, fenetre_complete, "complete")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(demarrage, fenetre_minimale, "minimale")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(demarrage, fenetre_complete, "complete")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 BENCHMARK_MAIN();

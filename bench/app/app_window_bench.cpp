@@ -42,10 +42,11 @@ void ajouter_activite_feed_plein(benchmark::State& state) {
   nerio::NerioPro w(bac.services());
   w.show();
   for (int i = 0; i < 50; ++i) {
-    w.ajouter_activite(i % 3 ? QStringLiteral("ϟ") : QStringLiteral("🎤"),
-                       i % 3 == 0 ? QStringLiteral("Micro") : (i % 3 == 1 ? QStringLiteral("Toi") : QStringLiteral("Neria")),
-                       QStringLiteral("Une réponse de longueur ordinaire, qui tient sur une ou deux lignes du fil. ")
-                           .repeated(1 + i % 3));
+    w.ajouter_activite(
+        i % 3 ? QStringLiteral("ϟ") : QStringLiteral("🎤"),
+        i % 3 == 0 ? QStringLiteral("Micro") : (i % 3 == 1 ? QStringLiteral("Toi") : QStringLiteral("Neria")),
+        QStringLiteral("Une réponse de longueur ordinaire, qui tient sur une ou deux lignes du fil. ")
+            .repeated(1 + i % 3));
   }
   int i = 0;
   for (auto _ : state) {
@@ -60,8 +61,9 @@ void ouvrir_conversation_de_1000_messages(benchmark::State& state) {
   Bac bac;
   nerio::historique::Conversation c{"20260101000000000001", "Longue", {}};
   for (int i = 0; i < 1000; ++i) {
-    c.messages.push_back({i % 2 ? "assistant" : "user",
-                          "Message numéro " + std::to_string(i) + ", avec une phrase ordinaire pour le remplir.", "10:00"});
+    c.messages.push_back(
+        {i % 2 ? "assistant" : "user",
+         "Message numéro " + std::to_string(i) + ", avec une phrase ordinaire pour le remplir.", "10:00"});
   }
   nerio::historique::sauver_conversations(bac.chemins.conversations_file(), {c});
   nerio::NerioPro w(bac.services());
@@ -106,7 +108,8 @@ void plus_longue_pause_de_la_boucle(benchmark::State& state) {
   w.nouvelle_conversation(false);
   double pire_total = 0;
   for (auto _ : state) {
-    const std::size_t attendu = 1 + 20 * 2 + 2;  // "Micro", the messages and replies, "Tu as dit" and its reply
+    const std::size_t attendu =
+        1 + 20 * 2 + 2;  // "Micro", the messages and replies, "Tu as dit" and its reply
     w.activites.clear();
     w.afficher_activites();
     QElapsedTimer horloge;
@@ -128,7 +131,8 @@ void plus_longue_pause_de_la_boucle(benchmark::State& state) {
     }
     precedent = horloge.nsecsElapsed();  // the sends themselves are the user's own clicks
     pire = 0;
-    while (w.activites.size() < attendu || w._micro_en_cours) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (w.activites.size() < attendu || w._micro_en_cours)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     sonde.stop();
     state.SetIterationTime(static_cast<double>(pire) / 1e9);
     pire_total = std::max(pire_total, static_cast<double>(pire) / 1e6);
@@ -140,7 +144,8 @@ BENCHMARK(plus_longue_pause_de_la_boucle)->UseManualTime()->Unit(benchmark::kMil
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   nerio::console_vers(nullptr);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

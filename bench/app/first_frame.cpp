@@ -74,7 +74,9 @@ int main(int argc, char** argv) {
     nerio::ServicesNerio s;
     s.settings = &noyau.settings;
     s.chemins = noyau.chemins;
-    s.repondre = [m = &noyau.moteur](const std::string& t) -> std::optional<std::string> { return m->repondre(t); };
+    s.repondre = [m = &noyau.moteur](const std::string& t) -> std::optional<std::string> {
+      return m->repondre(t);
+    };
     fenetre = std::make_unique<nerio::NerioPro>(std::move(s));
   } else {
     fenetre = std::make_unique<QWidget>();

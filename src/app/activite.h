@@ -23,9 +23,9 @@ inline QString premiers_caracteres(const QString& texte, int n) {
 struct Activite {
   QString emoji;
   QString titre;
-  QString texte;   // whole; cuts apply only when drawing
+  QString texte;  // whole; cuts apply only when drawing
   QString status;
-  QString time;    // "%H:%M:%S", or the stored "%H:%M" of a reopened message
+  QString time;  // "%H:%M:%S", or the stored "%H:%M" of a reopened message
 
   bool operator==(const Activite&) const = default;
 };

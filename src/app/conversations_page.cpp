@@ -19,8 +19,8 @@ ConversationsPage::ConversationsPage(const Palette& c, QWidget* parent) : Cadre(
       "QPushButton:pressed { border-style: inset; background: #066ca9; }"));
   connect(nouvelle_button, &QPushButton::clicked, this, &ConversationsPage::nouvelle_demandee);
   placer(l, nouvelle_button, QMargins(0, 8, 0, 8), Qt::AlignHCenter);
-  placer(l, etiquette(QStringLiteral("Historique des conversations avec Nerio"), c.gray, police(11)), QMargins(),
-         Qt::AlignHCenter);
+  placer(l, etiquette(QStringLiteral("Historique des conversations avec Nerio"), c.gray, police(11)),
+         QMargins(), Qt::AlignHCenter);
   l->addStretch(1);
 }
 

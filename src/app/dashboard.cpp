@@ -58,7 +58,8 @@ Dashboard::Dashboard(const Palette& c, const std::filesystem::path& images_dir, 
   quick_langue->setEditable(false);
   quick_langue->setMinimumContentsLength(11);
   quick_langue->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  for (const Langue& lg : LANGUES) quick_langue->addItem(QString::fromUtf8(lg.nom.data(), static_cast<int>(lg.nom.size())));
+  for (const Langue& lg : LANGUES)
+    quick_langue->addItem(QString::fromUtf8(lg.nom.data(), static_cast<int>(lg.nom.size())));
   quick_langue->setCurrentText(QString::fromStdString(nom_pour_code(langue)));
   // activated: only a choice by the user, never the initial value.
   connect(quick_langue, &QComboBox::activated, this, [this](int) { emit langue_choisie(); });
@@ -68,9 +69,10 @@ Dashboard::Dashboard(const Palette& c, const std::filesystem::path& images_dir, 
   canvas = new OrbeCanvas(c);
   placer(l, canvas, QMargins(0, 2, 0, 4), Qt::AlignHCenter);
 
-  parler_button = new BoutonPlat(QStringLiteral("💬  Parler à Neria"),
-                                 StyleBouton{c.blue, couleur("#ffffff"), couleur("#066ca9"), couleur("#ffffff"),
-                                             police(10, true), QMargins(0, 8, 0, 8), std::nullopt});
+  parler_button =
+      new BoutonPlat(QStringLiteral("💬  Parler à Neria"),
+                     StyleBouton{c.blue, couleur("#ffffff"), couleur("#066ca9"), couleur("#ffffff"),
+                                 police(10, true), QMargins(0, 8, 0, 8), std::nullopt});
   parler_button->setObjectName(QStringLiteral("parler_button"));
   parler_button->setCursor(Qt::PointingHandCursor);
   connect(parler_button, &QAbstractButton::clicked, this, &Dashboard::focus_chat_demande);
@@ -80,8 +82,8 @@ Dashboard::Dashboard(const Palette& c, const std::filesystem::path& images_dir, 
   auto* equipe = new Cadre(fond_equipe, couleur("#214663"));
   equipe->setObjectName(QStringLiteral("equipe"));
   QVBoxLayout* el = colonne(equipe, QMargins(11, 11, 11, 11));
-  placer(el, etiquette(QStringLiteral("✨ ÉQUIPE NERIA"), couleur("#16d9ff"), police(8, true)), QMargins(0, 0, 0, 7),
-         Qt::AlignLeft);
+  placer(el, etiquette(QStringLiteral("✨ ÉQUIPE NERIA"), couleur("#16d9ff"), police(8, true)),
+         QMargins(0, 0, 0, 7), Qt::AlignLeft);
   auto* cartes = new QWidget;
   QHBoxLayout* cl = rangee(cartes);
   for (const Agent& a : AGENTS) {
@@ -112,11 +114,14 @@ QWidget* Dashboard::carte_agent(const Agent& a) {
     symbole->setObjectName(QStringLiteral("agent_symbole"));
     placer(l, symbole, QMargins(), Qt::AlignHCenter);
   }
-  placer(l, etiquette(QString::fromUtf8(a.nom), couleur("#ffffff"), police(8, true)), QMargins(), Qt::AlignHCenter);
-  placer(l, etiquette(QString::fromUtf8(a.role), couleur("#9aabba"), police(7)), QMargins(), Qt::AlignHCenter);
-  auto* ouvrir = new BoutonPlat(QStringLiteral("Ouvrir"),
-                                StyleBouton{couleur("#173047"), couleur("#16d9ff"), couleur("#20445f"),
-                                            couleur("#16d9ff"), police(7, true), QMargins(0, 2, 0, 2), std::nullopt});
+  placer(l, etiquette(QString::fromUtf8(a.nom), couleur("#ffffff"), police(8, true)), QMargins(),
+         Qt::AlignHCenter);
+  placer(l, etiquette(QString::fromUtf8(a.role), couleur("#9aabba"), police(7)), QMargins(),
+         Qt::AlignHCenter);
+  auto* ouvrir =
+      new BoutonPlat(QStringLiteral("Ouvrir"),
+                     StyleBouton{couleur("#173047"), couleur("#16d9ff"), couleur("#20445f"),
+                                 couleur("#16d9ff"), police(7, true), QMargins(0, 2, 0, 2), std::nullopt});
   ouvrir->setObjectName(QStringLiteral("ouvrir_") + QString::fromUtf8(a.page));
   ouvrir->setCursor(Qt::PointingHandCursor);
   const QString page = QString::fromUtf8(a.page);

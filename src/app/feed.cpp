@@ -1,8 +1,8 @@
 #include "app/feed.h"
 
 #include <QScrollBar>
-#include <optional>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "app/widgets.h"
 
@@ -97,8 +97,8 @@ QWidget* Feed::carte(const Activite& a) {
   heure->setObjectName(QStringLiteral("time"));
   bas->addWidget(heure);
   bas->addStretch(1);
-  const StyleBouton style{couleur("#172536"), couleurs_.white, couleur("#20354a"), couleurs_.white, police(8),
-                          QMargins(2, 1, 2, 1), std::nullopt};
+  const StyleBouton style{couleur("#172536"), couleurs_.white,      couleur("#20354a"), couleurs_.white,
+                          police(8),          QMargins(2, 1, 2, 1), std::nullopt};
   auto* copier_b = new BoutonPlat(QStringLiteral("Copier"), style);
   copier_b->setObjectName(QStringLiteral("copier"));
   auto* parler_b = new BoutonPlat(QStringLiteral("🔊"), style);

@@ -38,7 +38,8 @@ std::vector<Conversation> depuis_texte(std::string_view octets) {
     if (const auto m = e.find("messages"); m != e.end() && m->is_array()) {
       for (const Json& msg : *m) {
         if (!msg.is_object()) continue;
-        c.messages.push_back({champ_texte(msg, "role"), champ_texte(msg, "texte"), champ_texte(msg, "heure")});
+        c.messages.push_back(
+            {champ_texte(msg, "role"), champ_texte(msg, "texte"), champ_texte(msg, "heure")});
       }
     }
     out.push_back(std::move(c));
@@ -76,7 +77,8 @@ std::string en_texte(const std::vector<Conversation>& conversations, std::size_t
   return avec_fins_de_ligne(tableau.dump(2, ' ', false, Json::error_handler_t::replace));
 }
 
-void sauver_conversations(const std::filesystem::path& fichier, const std::vector<Conversation>& conversations) {
+void sauver_conversations(const std::filesystem::path& fichier,
+                          const std::vector<Conversation>& conversations) {
   ecrire_fichier_atomique(fichier, en_texte(conversations));
 }
 
@@ -97,7 +99,8 @@ std::string texte_bouton_sidebar(const Conversation& conversation) {
 std::string nouvel_id(std::chrono::system_clock::time_point t, const std::vector<Conversation>& existantes) {
   using namespace std::chrono;
   auto pris = [&](const std::string& id) {
-    return std::any_of(existantes.begin(), existantes.end(), [&](const Conversation& c) { return c.id == id; });
+    return std::any_of(existantes.begin(), existantes.end(),
+                       [&](const Conversation& c) { return c.id == id; });
   };
   for (;;) {
     const auto secondes = floor<seconds>(t);

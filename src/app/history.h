@@ -12,10 +12,10 @@
 
 namespace nerio::historique {
 
-inline constexpr std::size_t MAX_FICHIER = 30;   // conversations written to the file
-inline constexpr std::size_t MAX_SIDEBAR = 5;    // newest ones listed in the sidebar
-inline constexpr std::size_t COUPE_TITRE = 28;   // title taken from the first message
-inline constexpr std::size_t COUPE_SIDEBAR = 24; // title shown on a sidebar button
+inline constexpr std::size_t MAX_FICHIER = 30;    // conversations written to the file
+inline constexpr std::size_t MAX_SIDEBAR = 5;     // newest ones listed in the sidebar
+inline constexpr std::size_t COUPE_TITRE = 28;    // title taken from the first message
+inline constexpr std::size_t COUPE_SIDEBAR = 24;  // title shown on a sidebar button
 inline constexpr std::string_view TITRE_NOUVEAU = "Nouvelle conversation";
 
 struct MessageConversation {
@@ -41,7 +41,8 @@ std::vector<Conversation> charger_conversations(const std::filesystem::path& fic
 std::string en_texte(const std::vector<Conversation>& conversations, std::size_t max = MAX_FICHIER);
 // Writes through a temporary file and an atomic rename. Throws
 // std::system_error when the file cannot be written (the old one stays).
-void sauver_conversations(const std::filesystem::path& fichier, const std::vector<Conversation>& conversations);
+void sauver_conversations(const std::filesystem::path& fichier,
+                          const std::vector<Conversation>& conversations);
 
 // Title from a first user message: trimmed, line breaks as spaces, first 28
 // characters; "Nouvelle conversation" when nothing is left.

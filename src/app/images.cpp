@@ -53,7 +53,9 @@ std::vector<Poids> table_poids(int entree, int sortie) {
   return table;
 }
 
-inline unsigned char octet(float v) { return static_cast<unsigned char>(std::clamp(std::lround(v), 0L, 255L)); }
+inline unsigned char octet(float v) {
+  return static_cast<unsigned char>(std::clamp(std::lround(v), 0L, 255L));
+}
 
 }  // namespace
 

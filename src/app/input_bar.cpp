@@ -74,7 +74,8 @@ class Saisie : public QLineEdit {
 
 }  // namespace
 
-InputBar::InputBar(const Palette& c, QWidget* parent) : Cadre(couleur("#101925"), couleur("#2b4258"), parent) {
+InputBar::InputBar(const Palette& c, QWidget* parent)
+    : Cadre(couleur("#101925"), couleur("#2b4258"), parent) {
   setObjectName(QStringLiteral("barre_saisie"));
   QHBoxLayout* l = rangee(this, QMargins(8, 7, 8, 7));
 
@@ -94,9 +95,9 @@ InputBar::InputBar(const Palette& c, QWidget* parent) : Cadre(couleur("#101925")
   l->addLayout(case_entry, 1);
   connect(entry, &QLineEdit::returnPressed, this, &InputBar::envoyer);
 
-  send_button = new BoutonPlat(QStringLiteral("↑"), StyleBouton{c.blue, couleur("#ffffff"), couleur("#066ca9"),
-                                                                 couleur("#ffffff"), police(14, true),
-                                                                 QMargins(8, 0, 8, 0), std::nullopt});
+  send_button = new BoutonPlat(QStringLiteral("↑"),
+                               StyleBouton{c.blue, couleur("#ffffff"), couleur("#066ca9"), couleur("#ffffff"),
+                                           police(14, true), QMargins(8, 0, 8, 0), std::nullopt});
   send_button->setObjectName(QStringLiteral("send_button"));
   send_button->setCursor(Qt::PointingHandCursor);
   connect(send_button, &QAbstractButton::clicked, this, &InputBar::envoyer);
@@ -105,10 +106,10 @@ InputBar::InputBar(const Palette& c, QWidget* parent) : Cadre(couleur("#101925")
   case_send->addWidget(send_button);
   l->addLayout(case_send);
 
-  micro_button = new BoutonPlat(QStringLiteral("🎙"), StyleBouton{couleur("#172536"), couleur("#16d9ff"),
-                                                                 couleur("#20354a"), couleur("#16d9ff"),
-                                                                 police(14, false, QStringLiteral("Segoe UI Emoji")),
-                                                                 QMargins(4, 3, 4, 3), std::nullopt});
+  micro_button = new BoutonPlat(
+      QStringLiteral("🎙"),
+      StyleBouton{couleur("#172536"), couleur("#16d9ff"), couleur("#20354a"), couleur("#16d9ff"),
+                  police(14, false, QStringLiteral("Segoe UI Emoji")), QMargins(4, 3, 4, 3), std::nullopt});
   micro_button->setObjectName(QStringLiteral("micro_button"));
   micro_button->setCursor(Qt::PointingHandCursor);
   connect(micro_button, &QAbstractButton::clicked, this, &InputBar::micro);

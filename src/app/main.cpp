@@ -31,7 +31,6 @@ bool affichage_disponible() {
 #endif
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -16,7 +16,8 @@ namespace nerio {
 
 using namespace app;
 
-NerioPro::NerioPro(ServicesNerio services, QWidget* parent) : QWidget(parent), services_(std::move(services)) {
+NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)) {
   root = this;
   setObjectName(QStringLiteral("root"));
   setWindowTitle(QStringLiteral("NERIA — Assistant IA"));
@@ -81,8 +82,9 @@ QWidget* NerioPro::creer_page_accueil() {
   QVBoxLayout* l = colonne(page);
   placer(l, etiquette(QStringLiteral("ACTIVITÉS RÉCENTES"), couleurs.white, police(17, true)),
          QMargins(20, 22, 20, 2), Qt::AlignLeft);
-  placer(l, etiquette(QStringLiteral("Tout ce que Neria et ses agents accomplissent pour vous."), couleurs.gray,
-                      police(9)),
+  placer(l,
+         etiquette(QStringLiteral("Tout ce que Neria et ses agents accomplissent pour vous."), couleurs.gray,
+                   police(9)),
          QMargins(20, 0, 20, 12), Qt::AlignLeft);
   feed = new Feed(couleurs);
   connect(feed, &Feed::copier, this, &NerioPro::copier_texte);

@@ -60,7 +60,8 @@ class NerioPro : public QWidget {
   // Background halves: they touch no widget and only post back.
   static void _capturer_commande_vocale(QPointer<NerioPro> fenetre, std::function<std::string(int)> ecouter);
   static void _traiter(QPointer<NerioPro> fenetre,
-                       std::function<std::optional<std::string>(const std::string&)> repondre, std::string texte);
+                       std::function<std::optional<std::string>(const std::string&)> repondre,
+                       std::string texte);
 
   // Shared state, all owned by the UI thread.
   QWidget* root = nullptr;

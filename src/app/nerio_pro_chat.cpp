@@ -15,7 +15,8 @@ void NerioPro::envoyer_texte() {
   const std::string texte = text::sans_blancs(barre->entry->text().toStdString());
   if (texte.empty()) return;
   barre->entry->clear();
-  ajouter_activite(QStringLiteral("👤"), QStringLiteral("Toi"), QString::fromStdString(texte), QStringLiteral("TOI"));
+  ajouter_activite(QStringLiteral("👤"), QStringLiteral("Toi"), QString::fromStdString(texte),
+                   QStringLiteral("TOI"));
   _memoriser_message("user", texte);
   QPointer<NerioPro> fenetre(this);
   auto repondre = services_.repondre;
@@ -27,14 +28,15 @@ void NerioPro::demarrer_ecoute_vocale() {
   _micro_en_cours = true;
   barre->set_capture(true);
   tableau->set_status(QStringLiteral("À l'écoute…"), couleurs.blue);
-  ajouter_activite(QStringLiteral("🎤"), QStringLiteral("Micro"), QStringLiteral("Parle maintenant pendant quelques secondes."),
-                   QStringLiteral("EN COURS"));
+  ajouter_activite(QStringLiteral("🎤"), QStringLiteral("Micro"),
+                   QStringLiteral("Parle maintenant pendant quelques secondes."), QStringLiteral("EN COURS"));
   QPointer<NerioPro> fenetre(this);
   auto ecouter = services_.ecouter;
   _lancer([fenetre, ecouter] { _capturer_commande_vocale(fenetre, ecouter); });
 }
 
-void NerioPro::_capturer_commande_vocale(QPointer<NerioPro> fenetre, std::function<std::string(int)> ecouter) {
+void NerioPro::_capturer_commande_vocale(QPointer<NerioPro> fenetre,
+                                         std::function<std::string(int)> ecouter) {
   std::string texte;
   try {
     if (ecouter) texte = ecouter(5);
@@ -64,7 +66,8 @@ void NerioPro::terminer(const std::string& texte) {
 }
 
 void NerioPro::_traiter(QPointer<NerioPro> fenetre,
-                        std::function<std::optional<std::string>(const std::string&)> repondre, std::string texte) {
+                        std::function<std::optional<std::string>(const std::string&)> repondre,
+                        std::string texte) {
   if (!repondre) return;
   std::optional<std::string> reponse;
   try {

@@ -14,7 +14,9 @@ using namespace app;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 }  // namespace
 
@@ -25,7 +27,9 @@ void NerioPro::ajouter_activite(const QString& emoji, const QString& titre, cons
   afficher_activites();
 }
 
-void NerioPro::afficher_activites() { feed->afficher(activites); }
+void NerioPro::afficher_activites() {
+  feed->afficher(activites);
+}
 
 void NerioPro::copier_texte(const QString& texte) {
   QClipboard* presse_papiers = QGuiApplication::clipboard();
@@ -87,9 +91,11 @@ void NerioPro::ouvrir_conversation(const std::string& id) {
   activites.clear();
   for (const historique::MessageConversation& m : it->messages) {
     if (m.role == "user") {
-      activites.push_back(Activite{QStringLiteral("👤"), QStringLiteral("Toi"), q(m.texte), QStringLiteral("TOI"), q(m.heure)});
+      activites.push_back(Activite{QStringLiteral("👤"), QStringLiteral("Toi"), q(m.texte),
+                                   QStringLiteral("TOI"), q(m.heure)});
     } else {
-      activites.push_back(Activite{QStringLiteral("ϟ"), QStringLiteral("Neria"), q(m.texte), STATUS_DEFAUT, q(m.heure)});
+      activites.push_back(
+          Activite{QStringLiteral("ϟ"), QStringLiteral("Neria"), q(m.texte), STATUS_DEFAUT, q(m.heure)});
     }
   }
   afficher_activites();

@@ -12,7 +12,9 @@ constexpr int CX = 202;
 constexpr int CY = 150;
 constexpr int R = 118;
 
-QRect boite_cercle(int r) { return QRect(QPoint(CX - r, CY - r), QPoint(CX + r, CY + r)); }
+QRect boite_cercle(int r) {
+  return QRect(QPoint(CX - r, CY - r), QPoint(CX + r, CY + r));
+}
 
 }  // namespace
 

@@ -17,7 +17,7 @@ namespace nerio::app {
 
 struct ElementOrbe {
   enum class Genre { cercle, image, texte } genre;
-  QRect boite;        // circle: bounding box
+  QRect boite;  // circle: bounding box
   QColor couleur;
   int epaisseur = 1;  // circle outline width
   QPoint centre;      // image and text: centre point

@@ -18,6 +18,8 @@ struct Palette {
   QColor dark_card{0x10, 0x19, 0x25};
 };
 
-inline QColor couleur(const char* hex) { return QColor(QLatin1String(hex)); }
+inline QColor couleur(const char* hex) {
+  return QColor(QLatin1String(hex));
+}
 
 }  // namespace nerio::app

@@ -45,10 +45,10 @@ Sidebar::Sidebar(const Palette& c, const std::optional<QImage>& photo_google, QW
   placer(l, logo, QMargins(18, 22, 18, 12));
   placer(l, separateur(c), QMargins(20, 10, 20, 10));
 
-  google_button = new BoutonPlat(QStringLiteral("Continuer avec Google"),
-                                 StyleBouton{couleur("#ffffff"), couleur("#1f1f1f"), couleur("#f7f8f8"),
-                                             couleur("#1f1f1f"), police(9, true), QMargins(0, 6, 0, 6),
-                                             couleur("#747775")});
+  google_button = new BoutonPlat(
+      QStringLiteral("Continuer avec Google"),
+      StyleBouton{couleur("#ffffff"), couleur("#1f1f1f"), couleur("#f7f8f8"), couleur("#1f1f1f"),
+                  police(9, true), QMargins(0, 6, 0, 6), couleur("#747775")});
   google_button->setObjectName(QStringLiteral("google_button"));
   google_button->setCursor(Qt::PointingHandCursor);
   if (photo_google) {
@@ -63,8 +63,9 @@ Sidebar::Sidebar(const Palette& c, const std::optional<QImage>& photo_google, QW
     auto* ligne = new Cadre(c.bg_sidebar);
     ligne->setObjectName(QStringLiteral("menu_") + page);
     ligne->setCursor(Qt::PointingHandCursor);
-    auto* label = etiquette(QStringLiteral("  ") + QString::fromUtf8(e.emoji) + QLatin1Char(' ') + QString::fromUtf8(e.label),
-                            c.white, police(11));
+    auto* label = etiquette(
+        QStringLiteral("  ") + QString::fromUtf8(e.emoji) + QLatin1Char(' ') + QString::fromUtf8(e.label),
+        c.white, police(11));
     label->setObjectName(QStringLiteral("menu_label_") + page);
     reduire_pour_largeur(label, LARGEUR_SIDEBAR - 2 - 40);
     colorer(label, c.white, c.bg_sidebar);
@@ -117,9 +118,9 @@ void Sidebar::afficher_historique(const std::vector<std::pair<QString, QString>>
   }
   auto* colonne_l = static_cast<QVBoxLayout*>(l);
   for (const auto& [id, texte] : boutons) {
-    auto* b = new BoutonPlat(texte, StyleBouton{couleurs_.bg_sidebar, couleur("#b9c7d4"), couleur("#101925"),
-                                                couleur("#ffffff"), police(8), QMargins(2, 4, 2, 4), std::nullopt,
-                                                Qt::AlignLeft | Qt::AlignVCenter});
+    auto* b = new BoutonPlat(
+        texte, StyleBouton{couleurs_.bg_sidebar, couleur("#b9c7d4"), couleur("#101925"), couleur("#ffffff"),
+                           police(8), QMargins(2, 4, 2, 4), std::nullopt, Qt::AlignLeft | Qt::AlignVCenter});
     b->setObjectName(QStringLiteral("historique_bouton"));
     b->setProperty("conversation_id", id);
     b->setCursor(Qt::PointingHandCursor);

@@ -120,7 +120,8 @@ void BoutonPlat::paintEvent(QPaintEvent*) {
   }
   const QRect zone = rect().marginsRemoved(style_.marge_interne).adjusted(style_.bord ? 1 : 0, 0, 0, 0);
   if (!image_.isNull()) {
-    const QPoint coin(zone.center().x() - image_.width() / 2 + 1, zone.center().y() - image_.height() / 2 + 1);
+    const QPoint coin(zone.center().x() - image_.width() / 2 + 1,
+                      zone.center().y() - image_.height() / 2 + 1);
     p.drawImage(coin, image_);
     return;
   }
@@ -167,7 +168,8 @@ Bulle::Bulle(const QString& entete, const QString& texte, const Style& style, QW
   const QSizeF corps = disposer(corps_, texte, style_.police_texte, style_.enveloppe);
   const QFontMetrics fe(style_.police_entete);
   hauteur_entete_ = fe.height();
-  const int largeur = std::max(static_cast<int>(std::ceil(corps.width())) + 1, fe.horizontalAdvance(entete) + 2);
+  const int largeur =
+      std::max(static_cast<int>(std::ceil(corps.width())) + 1, fe.horizontalAdvance(entete) + 2);
   const QMargins& m = style_.marges;
   const QMargins& i = style_.interne;
   taille_ = QSize(m.left() + 1 + i.left() + largeur + i.right() + 1 + m.right(),
@@ -185,7 +187,8 @@ void Bulle::paintEvent(QPaintEvent*) {
   const QPoint origine = cadre.topLeft() + QPoint(1 + style_.interne.left(), 1 + style_.interne.top());
   p.setPen(style_.couleur_entete);
   p.setFont(style_.police_entete);
-  p.drawText(QRect(origine, QSize(cadre.width(), hauteur_entete_)), Qt::AlignLeft | Qt::AlignVCenter, entete_);
+  p.drawText(QRect(origine, QSize(cadre.width(), hauteur_entete_)), Qt::AlignLeft | Qt::AlignVCenter,
+             entete_);
   p.setPen(style_.couleur_texte);
   corps_.draw(&p, QPointF(origine.x(), origine.y() + hauteur_entete_ + style_.espace_entete));
 }

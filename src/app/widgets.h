@@ -85,7 +85,8 @@ class BoutonPlat : public QAbstractButton {
 class TexteBloc : public QWidget {
   Q_OBJECT
  public:
-  TexteBloc(const QString& texte, QColor couleur, const QFont& police, int largeur_max, QWidget* parent = nullptr);
+  TexteBloc(const QString& texte, QColor couleur, const QFont& police, int largeur_max,
+            QWidget* parent = nullptr);
   const QString& texte() const { return texte_; }
   QSize sizeHint() const override { return taille_; }
   QSize minimumSizeHint() const override { return taille_; }

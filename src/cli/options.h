@@ -8,11 +8,11 @@
 namespace nerio::cli {
 
 struct Options {
-  std::optional<std::string> message;                            // -m
-  bool json = false;                                             // --json
-  std::optional<std::pair<std::string, std::string>> reglage;    // --set cle=valeur
-  bool parler = false;                                           // --speak
-  bool ecouter = false;                                          // --listen
+  std::optional<std::string> message;                          // -m
+  bool json = false;                                           // --json
+  std::optional<std::pair<std::string, std::string>> reglage;  // --set cle=valeur
+  bool parler = false;                                         // --speak
+  bool ecouter = false;                                        // --listen
   bool aide = false;
 };
 

@@ -19,8 +19,7 @@ AppPaths chemins_depuis_source(const std::filesystem::path& source_dir) {
   return p;
 }
 
-AppPaths chemins_depuis_home(const std::filesystem::path& app_home,
-                             const std::filesystem::path& source_dir) {
+AppPaths chemins_depuis_home(const std::filesystem::path& app_home, const std::filesystem::path& source_dir) {
   AppPaths p;
   p.source_dir = source_dir;
   p.app_home = app_home;

@@ -30,10 +30,18 @@ std::string deguillemeter_double(std::string_view v) {
     if (v[i] == '\\' && i + 1 < v.size()) {
       const char n = v[++i];
       switch (n) {
-        case 'n': out.push_back('\n'); break;
-        case 'r': out.push_back('\r'); break;
-        case 't': out.push_back('\t'); break;
-        default: out.push_back(n); break;
+        case 'n':
+          out.push_back('\n');
+          break;
+        case 'r':
+          out.push_back('\r');
+          break;
+        case 't':
+          out.push_back('\t');
+          break;
+        default:
+          out.push_back(n);
+          break;
       }
     } else {
       out.push_back(v[i]);

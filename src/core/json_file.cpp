@@ -78,8 +78,7 @@ void ecrire_fichier_atomique(const std::filesystem::path& chemin, std::string_vi
     f = std::fopen(tmp.c_str(), "wb");
 #endif
     if (f == nullptr) echec("ouverture de", tmp, errno);
-    const bool ok = std::fwrite(octets.data(), 1, octets.size(), f) == octets.size() &&
-                    std::fflush(f) == 0;
+    const bool ok = std::fwrite(octets.data(), 1, octets.size(), f) == octets.size() && std::fflush(f) == 0;
     const int err = errno;
 #ifndef _WIN32
     if (ok) ::fsync(::fileno(f));

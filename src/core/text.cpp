@@ -104,7 +104,9 @@ void ajouter_utf8(std::string& out, char32_t cp) {
   }
 }
 
-std::vector<char32_t> decoder(std::string_view s) { return decoder_avec_bruts(s).cps; }
+std::vector<char32_t> decoder(std::string_view s) {
+  return decoder_avec_bruts(s).cps;
+}
 
 std::string encoder(const std::vector<char32_t>& cps) {
   std::string out;

@@ -19,12 +19,12 @@ std::vector<char32_t> decoder(std::string_view s);
 std::string encoder(const std::vector<char32_t>& cps);
 void ajouter_utf8(std::string& out, char32_t cp);
 
-std::size_t longueur(std::string_view s);                    // in code points
-std::string couper(std::string_view s, std::size_t n);       // first n code points
-std::string minuscules(std::string_view s);                  // Unicode lower case
-std::string majuscules(std::string_view s);                  // Unicode upper case
-bool est_blanc(char32_t cp);                                 // Unicode white space
-std::string sans_blancs(std::string_view s);                 // trim both ends
+std::size_t longueur(std::string_view s);               // in code points
+std::string couper(std::string_view s, std::size_t n);  // first n code points
+std::string minuscules(std::string_view s);             // Unicode lower case
+std::string majuscules(std::string_view s);             // Unicode upper case
+bool est_blanc(char32_t cp);                            // Unicode white space
+std::string sans_blancs(std::string_view s);            // trim both ends
 bool contient(std::string_view texte, std::string_view motif);
 std::string remplacer_tout(std::string_view s, std::string_view de, std::string_view vers);
 bool utf8_valide(std::string_view s);

@@ -1,4 +1,6 @@
 #include "core/version.h"
 namespace nerio {
-const char* version() { return NERIA_VERSION; }
+const char* version() {
+  return NERIA_VERSION;
+}
 }  // namespace nerio

@@ -71,7 +71,9 @@ std::string au_hasard(std::initializer_list<std::string_view> choix) {
   return std::string(*(choix.begin() + d(gen)));
 }
 
-bool contient(const std::string& c, std::string_view mot) { return c.find(mot) != std::string::npos; }
+bool contient(const std::string& c, std::string_view mot) {
+  return c.find(mot) != std::string::npos;
+}
 
 }  // namespace
 
@@ -128,7 +130,8 @@ std::optional<std::string> ReplyEngine::_regles(const std::string& texte, const 
   static const Declencheurs ennui{"je m'ennuie"};
   static const Declencheurs merci{"merci"};
   static const Declencheurs revoir{"au revoir", "bye", "ciao"};
-  static const Declencheurs resto{"restaurant", "kebab", "pizza", "sushi", "boulangerie", "café", "burger", "menu"};
+  static const Declencheurs resto{"restaurant",  "kebab", "pizza",  "sushi",
+                                  "boulangerie", "café",  "burger", "menu"};
   static const Declencheurs lister{"trouve", "cherche", "montre", "quels", "liste"};
   static const Declencheurs fidelite{"fidélité", "fidelite", "points", "carte fidélité"};
   static const Declencheurs musique{"musique", "de la musique", "écoute de la musique", "allume musique",
@@ -191,14 +194,16 @@ std::optional<std::string> ReplyEngine::_regles(const std::string& texte, const 
   if (sauvegarde.dans(c)) {
     std::lock_guard lock(copie_mutex_);
     deps_.journal.log_securite("BACKUP", "Sauvegarde demandée");
-    const bool ok = sauvegarde_securisee(deps_.dossiers.application, deps_.dossiers.sauvegarde, deps_.journal);
+    const bool ok =
+        sauvegarde_securisee(deps_.dossiers.application, deps_.dossiers.sauvegarde, deps_.journal);
     return ok ? "💾 Sauvegarde terminée vers C:/NERIO!" : "❌ Erreur de sauvegarde!";
   }
   if (restaure.dans(c)) return std::string(INVITE_RESTAURATION);
   if (confirme.dans(c) && restauration_en_attente()) {
     std::lock_guard lock(copie_mutex_);
     deps_.journal.log_securite("RESTORE", "Restauration confirmée");
-    const bool ok = sauvegarde_securisee(deps_.dossiers.sauvegarde, deps_.dossiers.application, deps_.journal);
+    const bool ok =
+        sauvegarde_securisee(deps_.dossiers.sauvegarde, deps_.dossiers.application, deps_.journal);
     return ok ? "🔄 Nerio restauré depuis C:/NERIO! ✅" : "❌ Erreur de restauration!";
   }
   if (identite.dans(c)) return "C'est NERIO! ⚡ Ton assistant IA!";
@@ -213,8 +218,8 @@ std::optional<std::string> ReplyEngine::_regles(const std::string& texte, const 
 std::string ReplyEngine::_apres_regles(const std::string& texte) {
   if (auto connu = chercher_connaissance(texte); connu && !connu->empty()) return *connu;
   if (auto ia = deps_.ia(texte); ia && !ia->empty()) return *ia;
-  return au_hasard({"Hmm, je sais pas trop! 🤔", "Bonne question! 💪 Dis-moi plus!",
-                    "Intéressant! ⚡ Tu peux préciser?"});
+  return au_hasard(
+      {"Hmm, je sais pas trop! 🤔", "Bonne question! 💪 Dis-moi plus!", "Intéressant! ⚡ Tu peux préciser?"});
 }
 
 std::string ReplyEngine::_prendre_note(const std::string& texte) {
@@ -232,8 +237,8 @@ std::string ReplyEngine::_prendre_note(const std::string& texte) {
 
 std::string ReplyEngine::_lister_restaurants(const std::string& c) {
   static constexpr std::pair<std::string_view, std::string_view> TERMES[] = {
-      {"kebab", "kebab"}, {"pizza", "pizza"},   {"sushi", "sushi"},
-      {"boulangerie", "boulangerie"}, {"cafe", "café"}, {"burger", "burger"}};
+      {"kebab", "kebab"}, {"pizza", "pizza"},  {"sushi", "sushi"}, {"boulangerie", "boulangerie"},
+      {"cafe", "café"},   {"burger", "burger"}};
   std::string filtre;
   for (const auto& [mot, terme] : TERMES) {
     if (contient(c, mot)) {

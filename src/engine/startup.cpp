@@ -45,10 +45,11 @@ Noyau::Noyau(Options options)
       settings(chemins.config_file()),
       ia(IaClient::Options{api_key, api_base_depuis_env()}, settings),
       moteur(ReplyEngine::Dependances{
-          rate_limiter, journal, restaurants,
-          [this](std::string_view q) { return ia.appeler_ia(q); },
+          rate_limiter, journal, restaurants, [this](std::string_view q) { return ia.appeler_ia(q); },
           options.actions ? *options.actions : actions_plateforme(), chemins.notes_file()}) {}
 
-Noyau& demarrer_noyau(Noyau::Options options) { return *new Noyau(std::move(options)); }
+Noyau& demarrer_noyau(Noyau::Options options) {
+  return *new Noyau(std::move(options));
+}
 
 }  // namespace nerio

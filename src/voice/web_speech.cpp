@@ -84,7 +84,8 @@ std::optional<std::string> reconnaitre_phrase(std::span<const std::int16_t> phra
   // The key goes in a header rather than the address, which proxies and
   // servers write to their logs.
   requete.url = options.url;
-  requete.entetes = {{"Content-Type", "application/json; charset=utf-8"}, {"X-Goog-Api-Key", options.api_key}};
+  requete.entetes = {{"Content-Type", "application/json; charset=utf-8"},
+                     {"X-Goog-Api-Key", options.api_key}};
   requete.corps = corps_reconnaissance(phrase, frequence, locale);
   requete.delai_connexion = options.delai_connexion;
   requete.delai_donnees = options.delai_donnees;

@@ -54,12 +54,15 @@ struct Banc {
   ActionsEnregistrees actions;
   // Never destroyed, as in the program: a detached thread may still hold it.
   Noyau* noyau = new Noyau(Noyau::Options{bac.chemins, &actions});
-  SpeechInput* micro = new SpeechInput(noyau->settings, SpeechInput::Options{"", "http://127.0.0.1:9/speech"});
+  SpeechInput* micro =
+      new SpeechInput(noyau->settings, SpeechInput::Options{"", "http://127.0.0.1:9/speech"});
 
   ServicesNerio services() {
     ServicesNerio s = bac.services();
     s.settings = &noyau->settings;
-    s.repondre = [m = &noyau->moteur](const std::string& t) -> std::optional<std::string> { return m->repondre(t); };
+    s.repondre = [m = &noyau->moteur](const std::string& t) -> std::optional<std::string> {
+      return m->repondre(t);
+    };
     s.ecouter = [m = micro](int d) { return m->ecouter(d); };
     return s;
   }
@@ -78,7 +81,9 @@ int compter(const NerioPro& w, const QString& titre) {
                                         [&](const app::Activite& a) { return a.titre == titre; }));
 }
 
-QString statut(NerioPro& w) { return enfant<QLabel>(&w, "status_label")->text(); }
+QString statut(NerioPro& w) {
+  return enfant<QLabel>(&w, "status_label")->text();
+}
 
 }  // namespace
 
@@ -227,7 +232,8 @@ class ChatTest : public QObject {
       QCOMPARE(fin.status, QStringLiteral("À RÉESSAYER"));
       QCOMPARE(fin.texte, QStringLiteral("Je n'ai rien reconnu. Vérifie le micro ou écris ton message."));
       QCOMPARE(statut(*w), QStringLiteral("Prêt • ") + langue);
-      QCOMPARE(enfant<QLabel>(w.get(), "status_label")->palette().color(QPalette::WindowText), w->couleurs.green);
+      QCOMPARE(enfant<QLabel>(w.get(), "status_label")->palette().color(QPalette::WindowText),
+               w->couleurs.green);
       QCOMPARE(micro->text(), QStringLiteral("🎙"));
       QVERIFY(micro->isEnabled());
     }
@@ -258,8 +264,9 @@ class ChatTest : public QObject {
     QTRY_COMPARE(compter(*w, QStringLiteral("Neria")), 1);
     verrou->ouvrir();
     QTRY_COMPARE(compter(*w, QStringLiteral("Tu as dit")), 1);
-    const auto dit = std::find_if(w->activites.begin(), w->activites.end(),
-                                  [](const app::Activite& a) { return a.titre == QStringLiteral("Tu as dit"); });
+    const auto dit = std::find_if(w->activites.begin(), w->activites.end(), [](const app::Activite& a) {
+      return a.titre == QStringLiteral("Tu as dit");
+    });
     QCOMPARE(dit->texte, QStringLiteral("bonjour neria"));
     QCOMPARE(dit->status, QStringLiteral("COMPRIS"));
     QTRY_COMPARE(compter(*w, QStringLiteral("Neria")), 2);
@@ -285,7 +292,8 @@ class ChatTest : public QObject {
     QTest::keyClicks(entry, "where 1=1");
     QTest::keyClick(entry, Qt::Key_Return);
     QTRY_VERIFY2(console.texte().find("Message sans réponse") != std::string::npos,
-                 qPrintable(s(console.texte()) + " / " + (w->activites.empty() ? QString() : w->activites.back().texte)));
+                 qPrintable(s(console.texte()) + " / " +
+                            (w->activites.empty() ? QString() : w->activites.back().texte)));
     QCoreApplication::processEvents();
     QCOMPARE(compter(*w, QStringLiteral("Toi")), 1);
     QCOMPARE(compter(*w, QStringLiteral("Neria")), 0);

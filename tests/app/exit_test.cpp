@@ -1,6 +1,9 @@
 // Closing the window ends the process at once, while a reply waits on a silent
 // AI service, a capture records and a reply is being spoken, and without a
 // crash at exit.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTimer>
@@ -8,9 +11,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "app/nerio_pro.h"
 #include "app/sortie.h"
@@ -41,7 +41,9 @@ int enfant(int argc, char** argv, const char* dossier) {
   nerio::ServicesNerio s;
   s.settings = &noyau.settings;
   s.chemins = noyau.chemins;
-  s.repondre = [m = &noyau.moteur](const std::string& t) -> std::optional<std::string> { return m->repondre(t); };
+  s.repondre = [m = &noyau.moteur](const std::string& t) -> std::optional<std::string> {
+    return m->repondre(t);
+  };
   s.parler = [voix](const std::string& t) { voix->parler(t); };
   s.ecouter = [micro](int d) { return micro->ecouter(d); };
   auto* w = new nerio::NerioPro(std::move(s));

@@ -28,7 +28,8 @@ QString texte_de(QWidget* bloc) {
 historique::Conversation conversation(const std::string& id, int messages) {
   historique::Conversation c{id, "Ancienne", {}};
   for (int i = 0; i < messages; ++i) {
-    c.messages.push_back({i % 2 ? "assistant" : "user", "message " + std::to_string(i), "09:1" + std::to_string(i % 10)});
+    c.messages.push_back(
+        {i % 2 ? "assistant" : "user", "message " + std::to_string(i), "09:1" + std::to_string(i % 10)});
   }
   return c;
 }
@@ -49,7 +50,9 @@ class FeedTest : public QObject {
     QCOMPARE(b.size(), 50);
     QCOMPARE(texte_de(b.front()), QStringLiteral("2"));
     QCOMPARE(texte_de(b.back()), QStringLiteral("51"));
-    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(w->activites.back().time).hasMatch());
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"))
+                .match(w->activites.back().time)
+                .hasMatch());
     QCOMPARE(w->activites.back().status, QStringLiteral("TERMINÉE"));
   }
 
@@ -58,12 +61,30 @@ class FeedTest : public QObject {
     QTest::addColumn<QString>("titre");
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("genre");
-    QTest::newRow("Toi") << "👤" << "Toi" << "TOI" << "bulle_user";
-    QTest::newRow("Toi, autre emoji et status") << "🎤" << "Toi" << "ERREUR" << "bulle_user";
-    QTest::newRow("Neria") << "ϟ" << "Neria" << "TERMINÉE" << "bulle_assistant";
-    QTest::newRow("Neria, status en cours") << "x" << "Neria" << "EN COURS" << "bulle_assistant";
-    QTest::newRow("toi en minuscules") << "👤" << "toi" << "TOI" << "carte";
-    QTest::newRow("Micro") << "🎤" << "Micro" << "EN COURS" << "carte";
+    QTest::newRow("Toi") << "👤"
+                         << "Toi"
+                         << "TOI"
+                         << "bulle_user";
+    QTest::newRow("Toi, autre emoji et status") << "🎤"
+                                                << "Toi"
+                                                << "ERREUR"
+                                                << "bulle_user";
+    QTest::newRow("Neria") << "ϟ"
+                           << "Neria"
+                           << "TERMINÉE"
+                           << "bulle_assistant";
+    QTest::newRow("Neria, status en cours") << "x"
+                                            << "Neria"
+                                            << "EN COURS"
+                                            << "bulle_assistant";
+    QTest::newRow("toi en minuscules") << "👤"
+                                       << "toi"
+                                       << "TOI"
+                                       << "carte";
+    QTest::newRow("Micro") << "🎤"
+                           << "Micro"
+                           << "EN COURS"
+                           << "carte";
   }
   void bulle_ou_carte_selon_le_titre() {
     QFETCH(QString, emoji);
@@ -96,14 +117,22 @@ class FeedTest : public QObject {
   void couleur_des_badges_data() {
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("couleur");
-    QTest::newRow("TERMINÉE") << "TERMINÉE" << "green";
-    QTest::newRow("défaut") << "" << "green";
-    QTest::newRow("EN COURS") << "EN COURS" << "yellow";
-    QTest::newRow("COMPRIS") << "COMPRIS" << "blue";
-    QTest::newRow("À RÉESSAYER") << "À RÉESSAYER" << "blue";
-    QTest::newRow("ERREUR") << "ERREUR" << "blue";
-    QTest::newRow("autre") << "PLUS TARD" << "blue";
-    QTest::newRow("contient TERMINÉ") << "PRESQUE TERMINÉ" << "green";
+    QTest::newRow("TERMINÉE") << "TERMINÉE"
+                              << "green";
+    QTest::newRow("défaut") << ""
+                            << "green";
+    QTest::newRow("EN COURS") << "EN COURS"
+                              << "yellow";
+    QTest::newRow("COMPRIS") << "COMPRIS"
+                             << "blue";
+    QTest::newRow("À RÉESSAYER") << "À RÉESSAYER"
+                                 << "blue";
+    QTest::newRow("ERREUR") << "ERREUR"
+                            << "blue";
+    QTest::newRow("autre") << "PLUS TARD"
+                           << "blue";
+    QTest::newRow("contient TERMINÉ") << "PRESQUE TERMINÉ"
+                                      << "green";
   }
   void couleur_des_badges() {
     QFETCH(QString, status);
@@ -187,12 +216,14 @@ class FeedTest : public QObject {
 
   void demarrage_avec_historique_ajoute_a_la_plus_recente() {
     Bac bac;
-    historique::sauver_conversations(bac.chemins.conversations_file(),
-                                     {conversation("20260101100000000002", 2), conversation("20260101090000000001", 1)});
+    historique::sauver_conversations(
+        bac.chemins.conversations_file(),
+        {conversation("20260101100000000002", 2), conversation("20260101090000000001", 1)});
     auto w = bac.fenetre();
     QCOMPARE(w->conversation_id.value(), std::string("20260101100000000002"));
     QVERIFY(w->activites.empty());
-    const auto boutons = w->historique_sidebar->findChildren<app::BoutonPlat*>(QStringLiteral("historique_bouton"));
+    const auto boutons =
+        w->historique_sidebar->findChildren<app::BoutonPlat*>(QStringLiteral("historique_bouton"));
     QCOMPARE(boutons.size(), 2);
     QCOMPARE(boutons[0]->text(), QStringLiteral("💬  Ancienne"));
     w->_memoriser_message("user", "Nouveau message");

@@ -102,6 +102,8 @@ T* enfant(QWidget* parent, const char* nom) {
   return w;
 }
 
-inline QString s(const std::string& t) { return QString::fromStdString(t); }
+inline QString s(const std::string& t) {
+  return QString::fromStdString(t);
+}
 
 }  // namespace nerio::test

@@ -12,7 +12,9 @@ using namespace nerio::historique;
 
 namespace {
 
-std::string avec_fins(const std::string& s) { return avec_fins_de_ligne(s); }
+std::string avec_fins(const std::string& s) {
+  return avec_fins_de_ligne(s);
+}
 
 Conversation conv(std::string id, std::string titre, std::vector<MessageConversation> messages = {}) {
   return Conversation{std::move(id), std::move(titre), std::move(messages)};
@@ -24,10 +26,10 @@ class HistoryTest : public QObject {
   Q_OBJECT
  private slots:
   void octets_exacts_avec_accents_emoji_et_saut_de_ligne() {
-    const std::vector<Conversation> cs{
-        conv("20260105143027000042", "Café ☕ demain",
-             {{"user", "Café ☕ demain\nà 8h 🙂 \"vite\"", "14:30"}, {"assistant", "C'est noté.", "14:31"}}),
-        conv("20260105120000000001", "Nouvelle conversation")};
+    const std::vector<Conversation> cs{conv("20260105143027000042", "Café ☕ demain",
+                                            {{"user", "Café ☕ demain\nà 8h 🙂 \"vite\"", "14:30"},
+                                             {"assistant", "C'est noté.", "14:31"}}),
+                                       conv("20260105120000000001", "Nouvelle conversation")};
     const std::string attendu = avec_fins(
         "[\n"
         "  {\n"
@@ -115,13 +117,17 @@ class HistoryTest : public QObject {
     QTest::addColumn<QString>("bouton");
     QTest::newRow("45 caractères entourés d'espaces")
         << "   Peux-tu me rappeler d'appeler le plombier demain ?  \t"
-        << "Peux-tu me rappeler d'appele" << "💬  Peux-tu me rappeler d'ap";
-    QTest::newRow("sauts de ligne") << "Ligne un\nligne deux\r\nfin" << "Ligne un ligne deux fin"
+        << "Peux-tu me rappeler d'appele"
+        << "💬  Peux-tu me rappeler d'ap";
+    QTest::newRow("sauts de ligne") << "Ligne un\nligne deux\r\nfin"
+                                    << "Ligne un ligne deux fin"
                                     << "💬  Ligne un ligne deux fin";
     QTest::newRow("accents comptés en caractères") << "ééééééééééééééééééééééééééééééé"
                                                    << "éééééééééééééééééééééééééééé"
                                                    << "💬  éééééééééééééééééééééééé";
-    QTest::newRow("blanc seulement") << " \n\t " << "Nouvelle conversation" << "💬  Nouvelle conversation";
+    QTest::newRow("blanc seulement") << " \n\t "
+                                     << "Nouvelle conversation"
+                                     << "💬  Nouvelle conversation";
   }
   void titres_coupes() {
     QFETCH(QString, message);
@@ -150,7 +156,8 @@ class HistoryTest : public QObject {
     sauver_conversations(fichier, {conv("1", "a")});
     const auto avant = lire_fichier(fichier).value();
     std::filesystem::create_directories(dir / "bloque" / "conversations.json" / "x");
-    QVERIFY_THROWS_EXCEPTION(std::system_error, sauver_conversations(dir / "bloque" / "conversations.json", {}));
+    QVERIFY_THROWS_EXCEPTION(std::system_error,
+                             sauver_conversations(dir / "bloque" / "conversations.json", {}));
     QCOMPARE(lire_fichier(fichier).value(), avant);
   }
 };

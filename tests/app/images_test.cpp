@@ -28,7 +28,8 @@ class ImagesTest : public QObject {
     QCOMPARE(out.size(), cible);
     // A flat colour stays that colour everywhere, edges included.
     for (int y = 0; y < out.height(); ++y)
-      for (int x = 0; x < out.width(); ++x) QCOMPARE(out.pixelColor(x, y).rgba(), QColor(40, 120, 200).rgba());
+      for (int x = 0; x < out.width(); ++x)
+        QCOMPARE(out.pixelColor(x, y).rgba(), QColor(40, 120, 200).rgba());
   }
 
   void damier_reduit_en_gris_et_transparence_propre() {

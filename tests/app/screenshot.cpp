@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
   auto* noyau = new Noyau(Noyau::Options{bac.chemins, nullptr});
   ServicesNerio services = bac.services();
   services.settings = &noyau->settings;
-  services.repondre = [m = &noyau->moteur](const std::string& t) -> std::optional<std::string> { return m->repondre(t); };
+  services.repondre = [m = &noyau->moteur](const std::string& t) -> std::optional<std::string> {
+    return m->repondre(t);
+  };
   auto w = bac.fenetre(std::move(services));
   if (!QTest::qWaitForWindowExposed(w.get())) return 1;
   bool ok = sauver(w.get(), dossier, "accueil.png");

@@ -60,7 +60,8 @@ class WindowTest : public QObject {
     QCOMPARE(rangs_surlignes(*w), QStringList{QStringLiteral("accueil")});
     QCOMPARE(pages_visibles(*w), QStringList{QStringLiteral("page_accueil")});
     QCOMPARE(w->menu_labels().size(), std::size_t(9));
-    QCOMPARE(w->menu_labels().at("conversations").second->text(), QStringLiteral("  💬 Nouvelle conversation"));
+    QCOMPARE(w->menu_labels().at("conversations").second->text(),
+             QStringLiteral("  💬 Nouvelle conversation"));
     QVERIFY(w->activites.empty());
     QVERIFY(!w->conversation_id);
   }
@@ -81,10 +82,14 @@ class WindowTest : public QObject {
   void changer_page_surligne_et_montre_data() {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("visible");
-    QTest::newRow("accueil") << "accueil" << "page_accueil";
-    QTest::newRow("conversations") << "conversations" << "page_conversations";
-    QTest::newRow("videos, not built yet") << "videos" << "";
-    QTest::newRow("parametres, not built yet") << "parametres" << "";
+    QTest::newRow("accueil") << "accueil"
+                             << "page_accueil";
+    QTest::newRow("conversations") << "conversations"
+                                   << "page_conversations";
+    QTest::newRow("videos, not built yet") << "videos"
+                                           << "";
+    QTest::newRow("parametres, not built yet") << "parametres"
+                                               << "";
   }
 
   void clic_sur_un_rang_change_de_page() {

@@ -39,7 +39,9 @@ class Cli : public testing::Test {
     s.err = lire_fichier(dir / "stderr").value_or("");
     return s;
   }
-  std::string fichier(const std::string& nom) { return lire_fichier(dir / ".nerio_data" / nom).value_or("<absent>"); }
+  std::string fichier(const std::string& nom) {
+    return lire_fichier(dir / ".nerio_data" / nom).value_or("<absent>");
+  }
 };
 
 TEST_F(Cli, set_langue_de_ecrit_les_octets_exacts) {
@@ -50,7 +52,8 @@ TEST_F(Cli, set_langue_de_ecrit_les_octets_exacts) {
   Valeur attendu = config_par_defaut();
   attendu["langue"] = "de";
   EXPECT_EQ(fichier("config.json"), config_en_texte(attendu));
-  EXPECT_THAT(fichier("config.json"), testing::HasSubstr("{\n  \"voix_active\": true,\n  \"volume\": 0.95,\n"));
+  EXPECT_THAT(fichier("config.json"),
+              testing::HasSubstr("{\n  \"voix_active\": true,\n  \"volume\": 0.95,\n"));
   EXPECT_THAT(fichier("config.json"), testing::HasSubstr("  \"langue\": \"de\",\n"));
 }
 
@@ -71,8 +74,9 @@ TEST_F(Cli, message_unique_et_journal_de_demarrage) {
   const Sortie s = lancer("-m 'qui es tu'");
   ASSERT_EQ(s.code, 0) << s.err;
   EXPECT_EQ(s.out, "C'est NERIO! ⚡ Ton assistant IA!\n");
-  EXPECT_THAT(fichier("security.log"),
-              testing::MatchesRegex("\\[[-0-9]{10} [:0-9]{8}\\] INIT: Clé Mimo absente de l'environnement\n"));
+  EXPECT_THAT(
+      fichier("security.log"),
+      testing::MatchesRegex("\\[[-0-9]{10} [:0-9]{8}\\] INIT: Clé Mimo absente de l'environnement\n"));
   EXPECT_FALSE(std::filesystem::exists(dir / ".nerio_data" / "config.json"));
   EXPECT_TRUE(std::filesystem::is_directory(dir / ".private"));
 }
@@ -94,7 +98,8 @@ TEST_F(Cli, json_une_reponse_par_ligne_dans_l_ordre) {
     c = static_cast<char>(gen());
     if (c == '\n') c = ' ';
   }
-  const Sortie s = lancer("--json", "qui es tu\n   \nouvre la fenêtre de la lune\n" + octets + "\nau revoir\n");
+  const Sortie s =
+      lancer("--json", "qui es tu\n   \nouvre la fenêtre de la lune\n" + octets + "\nau revoir\n");
   ASSERT_EQ(s.code, 0) << s.err;
   std::istringstream in(s.out);
   std::vector<Valeur> lignes;

@@ -54,8 +54,11 @@ TEST(Langues, les_trois_recherches) {
     const char* code;
     const char* nom;
     const char* locale;
-  } cas[] = {{"fr", "Français", "fr-FR"}, {"de", "Deutsch", "de-DE"}, {"it", "Italiano", "it-IT"},
-             {"xx", "Français", "fr-FR"}, {"", "Français", "fr-FR"}};
+  } cas[] = {{"fr", "Français", "fr-FR"},
+             {"de", "Deutsch", "de-DE"},
+             {"it", "Italiano", "it-IT"},
+             {"xx", "Français", "fr-FR"},
+             {"", "Français", "fr-FR"}};
   for (const auto& c : cas) {
     EXPECT_EQ(nom_pour_code(c.code), c.nom);
     EXPECT_EQ(locale_pour_code(c.code), c.locale);

@@ -31,12 +31,13 @@ TEST(Dotenv, lit_les_conventions_usuelles_et_saute_le_reste) {
       "CRLF=fin\r\n"
       "DERNIER=ok";
   const Paires attendu = {
-      {"SIMPLE", "valeur"},  {"ESPACES", "avec blancs"}, {"EXPORTE", "oui"},
-      {"DOUBLE", "a b # pas un commentaire"}, {"SIMPLE_Q", "c\\nd"}, {"ECHAPPE", "x\ny"},
-      {"COMMENTE", "val"},   {"VIDE", ""},                {"CRLF", "fin"},
-      {"DERNIER", "ok"},
+      {"SIMPLE", "valeur"},  {"ESPACES", "avec blancs"},
+      {"EXPORTE", "oui"},    {"DOUBLE", "a b # pas un commentaire"},
+      {"SIMPLE_Q", "c\\nd"}, {"ECHAPPE", "x\ny"},
+      {"COMMENTE", "val"},   {"VIDE", ""},
+      {"CRLF", "fin"},       {"DERNIER", "ok"},
   };
-    Paires lu = analyser_dotenv(contenu);
+  Paires lu = analyser_dotenv(contenu);
   EXPECT_EQ(lu, attendu);
 }
 

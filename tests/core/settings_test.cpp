@@ -12,14 +12,18 @@
 namespace nerio {
 namespace {
 
-std::string lire(const std::filesystem::path& p) { return lire_fichier(p).value_or("<absent>"); }
+std::string lire(const std::filesystem::path& p) {
+  return lire_fichier(p).value_or("<absent>");
+}
 
 void ecrire(const std::filesystem::path& p, const std::string& octets) {
   std::ofstream(p, std::ios::binary) << octets;
 }
 
 // The file's text with the platform's line ends, from a "\n" template.
-std::string attendu(const std::string& s) { return avec_fins_de_ligne(s); }
+std::string attendu(const std::string& s) {
+  return avec_fins_de_ligne(s);
+}
 
 const char* const DEFAUTS_JSON =
     "{\n"
@@ -144,13 +148,13 @@ TEST(Config, volume_lu_et_cle_inconnue_gardee_a_la_fin) {
 
 TEST(Config, fichier_corrompu_donne_les_defauts_et_reste_intact) {
   const std::string cas[] = {
-      "",                                        // empty
+      "",                                         // empty
       "{\"volume\": 0.5, \"langue\": ",           // truncated
-      "[1, 2, 3]",                               // not an object
-      "\"texte\"",                               // not an object
-      "{\"langue\": \"\xff\xfe\"}",              // not UTF-8
+      "[1, 2, 3]",                                // not an object
+      "\"texte\"",                                // not an object
+      "{\"langue\": \"\xff\xfe\"}",               // not UTF-8
       std::string("\x00\x01\x02\x89PNG\r\n", 9),  // binary
-      "{\"a\": 1} trailing",                     // garbage after the object
+      "{\"a\": 1} trailing",                      // garbage after the object
   };
   for (const auto& octets : cas) {
     test::TempDir d;
@@ -201,7 +205,7 @@ TEST(Config, valeur_d_argument_lue_comme_litteral_json) {
   struct Cas {
     const char* texte;
     Valeur attendu;
-  } cas[] = {{"true", true}, {"0.5", 0.5}, {"\"de\"", "de"}, {"de", "de"}, {"12", 12},
+  } cas[] = {{"true", true},           {"0.5", 0.5}, {"\"de\"", "de"}, {"de", "de"}, {"12", 12},
              {"yo nerio", "yo nerio"}, {"", ""}};
   for (const auto& c : cas) EXPECT_EQ(valeur_depuis_argument(c.texte), c.attendu) << c.texte;
 }

@@ -19,8 +19,16 @@ TEST(Texte, minuscules_unicode_et_octets_invalides_gardes) {
   struct Cas {
     const char* entree;
     const char* sortie;
-  } cas[] = {{"ÉCOLE", "école"}, {"ÇA VA", "ça va"}, {"ÀÂÔÛÎÏ", "àâôûîï"}, {"ΣΟΦΙΑ", "σοφια"},
-             {"<SCRIPT", "<script"}, {"A\xff" "B", "a\xff" "b"}, {"", ""}};
+  } cas[] = {{"ÉCOLE", "école"},
+             {"ÇA VA", "ça va"},
+             {"ÀÂÔÛÎÏ", "àâôûîï"},
+             {"ΣΟΦΙΑ", "σοφια"},
+             {"<SCRIPT", "<script"},
+             {"A\xff"
+              "B",
+              "a\xff"
+              "b"},
+             {"", ""}};
   for (const auto& c : cas) EXPECT_EQ(minuscules(c.entree), c.sortie) << c.entree;
   EXPECT_EQ(majuscules("youtube é"), "YOUTUBE É");
 }
@@ -30,7 +38,7 @@ TEST(Texte, blancs_unicode_retires_aux_deux_bouts) {
     const char* entree;
     const char* sortie;
   } cas[] = {{"  a b  ", "a b"}, {"\t\n\r a\u00a0", "a"}, {"\u2003\u3000x\u2028", "x"},
-             {"   ", ""}, {"\xff ", "\xff"}, {"é", "é"}};
+             {"   ", ""},        {"\xff ", "\xff"},       {"é", "é"}};
   for (const auto& c : cas) EXPECT_EQ(sans_blancs(c.entree), c.sortie) << c.entree;
 }
 

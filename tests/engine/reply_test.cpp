@@ -42,9 +42,9 @@ class Enregistreur : public ActionsSysteme {
 };
 
 const char* const INVITE =
-    "⚠️ Une restauration va remplacer les fichiers actuels.\nConfirmer la restauration? (dis 'oui' pour confirmer)";
+    "⚠️ Une restauration va remplacer les fichiers actuels.\nConfirmer la restauration? (dis 'oui' pour "
+    "confirmer)";
 const char* const SANS_CLE = "🔐 L'IA doit être connectée par le propriétaire du service.";
-
 
 struct Banc {
   test::TempDir dir;
@@ -56,13 +56,12 @@ struct Banc {
   std::vector<std::string> questions_ia;
   std::optional<std::string> reponse_ia = SANS_CLE;  // the client's answer without a key
   DossiersSauvegarde dossiers{utf8(dir / "app"), utf8(dir / "backup")};
-  ReplyEngine moteur{ReplyEngine::Dependances{
-      limiter, journal, restaurants,
-      [this](std::string_view q) {
-        questions_ia.emplace_back(q);
-        return reponse_ia;
-      },
-      actions, dir / "data" / "notes.txt", dossiers}};
+  ReplyEngine moteur{ReplyEngine::Dependances{limiter, journal, restaurants,
+                                              [this](std::string_view q) {
+                                                questions_ia.emplace_back(q);
+                                                return reponse_ia;
+                                              },
+                                              actions, dir / "data" / "notes.txt", dossiers}};
 
   static std::string utf8(const std::filesystem::path& p) { return p.string(); }
   // A fresh window of the limiter for each message of a table.
@@ -131,9 +130,9 @@ TEST(Moteur, table_des_regles) {
     EXPECT_TRUE(c.reponses.count(r)) << c.message << " -> " << r;
   }
   EXPECT_EQ(b.actions.fermetures, 3);
-  EXPECT_THAT(b.actions.urls, testing::ElementsAre("https://www.youtube.com/", "https://x.com/",
-                                                   "https://www.netflix.com/", "https://fr.wikipedia.org/",
-                                                   "https://open.spotify.com/"));
+  EXPECT_THAT(b.actions.urls,
+              testing::ElementsAre("https://www.youtube.com/", "https://x.com/", "https://www.netflix.com/",
+                                   "https://fr.wikipedia.org/", "https://open.spotify.com/"));
   // Only the message no rule nor the knowledge took reached the AI service.
   EXPECT_THAT(b.questions_ia, testing::ElementsAre("zzz qqq"));
 }

@@ -21,7 +21,7 @@ namespace nerio::peers {
 
 // What the peer made of one request.
 struct RequeteParole {
-  std::string cle;               // from the X-Goog-Api-Key header
+  std::string cle;                  // from the X-Goog-Api-Key header
   bool cle_dans_l_adresse = false;  // a key in the query string ends up in logs
   std::string locale;
   std::string encodage;
