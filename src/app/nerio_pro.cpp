@@ -115,8 +115,14 @@ void NerioPro::creer_pages() {
 void NerioPro::changer_page(const QString& page) {
   page_courante = page;
   sidebar->surligner(page);
-  for (QWidget* w : centre->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) w->hide();
-  if (const auto it = pages.find(page); it != pages.end()) it->second->show();
+  const auto it = pages.find(page);
+  QWidget* cible = it != pages.end() ? it->second : nullptr;
+  // The page already shown stays shown: hiding it, even for an instant, would
+  // take the keyboard focus away from the entry the user is typing in.
+  for (QWidget* w : centre->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (w != cible) w->hide();
+  }
+  if (cible != nullptr) cible->show();
 }
 
 void NerioPro::focus_chat() {

@@ -133,6 +133,21 @@ class WindowTest : public QObject {
     QCOMPARE(w->focusWidget(), enfant<QLineEdit>(w.get(), "entry"));
   }
 
+  void la_saisie_garde_le_focus_quand_l_accueil_reste_affiche() {
+    Bac bac;
+    auto w = bac.fenetre();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->focus_chat();
+    auto* entry = enfant<QLineEdit>(w.get(), "entry");
+    QCOMPARE(w->focusWidget(), entry);
+    // Storing the first message starts a conversation, which shows the home
+    // page again: the user must be able to type the next message at once.
+    w->changer_page(QStringLiteral("accueil"));
+    QCOMPARE(w->focusWidget(), entry);
+    w->nouvelle_conversation(true);
+    QCOMPARE(w->focusWidget(), entry);
+  }
+
   void boutons_des_agents() {
     Bac bac;
     auto w = bac.fenetre();
