@@ -72,7 +72,7 @@ QWidget* Feed::carte(const Activite& a) {
   QVBoxLayout* l = colonne(carte, QMargins(15, 13, 15, 13));
 
   auto* haut = new QHBoxLayout;
-  haut->setSpacing(0);
+  haut->setSpacing(12);  // a short card would otherwise put its badge against the title
   auto* titre = etiquette(a.emoji + QLatin1Char(' ') + a.titre, couleurs_.white, police(10, true));
   titre->setObjectName(QStringLiteral("titre"));
   haut->addWidget(titre);
