@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -12,7 +13,9 @@
 #include "app/sortie.h"
 #include "core/console.h"
 #include "engine/startup.h"
+#include "platform/browser.h"
 #include "platform/environment.h"
+#include "platform/shell_open.h"
 #include "voice/speech_input.h"
 #include "voice/speech_output.h"
 
@@ -59,6 +62,8 @@ int main(int argc, char** argv) {
   };
   services.parler = [voix](const std::string& t) { voix->parler(t); };
   services.ecouter = [micro](int duree) { return micro->ecouter(duree); };
+  services.ouvrir_url = [](const std::string& url) { return nerio::platform::ouvrir_url(url); };
+  services.ouvrir_dossier = [](const std::filesystem::path& d) { return nerio::platform::ouvrir_dossier(d); };
   auto* fenetre = new nerio::NerioPro(std::move(services));
   nerio::console_ligne("NERIA lancé!");
   const int code = fenetre->run();

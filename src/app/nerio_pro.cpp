@@ -11,6 +11,7 @@
 #include "app/images.h"
 #include "core/console.h"
 #include "core/langues.h"
+#include "services/code_search.h"
 
 namespace nerio {
 
@@ -110,6 +111,56 @@ void NerioPro::creer_pages() {
   auto* conv = new ConversationsPage(couleurs);
   connect(conv, &ConversationsPage::nouvelle_demandee, this, [this] { nouvelle_conversation(true); });
   enregistrer(QStringLiteral("conversations"), conv);
+  creer_pages_outils(enregistrer);
+}
+
+void NerioPro::creer_pages_outils(const std::function<void(const QString&, QWidget*)>& enregistrer) {
+  const auto ajouter = [this](const QString& emoji, const QString& titre, const QString& texte,
+                              const QString& status) { ajouter_activite(emoji, titre, texte, status); };
+  page_rech =
+      new PageRecherche(couleurs, [](const std::string& terme) { return chercher_et_verifier(terme); });
+  rech_entry = page_rech->rech_entry;
+  rech_result = page_rech->rech_result;
+  enregistrer(QStringLiteral("recherche"), page_rech);
+
+  page_auto = new PageAutomatisation(couleurs);
+  enregistrer(QStringLiteral("automatisation"), page_auto);
+
+  page_vid = new PageVideos(couleurs);
+  connect(page_vid, &PageVideos::ouvrir_url, this, [this](const QString& adresse) {
+    if (services_.ouvrir_url) services_.ouvrir_url(adresse.toStdString());
+  });
+  enregistrer(QStringLiteral("videos"), page_vid);
+
+  page_notes = new PageNotes(couleurs, services_.chemins.notes_file());
+  notes_text = page_notes->notes_text;
+  connect(page_notes, &PageNotes::activite, this, ajouter);
+  connect(page_notes, &PageNotes::ouvrir_dossier, this, [this] {
+    if (services_.ouvrir_dossier) services_.ouvrir_dossier(services_.chemins.data_dir);
+  });
+  enregistrer(QStringLiteral("notes"), page_notes);
+  charger_notes();
+
+  page_sec = new PageSecurite(couleurs);
+  sec_label = page_sec->sec_label;
+  connect(page_sec, &PageSecurite::activite, this, ajouter);
+  enregistrer(QStringLiteral("securite"), page_sec);
+}
+
+void NerioPro::lancer_recherche() {
+  page_rech->lancer_recherche();
+}
+
+void NerioPro::charger_notes() {
+  page_notes->charger_notes();
+}
+
+void NerioPro::sauver_notes() {
+  page_notes->sauver_notes();
+}
+
+void NerioPro::scan_sec() {
+  page_sec->scan_sec();
 }
 
 void NerioPro::changer_page(const QString& page) {
@@ -123,6 +174,7 @@ void NerioPro::changer_page(const QString& page) {
     if (w != cible) w->hide();
   }
   if (cible != nullptr) cible->show();
+  if (page == QStringLiteral("notes")) charger_notes();
 }
 
 void NerioPro::focus_chat() {

@@ -18,6 +18,11 @@
 #include "app/feed.h"
 #include "app/history.h"
 #include "app/input_bar.h"
+#include "app/pages/automatisation_page.h"
+#include "app/pages/notes_page.h"
+#include "app/pages/recherche_page.h"
+#include "app/pages/securite_page.h"
+#include "app/pages/videos_page.h"
 #include "app/palette.h"
 #include "app/services.h"
 #include "app/sidebar.h"
@@ -63,6 +68,12 @@ class NerioPro : public QWidget {
                        std::function<std::optional<std::string>(const std::string&)> repondre,
                        std::string texte);
 
+  // Tool pages.
+  void lancer_recherche();
+  void charger_notes();
+  void sauver_notes();
+  void scan_sec();
+
   // Shared state, all owned by the UI thread.
   QWidget* root = nullptr;
   app::Palette couleurs;
@@ -86,6 +97,15 @@ class NerioPro : public QWidget {
   app::InputBar* barre = nullptr;
   app::BoutonPlat* google_button = nullptr;
   app::Cadre* historique_sidebar = nullptr;
+  app::PageRecherche* page_rech = nullptr;
+  app::PageAutomatisation* page_auto = nullptr;
+  app::PageVideos* page_vid = nullptr;
+  app::PageNotes* page_notes = nullptr;
+  app::PageSecurite* page_sec = nullptr;
+  QLineEdit* rech_entry = nullptr;
+  QLabel* rech_result = nullptr;
+  QPlainTextEdit* notes_text = nullptr;
+  QLabel* sec_label = nullptr;
   std::map<QString, std::pair<app::Cadre*, QLabel*>>& menu_labels() { return sidebar->menu_labels; }
 
   const ServicesNerio& services() const { return services_; }
@@ -95,6 +115,7 @@ class NerioPro : public QWidget {
   void creer_dashboard();
   void creer_pages();
   QWidget* creer_page_accueil();
+  void creer_pages_outils(const std::function<void(const QString&, QWidget*)>& enregistrer);
   void _parler_en_fond(const std::string& texte);
   static void _lancer(std::function<void()> travail);
 

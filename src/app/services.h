@@ -1,6 +1,7 @@
 #pragma once
 // What the window needs from the core, passed in by whoever builds it (the
 // entry point wires the real engine and voice; tests may pass their own).
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +19,10 @@ struct ServicesNerio {
   std::function<std::optional<std::string>(const std::string&)> repondre;
   std::function<void(const std::string&)> parler;  // returns at once
   std::function<std::string(int)> ecouter;         // blocks; lower-case text or ""
+  // Actions on the computer; left empty, they do nothing. False when the
+  // browser or the file manager could not be started.
+  std::function<bool(const std::string&)> ouvrir_url;
+  std::function<bool(const std::filesystem::path&)> ouvrir_dossier;
 };
 
 }  // namespace nerio

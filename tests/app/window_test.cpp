@@ -86,8 +86,8 @@ class WindowTest : public QObject {
                              << "page_accueil";
     QTest::newRow("conversations") << "conversations"
                                    << "page_conversations";
-    QTest::newRow("videos, not built yet") << "videos"
-                                           << "";
+    QTest::newRow("videos") << "videos"
+                            << "page_videos";
     QTest::newRow("parametres, not built yet") << "parametres"
                                                << "";
   }
@@ -103,7 +103,7 @@ class WindowTest : public QObject {
     QTest::mouseClick(w->menu_labels().at("securite").first, Qt::LeftButton, {}, QPoint(3, 3));
     QCOMPARE(w->page_courante, QStringLiteral("securite"));
     QCOMPARE(rangs_surlignes(*w), QStringList{QStringLiteral("securite")});
-    QVERIFY(pages_visibles(*w).isEmpty());
+    QCOMPARE(pages_visibles(*w), QStringList{QStringLiteral("page_securite")});
     // Right button: nothing.
     QTest::mouseClick(w->menu_labels().at("accueil").second, Qt::RightButton);
     QCOMPARE(w->page_courante, QStringLiteral("securite"));

@@ -1,0 +1,14 @@
+#pragma once
+// The automation page: three fixed lines, no control.
+#include "app/palette.h"
+#include "app/widgets.h"
+
+namespace nerio::app {
+
+class PageAutomatisation : public Cadre {
+  Q_OBJECT
+ public:
+  explicit PageAutomatisation(const Palette& couleurs, QWidget* parent = nullptr);
+};
+
+}  // namespace nerio::app

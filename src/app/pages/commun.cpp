@@ -1,0 +1,35 @@
+#include "app/pages/commun.h"
+
+#include <exception>
+#include <thread>
+
+#include "app/widgets.h"
+#include "core/console.h"
+
+namespace nerio::app {
+
+void titre_page(QVBoxLayout* page, const QString& texte, const Palette& c) {
+  placer(page, etiquette(texte, c.gold, police(18, true)), QMargins(0, 20, 0, 20), Qt::AlignHCenter);
+}
+
+QPushButton* bouton_releve(const QString& texte, QColor fond, QColor couleur_texte, const QFont& f) {
+  auto* b = new QPushButton(texte);
+  b->setFont(f);
+  b->setCursor(Qt::PointingHandCursor);
+  // An ordinary raised border: lighter top-left, darker bottom-right; sunken while pressed.
+  b->setStyleSheet(
+      QStringLiteral("QPushButton { background: %1; color: %2; border: 2px outset %3; padding: 4px 10px; }"
+                     "QPushButton:pressed { border-style: inset; background: %4; }")
+          .arg(fond.name(), couleur_texte.name(), fond.lighter(130).name(), fond.darker(115).name()));
+  return b;
+}
+
+void lancer_en_fond(std::function<void()> travail, const std::string& quoi) {
+  try {
+    std::thread(std::move(travail)).detach();
+  } catch (const std::exception& e) {
+    console_ligne(quoi + ": tâche de fond impossible: " + e.what());
+  }
+}
+
+}  // namespace nerio::app

@@ -1,0 +1,117 @@
+#include "app/pages/notes_page.h"
+
+#include <QHBoxLayout>
+#include <QTextDocument>
+#include <QVBoxLayout>
+#include <exception>
+#include <system_error>
+
+#include "app/activite.h"
+#include "app/pages/commun.h"
+#include "core/console.h"
+#include "core/json_file.h"
+#include "core/path_text.h"
+#include "platform/text_encoding.h"
+
+namespace nerio::app {
+namespace {
+
+// CR LF, CR and LF alike become one "\n".
+std::string lignes_unix(std::string_view t) {
+  std::string out;
+  out.reserve(t.size());
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '\r') {
+      out.push_back('\n');
+      if (i + 1 < t.size() && t[i + 1] == '\n') ++i;
+    } else {
+      out.push_back(t[i]);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string notes_depuis_octets(std::string_view octets) {
+  return lignes_unix(platform::depuis_encodage_systeme(octets));
+}
+
+std::string notes_vers_octets(std::string_view texte_utf8) {
+  return platform::vers_encodage_systeme(avec_fins_de_ligne(lignes_unix(texte_utf8) + "\n"));
+}
+
+PageNotes::PageNotes(const Palette& c, std::filesystem::path fichier, QWidget* parent)
+    : Cadre(c.bg, std::nullopt, parent), fichier_(std::move(fichier)) {
+  setObjectName(QStringLiteral("page_notes"));
+  QVBoxLayout* l = colonne(this);
+  titre_page(l, QStringLiteral("📝 NOTES"), c);
+
+  auto* carte = new Cadre(c.dark_card);
+  carte->setObjectName(QStringLiteral("notes_carte"));
+  QVBoxLayout* cl = colonne(carte, QMargins(15, 15, 15, 15));
+
+  notes_text = new QPlainTextEdit;
+  notes_text->setObjectName(QStringLiteral("notes_text"));
+  notes_text->setFont(police(11));
+  notes_text->setFrameShape(QFrame::NoFrame);
+  QPalette pal = notes_text->palette();
+  pal.setColor(QPalette::Base, c.bg);
+  pal.setColor(QPalette::Text, c.white);  // the insertion cursor is drawn in the text colour
+  notes_text->setPalette(pal);
+  cl->addWidget(notes_text, 1);
+
+  auto* boutons = new Cadre(c.dark_card);
+  QHBoxLayout* bl = rangee(boutons);
+  sauver_button =
+      bouton_releve(QStringLiteral("💾 Sauvegarder"), c.green, couleur("#ffffff"), police(10, true));
+  sauver_button->setObjectName(QStringLiteral("sauver_notes_button"));
+  connect(sauver_button, &QPushButton::clicked, this, &PageNotes::sauver_notes);
+  dossier_button = bouton_releve(QStringLiteral("📂 Ouvrir dossier"), c.blue, c.white, police(10, true));
+  dossier_button->setObjectName(QStringLiteral("ouvrir_dossier_button"));
+  connect(dossier_button, &QPushButton::clicked, this, &PageNotes::ouvrir_dossier);
+  bl->addSpacing(5);
+  bl->addWidget(sauver_button);
+  bl->addSpacing(10);
+  bl->addWidget(dossier_button);
+  bl->addStretch(1);
+  placer(cl, boutons, QMargins(0, 5, 0, 5));
+
+  placer(l, carte, QMargins(20, 20, 20, 20));
+  l->setStretch(l->count() - 1, 1);
+}
+
+QString PageNotes::texte() const {
+  QString t = notes_text->document()->toRawText();
+  t.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  t.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  return t;
+}
+
+void PageNotes::charger_notes() {
+  notes_text->clear();
+  std::error_code ec;
+  if (!std::filesystem::exists(fichier_, ec)) return;
+  const auto octets = std::filesystem::is_regular_file(fichier_, ec) ? lire_fichier(fichier_) : std::nullopt;
+  if (!octets) {
+    // The window goes on with an empty area; the file stays untouched until a save.
+    console_ligne("Notes illisibles: " + utf8(fichier_));
+    return;
+  }
+  notes_text->setPlainText(QString::fromStdString(notes_depuis_octets(*octets)));
+}
+
+void PageNotes::sauver_notes() {
+  try {
+    ecrire_fichier_atomique(fichier_, notes_vers_octets(texte().toStdString()));
+  } catch (const std::exception& e) {
+    // The stored notes stay as they were; the area keeps what was typed.
+    console_ligne(std::string("Notes non sauvegardées: ") + e.what());
+    emit activite(QStringLiteral("📝"), QStringLiteral("Notes"), QStringLiteral("Sauvegarde impossible!"),
+                  QStringLiteral("ERREUR"));
+    return;
+  }
+  emit activite(QStringLiteral("📝"), QStringLiteral("Notes"), QStringLiteral("Sauvegardées!"), STATUS_DEFAUT);
+}
+
+}  // namespace nerio::app

@@ -1,0 +1,46 @@
+#pragma once
+// The notes page: the whole of notes.txt in an editable area, saved on demand.
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QString>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "app/palette.h"
+#include "app/widgets.h"
+
+namespace nerio::app {
+
+// The file's bytes (system encoding, any line ends) as UTF-8 text with "\n".
+std::string notes_depuis_octets(std::string_view octets);
+// The area's text as the file's bytes: one more line end, platform line ends,
+// system encoding. Throws std::runtime_error on a character that encoding
+// cannot hold.
+std::string notes_vers_octets(std::string_view texte_utf8);
+
+class PageNotes : public Cadre {
+  Q_OBJECT
+ public:
+  PageNotes(const Palette& couleurs, std::filesystem::path fichier, QWidget* parent = nullptr);
+
+  void charger_notes();  // replaces the area's content by the file's
+  void sauver_notes();   // replaces the file by the area's content
+
+  // The area's text as typed (the toolkit's plain text turns no-break spaces
+  // into spaces, which would change the notes on every save).
+  QString texte() const;
+
+  QPlainTextEdit* notes_text = nullptr;
+  QPushButton* sauver_button = nullptr;
+  QPushButton* dossier_button = nullptr;
+
+ signals:
+  void activite(const QString& emoji, const QString& titre, const QString& texte, const QString& status);
+  void ouvrir_dossier();
+
+ private:
+  std::filesystem::path fichier_;
+};
+
+}  // namespace nerio::app

@@ -1,0 +1,63 @@
+#include "app/pages/recherche_page.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "app/pages/commun.h"
+#include "app/ui_post.h"
+#include "core/text.h"
+
+namespace nerio::app {
+
+PageRecherche::PageRecherche(const Palette& c, Chercher chercher, QWidget* parent)
+    : Cadre(c.bg, std::nullopt, parent), chercher_(std::move(chercher)) {
+  setObjectName(QStringLiteral("page_recherche"));
+  QVBoxLayout* l = colonne(this);
+  titre_page(l, QStringLiteral("⌨ MES RECHERCHES DE CODE"), c);
+
+  auto* carte = new Cadre(c.dark_card);
+  carte->setObjectName(QStringLiteral("rech_carte"));
+  QVBoxLayout* cl = colonne(carte, QMargins(15, 15, 15, 15));
+  placer(cl, etiquette(QStringLiteral("Rechercher du code sur GitHub:"), c.white, police(11)), QMargins(),
+         Qt::AlignLeft);
+
+  rech_entry = new QLineEdit;
+  rech_entry->setObjectName(QStringLiteral("rech_entry"));
+  rech_entry->setFont(police(11));
+  QPalette pal = rech_entry->palette();
+  pal.setColor(QPalette::Base, c.bg);
+  pal.setColor(QPalette::Text, c.white);  // the insertion cursor is drawn in the text colour
+  rech_entry->setPalette(pal);
+  placer(cl, rech_entry, QMargins(0, 5, 0, 5));
+
+  rech_button =
+      bouton_releve(QStringLiteral("Rechercher mon code"), c.blue, couleur("#ffffff"), police(10, true));
+  rech_button->setObjectName(QStringLiteral("rech_button"));
+  connect(rech_button, &QPushButton::clicked, this, &PageRecherche::lancer_recherche);
+  placer(cl, rech_button, QMargins(0, 5, 0, 5), Qt::AlignHCenter);
+
+  rech_result = etiquette(QString(), c.gray, police(9));
+  rech_result->setObjectName(QStringLiteral("rech_result"));
+  rech_result->setWordWrap(true);
+  rech_result->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  rech_result->setMaximumWidth(800);
+  placer(cl, rech_result, QMargins(0, 5, 0, 5), Qt::AlignHCenter);
+
+  placer(l, carte, QMargins(20, 0, 20, 0));
+  l->addStretch(1);
+}
+
+void PageRecherche::lancer_recherche() {
+  const std::string terme = text::sans_blancs(rech_entry->text().toStdString());
+  if (terme.empty()) return;
+  rech_result->setText(QStringLiteral("🔍 Recherche en cours..."));
+  QPointer<PageRecherche> page(this);
+  lancer_en_fond(
+      [page, terme, chercher = chercher_] {
+        const std::string rapport = text::couper(chercher(terme), COUPE_RAPPORT);
+        post_to_ui(page, [page, rapport] { page->rech_result->setText(QString::fromStdString(rapport)); });
+      },
+      "Recherche de code");
+}
+
+}  // namespace nerio::app

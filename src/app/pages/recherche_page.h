@@ -1,0 +1,34 @@
+#pragma once
+// The code search page: a term, a button, and the report of the search.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
+#include <string>
+
+#include "app/palette.h"
+#include "app/widgets.h"
+
+namespace nerio::app {
+
+class PageRecherche : public Cadre {
+  Q_OBJECT
+ public:
+  // `chercher` runs on a background thread and returns the finished report.
+  using Chercher = std::function<std::string(const std::string&)>;
+  PageRecherche(const Palette& couleurs, Chercher chercher, QWidget* parent = nullptr);
+
+  // Starts one search of the trimmed term; a blank term starts nothing.
+  void lancer_recherche();
+
+  QLineEdit* rech_entry = nullptr;
+  QLabel* rech_result = nullptr;
+  QPushButton* rech_button = nullptr;
+
+ private:
+  Chercher chercher_;
+};
+
+inline constexpr int COUPE_RAPPORT = 500;  // characters of the report shown
+
+}  // namespace nerio::app
