@@ -112,6 +112,16 @@ void NerioPro::creer_pages() {
   connect(conv, &ConversationsPage::nouvelle_demandee, this, [this] { nouvelle_conversation(true); });
   enregistrer(QStringLiteral("conversations"), conv);
   creer_pages_outils(enregistrer);
+  creer_page_parametres();
+  enregistrer(QStringLiteral("parametres"), page_param);
+}
+
+void NerioPro::creer_page_parametres() {
+  page_param = new PageParametres(couleurs, services_.settings, services_.parler);
+  connect(page_param, &PageParametres::activite, this,
+          [this](const QString& emoji, const QString& titre, const QString& texte, const QString& status) {
+            ajouter_activite(emoji, titre, texte, status);
+          });
 }
 
 void NerioPro::creer_pages_outils(const std::function<void(const QString&, QWidget*)>& enregistrer) {

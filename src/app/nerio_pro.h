@@ -20,6 +20,7 @@
 #include "app/input_bar.h"
 #include "app/pages/automatisation_page.h"
 #include "app/pages/notes_page.h"
+#include "app/pages/parametres_page.h"
 #include "app/pages/recherche_page.h"
 #include "app/pages/securite_page.h"
 #include "app/pages/videos_page.h"
@@ -102,6 +103,7 @@ class NerioPro : public QWidget {
   app::PageVideos* page_vid = nullptr;
   app::PageNotes* page_notes = nullptr;
   app::PageSecurite* page_sec = nullptr;
+  app::PageParametres* page_param = nullptr;
   QLineEdit* rech_entry = nullptr;
   QLabel* rech_result = nullptr;
   QPlainTextEdit* notes_text = nullptr;
@@ -116,6 +118,7 @@ class NerioPro : public QWidget {
   void creer_pages();
   QWidget* creer_page_accueil();
   void creer_pages_outils(const std::function<void(const QString&, QWidget*)>& enregistrer);
+  void creer_page_parametres();
   void _parler_en_fond(const std::string& texte);
   static void _lancer(std::function<void()> travail);
 

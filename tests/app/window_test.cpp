@@ -88,8 +88,8 @@ class WindowTest : public QObject {
                                    << "page_conversations";
     QTest::newRow("videos") << "videos"
                             << "page_videos";
-    QTest::newRow("parametres, not built yet") << "parametres"
-                                               << "";
+    QTest::newRow("parametres") << "parametres"
+                                << "page_param";
   }
 
   void clic_sur_un_rang_change_de_page() {

@@ -1,0 +1,254 @@
+#include "app/pages/parametres_page.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "app/activite.h"
+#include "app/pages/commun.h"
+#include "core/console.h"
+#include "core/json_file.h"
+#include "core/langues.h"
+#include "platform/autostart.h"
+
+namespace nerio::app {
+
+CaseParametre::CaseParametre(QColor boite, QColor coche, QColor fond, QWidget* parent)
+    : QCheckBox(parent), boite_(boite), coche_(coche), fond_(fond) {
+  setCursor(Qt::PointingHandCursor);
+}
+
+void CaseParametre::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), fond_);  // the same in the normal and the active state
+  const QRect r = rect().adjusted(1, 1, -2, -2);
+  p.fillRect(r, boite_);
+  if (!isChecked()) return;
+  p.setRenderHint(QPainter::Antialiasing);
+  QPen pen(coche_, 2.4);
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  p.setPen(pen);
+  QPainterPath path;
+  path.moveTo(r.left() + r.width() * 0.2, r.top() + r.height() * 0.55);
+  path.lineTo(r.left() + r.width() * 0.42, r.top() + r.height() * 0.78);
+  path.lineTo(r.left() + r.width() * 0.82, r.top() + r.height() * 0.25);
+  p.drawPath(path);
+}
+
+CurseurParametre::CurseurParametre(int min, int max, QColor texte, QColor fond, QWidget* parent)
+    : QWidget(parent) {
+  QVBoxLayout* l = colonne(this);
+  valeur = etiquette(QString::number(min), texte, police(10));
+  valeur->setAlignment(Qt::AlignCenter);
+  slider = new QSlider(Qt::Horizontal);
+  slider->setRange(min, max);
+  slider->setSingleStep(1);
+  slider->setPageStep(1);
+  slider->setFocusPolicy(Qt::NoFocus);
+  slider->setFixedWidth(300);
+  QPalette pal = slider->palette();
+  pal.setColor(QPalette::Window, fond);
+  pal.setColor(QPalette::Button, fond);
+  slider->setPalette(pal);
+  l->addWidget(valeur);
+  l->addWidget(slider);
+  setFixedWidth(300);
+  connect(slider, &QSlider::valueChanged, valeur, [this](int v) { valeur->setText(QString::number(v)); });
+}
+
+int position_curseur(const Valeur& v, double facteur, int min, int max, int defaut) {
+  if (!v.is_number()) return defaut;
+  const double x = std::round(v.get<double>() * facteur);
+  if (!std::isfinite(x)) return x > 0 ? max : min;
+  return static_cast<int>(std::clamp(x, static_cast<double>(min), static_cast<double>(max)));
+}
+
+PageParametres::PageParametres(const Palette& c, Settings* settings,
+                               std::function<void(const std::string&)> parler, QWidget* parent)
+    : Cadre(c.bg, std::nullopt, parent), couleurs_(c), settings_(settings), parler_(std::move(parler)) {
+  setObjectName(QStringLiteral("page_param"));
+  QVBoxLayout* page = colonne(this);
+  placer(page, etiquette(QStringLiteral("⚙️ PARAMÈTRES NERIO"), c.gold, police(18, true)),
+         QMargins(0, 15, 0, 15), Qt::AlignHCenter);
+
+  canvas = new QScrollArea;
+  canvas->setObjectName(QStringLiteral("canvas_param"));
+  canvas->setFrameShape(QFrame::NoFrame);
+  canvas->setFocusPolicy(Qt::NoFocus);
+  canvas->setWidgetResizable(false);
+  canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QPalette pal = canvas->palette();
+  pal.setColor(QPalette::Window, c.bg);
+  canvas->setPalette(pal);
+  canvas->viewport()->setPalette(pal);
+  canvas->viewport()->setAutoFillBackground(true);
+  page->addWidget(canvas, 1);
+
+  auto* col = new Cadre(c.bg);
+  colonne_param = col;
+  col->setObjectName(QStringLiteral("colonne_param"));
+  QVBoxLayout* l = colonne(col);
+  // As wide as its widest row; the scroll region follows its size.
+  l->setSizeConstraint(QLayout::SetFixedSize);
+
+  const auto lire = [this](const char* cle) {
+    return settings_ != nullptr ? settings_->valeur(cle) : Valeur();
+  };
+
+  _section(l, QStringLiteral("🎤 VOIX"));
+  var_voix = _toggle_config(l, QStringLiteral("Voix activée"), "voix_active");
+
+  auto* rang_langue = new Cadre(c.bg);
+  QHBoxLayout* rl = rangee(rang_langue);
+  rl->addWidget(etiquette(QStringLiteral("🌍 Langue du micro et de la voix"), c.white, police(10)));
+  rl->addStretch(1);
+  langue_var = new QComboBox;
+  langue_var->setObjectName(QStringLiteral("langue_var"));
+  langue_var->setEditable(false);
+  langue_var->setFont(police(10));
+  langue_var->setMinimumContentsLength(16);
+  langue_var->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  for (const auto& langue : LANGUES)
+    langue_var->addItem(QString::fromUtf8(langue.nom.data(), static_cast<int>(langue.nom.size())));
+  const Valeur code = lire("langue");
+  const std::string code_texte =
+      code.is_null() ? std::string("fr") : (code.is_string() ? code.get<std::string>() : code.dump());
+  langue_var->setCurrentText(QString::fromStdString(nom_pour_code(code_texte)));
+  connect(langue_var, &QComboBox::activated, this, [this](int i) {
+    const auto [choisi, locale] = langue_pour_nom(langue_var->itemText(i).toStdString());
+    modifier_config("langue", choisi);
+  });
+  rl->addWidget(langue_var);
+  placer(l, rang_langue, QMargins(40, 8, 40, 10));
+
+  scale_vol =
+      _curseur(l, QStringLiteral("Volume:"), 0, 100, position_curseur(lire("volume"), 100, 0, 100, 95),
+               [this](int p) { modifier_config("volume", p / 100.0); });
+  scale_vol->setObjectName(QStringLiteral("scale_vol"));
+  scale_vit =
+      _curseur(l, QStringLiteral("Vitesse:"), 100, 250, position_curseur(lire("vitesse"), 1, 100, 250, 158),
+               [this](int p) { modifier_config("vitesse", p); });
+  scale_vit->setObjectName(QStringLiteral("scale_vit"));
+
+  test_voix = bouton_releve(QStringLiteral("🔊 Tester la voix sélectionnée"), c.blue, couleur("#ffffff"),
+                            police(9, true));
+  test_voix->setObjectName(QStringLiteral("test_voix"));
+  connect(test_voix, &QPushButton::clicked, this, &PageParametres::tester_voix);
+  placer(l, test_voix, QMargins(40, 5, 0, 5), Qt::AlignLeft);
+
+  _section(l, QStringLiteral("🎙️ MICROPHONE / ÉCOUTE"));
+  var_ecoute = _toggle_config(l, QStringLiteral("Micro autorisé"), "ecoute_auto");
+  const Valeur mot = lire("mot_activation");
+  _info(l, QStringLiteral("Mot d'activation: '") +
+               QString::fromStdString(mot.is_null() ? std::string("yo nerio") : valeur_en_clair(mot)) +
+               QStringLiteral("'"));
+
+  _section(l, QStringLiteral("🧠 IA"));
+  _info(l, QStringLiteral("Modèle: mimo-v2.5"));
+  scale_creat = _curseur(l, QStringLiteral("Créativité:"), 0, 100,
+                         position_curseur(lire("ia_creativite"), 100, 0, 100, 70),
+                         [this](int p) { modifier_config("ia_creativite", p / 100.0); });
+  scale_creat->setObjectName(QStringLiteral("scale_creat"));
+
+  _section(l, QStringLiteral("🤖 AGENTS"));
+  var_sefa = _toggle_config(l, QStringLiteral("🎬 Sefa (Vidéos)"), "sefa_actif");
+  var_dravo = _toggle_config(l, QStringLiteral("⌨ Dravo (Code)"), "dravo_actif");
+  _section(l, QStringLiteral("💻 RECHERCHE DE CODE"));
+  var_github = _toggle_config(l, QStringLiteral("GitHub ON/OFF"), "github_on");
+  var_verif = _toggle_config(l, QStringLiteral("Vérification sécurité"), "verif_securite");
+  _section(l, QStringLiteral("🛡️ SÉCURITÉ"));
+  var_scan = _toggle_config(l, QStringLiteral("Scan automatique"), "scan_auto");
+  var_scan_dem = _toggle_config(l, QStringLiteral("Scan au démarrage"), "scan_demarrage");
+  _section(l, QStringLiteral("📝 NOTES"));
+  var_notes = _toggle_config(l, QStringLiteral("Sauvegarde auto"), "notes_auto_save");
+  _section(l, QStringLiteral("🎨 APPARENCE"));
+  var_anim = _toggle_config(l, QStringLiteral("Animations"), "animations");
+  var_neon = _toggle_config(l, QStringLiteral("Effets néon"), "neon");
+  _section(l, QStringLiteral("🚀 DÉMARRAGE"));
+  var_demarrage = _toggle(l, QStringLiteral("Démarrer avec Windows"), platform::demarrage_actif(),
+                          [this](bool actif) { toggle_demarrage(actif); });
+  var_demarrage->setObjectName(QStringLiteral("var_demarrage"));
+  placer(l, etiquette(QString(), c.white, police(10)), QMargins(0, 20, 0, 20));
+
+  canvas->setWidget(col);
+}
+
+void PageParametres::_section(QVBoxLayout* parent, const QString& titre) {
+  auto* ligne = new Cadre(couleurs_.gray);
+  ligne->setFixedHeight(1);
+  placer(parent, ligne, QMargins(30, 15, 30, 5));
+  placer(parent, etiquette(titre, couleurs_.gold, police(12, true)), QMargins(40, 10, 0, 5), Qt::AlignLeft);
+}
+
+QCheckBox* PageParametres::_toggle(QVBoxLayout* parent, const QString& label, bool initial,
+                                   std::function<void(bool)> action) {
+  auto* rang = new Cadre(couleurs_.bg);
+  QHBoxLayout* r = rangee(rang);
+  r->addWidget(etiquette(label, couleurs_.white, police(10)));
+  r->addStretch(1);
+  auto* boite = new CaseParametre(couleurs_.dark_card, couleurs_.green, couleurs_.bg);
+  boite->setChecked(initial);
+  boite->setAccessibleName(label);
+  // clicked comes from the user only, so putting the box back does not call again.
+  connect(boite, &QCheckBox::clicked, this, [action = std::move(action)](bool etat) { action(etat); });
+  r->addWidget(boite);
+  placer(parent, rang, QMargins(40, 2, 40, 2));
+  return boite;
+}
+
+QCheckBox* PageParametres::_toggle_config(QVBoxLayout* parent, const QString& label, const char* cle) {
+  const bool initial = settings_ == nullptr || settings_->booleen(cle, true);
+  QCheckBox* b = _toggle(parent, label, initial,
+                         [this, cle = std::string(cle)](bool etat) { modifier_config(cle, etat); });
+  b->setObjectName(QString::fromLatin1(cle));
+  return b;
+}
+
+QSlider* PageParametres::_curseur(QVBoxLayout* parent, const QString& legende, int min, int max, int initial,
+                                  std::function<void(int)> action) {
+  placer(parent, etiquette(legende, couleurs_.white, police(10)), QMargins(40, 0, 0, 0), Qt::AlignLeft);
+  auto* c = new CurseurParametre(min, max, couleurs_.white, couleurs_.bg);
+  c->slider->setValue(initial);
+  c->valeur->setText(QString::number(c->slider->value()));
+  // Every step, dragged or not, is written at once.
+  connect(c->slider, &QSlider::valueChanged, this, [action = std::move(action)](int p) { action(p); });
+  placer(parent, c, QMargins(40, 0, 40, 0), Qt::AlignLeft);
+  return c->slider;
+}
+
+void PageParametres::_info(QVBoxLayout* parent, const QString& texte) {
+  placer(parent, etiquette(texte, couleurs_.gray, police(10)), QMargins(40, 3, 0, 3), Qt::AlignLeft);
+}
+
+void PageParametres::modifier_config(const std::string& cle, Valeur valeur) {
+  if (settings_ != nullptr) settings_->modifier_config(cle, std::move(valeur));
+}
+
+void PageParametres::tester_voix() {
+  if (!parler_) return;
+  lancer_en_fond([parler = parler_, texte = TEXTE_TEST_VOIX.toStdString()] { parler(texte); },
+                 "Test de la voix");
+}
+
+void PageParametres::toggle_demarrage(bool actif) {
+  const auto erreur = platform::modifier_demarrage(
+      actif,
+      [](const std::filesystem::path& p, std::string_view octets) { ecrire_fichier_atomique(p, octets); });
+  if (!erreur) {
+    console_ligne(actif ? "✅ Auto-démarrage activé!" : "❌ Auto-démarrage désactivé!");
+    return;
+  }
+  var_demarrage->setChecked(!actif);
+  emit activite(QStringLiteral("⚠️"), QStringLiteral("Démarrage Windows"),
+                QStringLiteral("Impossible de modifier ce réglage : ") + QString::fromStdString(*erreur),
+                STATUS_DEFAUT);
+}
+
+}  // namespace nerio::app

@@ -1,0 +1,95 @@
+#pragma once
+// The settings page: switches, sliders and the language choice, each written
+// through the settings record the moment it changes; the voice test; and the
+// start-at-logon switch, whose state is the start-up file itself.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <functional>
+#include <string>
+
+#include "app/palette.h"
+#include "app/widgets.h"
+#include "core/settings.h"
+
+namespace nerio::app {
+
+inline const QString TEXTE_TEST_VOIX =
+    QStringLiteral("Bonjour ! Hello! Hola! Hallo! Cześć! Ciao! Je suis Neria.");
+
+// A box without text, painted in the page's colours: `dark_card` box, `green`
+// check mark.
+class CaseParametre : public QCheckBox {
+  Q_OBJECT
+ public:
+  CaseParametre(QColor boite, QColor coche, QColor fond, QWidget* parent = nullptr);
+  QSize sizeHint() const override { return {18, 18}; }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+  QColor boite() const { return boite_; }
+  QColor coche() const { return coche_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+ private:
+  QColor boite_, coche_, fond_;
+};
+
+// A horizontal slider with its current value shown above it.
+class CurseurParametre : public QWidget {
+  Q_OBJECT
+ public:
+  CurseurParametre(int min, int max, QColor texte, QColor fond, QWidget* parent = nullptr);
+  QSlider* slider = nullptr;
+  QLabel* valeur = nullptr;
+};
+
+// Slider position for a stored value: value x facteur, rounded, held in range;
+// a value that is not a number gives `defaut`.
+int position_curseur(const Valeur& v, double facteur, int min, int max, int defaut);
+
+class PageParametres : public Cadre {
+  Q_OBJECT
+ public:
+  // `parler` queues a text for speech and returns at once.
+  PageParametres(const Palette& couleurs, Settings* settings, std::function<void(const std::string&)> parler,
+                 QWidget* parent = nullptr);
+
+  // Writes or removes the start-up files; on failure the box goes back to
+  // its earlier state and the failure becomes a feed entry.
+  void toggle_demarrage(bool actif);
+  void tester_voix();
+
+  QCheckBox *var_voix = nullptr, *var_ecoute = nullptr, *var_sefa = nullptr, *var_dravo = nullptr,
+            *var_github = nullptr, *var_verif = nullptr, *var_scan = nullptr, *var_scan_dem = nullptr,
+            *var_notes = nullptr, *var_anim = nullptr, *var_neon = nullptr, *var_demarrage = nullptr;
+  QComboBox* langue_var = nullptr;
+  QSlider *scale_vol = nullptr, *scale_vit = nullptr, *scale_creat = nullptr;
+  QPushButton* test_voix = nullptr;
+  QScrollArea* canvas = nullptr;
+  QWidget* colonne_param = nullptr;
+
+ signals:
+  void activite(const QString& emoji, const QString& titre, const QString& texte, const QString& status);
+
+ private:
+  void _section(QVBoxLayout* parent, const QString& titre);
+  QCheckBox* _toggle(QVBoxLayout* parent, const QString& label, bool initial,
+                     std::function<void(bool)> action);
+  QCheckBox* _toggle_config(QVBoxLayout* parent, const QString& label, const char* cle);
+  QSlider* _curseur(QVBoxLayout* parent, const QString& legende, int min, int max, int initial,
+                    std::function<void(int)> action);
+  void _info(QVBoxLayout* parent, const QString& texte);
+  void modifier_config(const std::string& cle, Valeur valeur);
+
+  Palette couleurs_;
+  Settings* settings_;
+  std::function<void(const std::string&)> parler_;
+};
+
+}  // namespace nerio::app

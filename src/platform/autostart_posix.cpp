@@ -1,0 +1,77 @@
+#include <string>
+#include <system_error>
+
+#include "platform/autostart.h"
+#include "platform/environment.h"
+#include "platform/known_folders.h"
+
+namespace nerio::platform {
+
+namespace {
+
+// One Exec argument: quoted, with the characters the quoting reserves
+// escaped, then "%" doubled (field codes), then the string-value escapes.
+std::string argument_exec(const std::string& brut) {
+  std::string cite = "\"";
+  for (const char c : brut) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') cite += '\\';
+    if (c == '%') cite += '%';
+    cite += c;
+  }
+  cite += '"';
+  std::string valeur;
+  for (const char c : cite) {
+    switch (c) {
+      case '\\':
+        valeur += "\\\\";
+        break;
+      case '\n':
+        valeur += "\\n";
+        break;
+      case '\t':
+        valeur += "\\t";
+        break;
+      case '\r':
+        valeur += "\\r";
+        break;
+      default:
+        valeur += c;
+    }
+  }
+  return valeur;
+}
+
+}  // namespace
+
+EmplacementDemarrage emplacement_demarrage() {
+  std::filesystem::path base;
+  if (auto x = lire_env("XDG_CONFIG_HOME"); x && !x->empty()) {
+    base = *x;
+  } else {
+    base = dossier_personnel() / ".config";
+  }
+  EmplacementDemarrage e;
+  e.dossier = base / "autostart";
+  e.fichier = e.dossier / "neria.desktop";
+  return e;
+}
+
+std::filesystem::path executable_courant() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return exe;
+}
+
+std::string contenu_demarrage(const std::filesystem::path& executable) {
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=Neria\n"
+         "Exec=" +
+         argument_exec(executable.string()) +
+         "\n"
+         "Terminal=false\n"
+         "X-GNOME-Autostart-enabled=true\n";
+}
+
+}  // namespace nerio::platform
