@@ -127,6 +127,46 @@ inline int lier_serveur(httplib::Server& serveur) {
   return port;
 }
 
+// An httplib server on 127.0.0.1 running on a thread of its own. The owner
+// registers its routes on `serveur`, then calls demarrer(). Declare it as the
+// owner's last member: it is then destroyed first, raising `arret` (so that
+// scripted silences end within milliseconds) and stopping the server before
+// anything its handlers use goes away.
+class ServeurHttpLocal {
+ public:
+  httplib::Server serveur;
+  std::atomic<bool> arret{false};
+
+  ServeurHttpLocal() = default;
+  ServeurHttpLocal(const ServeurHttpLocal&) = delete;
+  ServeurHttpLocal& operator=(const ServeurHttpLocal&) = delete;
+
+  void demarrer(const char* nom) {
+    port_ = lier_serveur(serveur);
+    if (port_ <= 0) throw std::runtime_error(std::string(nom) + ": aucun port libre");
+    fil_ = std::thread([this] {
+      serveur.listen_after_bind();
+      termine_ = true;
+    });
+  }
+
+  ~ServeurHttpLocal() {
+    arret = true;
+    if (!fil_.joinable()) return;
+    // stop() only works once the accept loop runs; call it exactly once.
+    while (!serveur.is_running() && !termine_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!termine_) serveur.stop();
+    fil_.join();
+  }
+
+  int port() const { return port_; }
+
+ private:
+  int port_ = 0;
+  std::thread fil_;
+  std::atomic<bool> termine_{false};
+};
+
 // ---------------------------------------------------------------------------
 // What the chat peer does with one request.
 struct Comportement {
@@ -194,22 +234,9 @@ class PortFerme {
 class ChatPeer {
  public:
   ChatPeer() {
-    serveur_.Post("/v1/chat/completions",
-                  [this](const httplib::Request& req, httplib::Response& res) { _traiter(req, res); });
-    port_ = lier_serveur(serveur_);
-    if (port_ <= 0) throw std::runtime_error("ChatPeer: aucun port libre");
-    fil_ = std::thread([this] {
-      serveur_.listen_after_bind();
-      termine_ = true;
-    });
-  }
-
-  ~ChatPeer() {
-    arret_ = true;  // ends any scripted silence within a few milliseconds
-    // stop() only works once the accept loop runs; call it exactly once.
-    while (!serveur_.is_running() && !termine_) std::this_thread::sleep_for(1ms);
-    if (!termine_) serveur_.stop();
-    fil_.join();
+    local_.serveur.Post("/v1/chat/completions",
+                        [this](const httplib::Request& req, httplib::Response& res) { _traiter(req, res); });
+    local_.demarrer("ChatPeer");
   }
 
   ChatPeer(const ChatPeer&) = delete;
@@ -224,8 +251,8 @@ class ChatPeer {
     defaut_ = std::move(c);
   }
 
-  int port() const { return port_; }
-  std::string base() const { return _tcp::adresse(port_, "/v1"); }
+  int port() const { return local_.port(); }
+  std::string base() const { return _tcp::adresse(local_.port(), "/v1"); }
   // An address of the same shape where every connection is refused.
   std::string adresse_refusee() {
     std::lock_guard lock(mutex_);
@@ -284,7 +311,7 @@ class ChatPeer {
       recues_.push_back(std::move(r));
     }
     // Small steps, so a silent request never holds up the peer's shutdown.
-    while (!arret_ && std::chrono::steady_clock::now() - arrivee < c.silence)
+    while (!local_.arret && std::chrono::steady_clock::now() - arrivee < c.silence)
       std::this_thread::sleep_for(2ms);
     {
       std::lock_guard lock(mutex_);
@@ -311,16 +338,12 @@ class ChatPeer {
     }
   }
 
-  httplib::Server serveur_;
-  int port_ = 0;
-  std::thread fil_;
-  std::atomic<bool> arret_{false};
-  std::atomic<bool> termine_{false};
   mutable std::mutex mutex_;
   std::deque<Comportement> file_;
   Comportement defaut_ = Comportement::contenu("Bonjour, je suis le pair de test.");
   std::vector<RequeteRecue> recues_;
   std::optional<PortFerme> ferme_;
+  ServeurHttpLocal local_;  // last: stopped before the members above go away
 };
 
 // ---------------------------------------------------------------------------

@@ -177,22 +177,9 @@ class GithubPeer {
   static constexpr int LIMITE_RECHERCHES = 10;  // per minute, unauthenticated
 
   explicit GithubPeer(std::vector<Depot> catalogue = {}) : catalogue_(std::move(catalogue)) {
-    serveur_.Get("/search/repositories",
-                 [this](const httplib::Request& req, httplib::Response& res) { _traiter(req, res); });
-    port_ = lier_serveur(serveur_);
-    if (port_ <= 0) throw std::runtime_error("GithubPeer: aucun port libre");
-    fil_ = std::thread([this] {
-      serveur_.listen_after_bind();
-      termine_ = true;
-    });
-  }
-
-  ~GithubPeer() {
-    arret_ = true;  // ends any scripted silence within a few milliseconds
-    // stop() only works once the accept loop runs; call it exactly once.
-    while (!serveur_.is_running() && !termine_) std::this_thread::sleep_for(1ms);
-    if (!termine_) serveur_.stop();
-    fil_.join();
+    local_.serveur.Get("/search/repositories",
+                       [this](const httplib::Request& req, httplib::Response& res) { _traiter(req, res); });
+    local_.demarrer("GithubPeer");
   }
 
   GithubPeer(const GithubPeer&) = delete;
@@ -207,7 +194,7 @@ class GithubPeer {
     defaut_ = std::move(c);
   }
 
-  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string base() const { return "http://127.0.0.1:" + std::to_string(local_.port()); }
   // An address of the same shape where every connection is refused.
   std::string adresse_refusee() {
     std::lock_guard lock(mutex_);
@@ -332,7 +319,7 @@ class GithubPeer {
       utilisees = static_cast<int>(std::min<std::size_t>(recues_.size(), LIMITE_RECHERCHES));
     }
     // Small steps, so a silent request never holds up the peer's shutdown.
-    while (!arret_ && std::chrono::steady_clock::now() - arrivee < c.silence)
+    while (!local_.arret && std::chrono::steady_clock::now() - arrivee < c.silence)
       std::this_thread::sleep_for(2ms);
     {
       std::lock_guard lock(mutex_);
@@ -394,16 +381,12 @@ class GithubPeer {
   }
 
   std::vector<Depot> catalogue_;
-  httplib::Server serveur_;
-  int port_ = 0;
-  std::thread fil_;
-  std::atomic<bool> arret_{false};
-  std::atomic<bool> termine_{false};
   mutable std::mutex mutex_;
   std::deque<ComportementGithub> file_;
   ComportementGithub defaut_ = ComportementGithub::recherche();
   std::vector<RequeteGithub> recues_;
   std::optional<PortFerme> ferme_;
+  ServeurHttpLocal local_;  // last: stopped before the members above go away
 };
 
 }  // namespace nerio::peers
