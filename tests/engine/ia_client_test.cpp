@@ -7,6 +7,7 @@
 
 #include "peers/chat_peer.h"
 #include "platform/environment.h"
+#include "testkit/env.h"
 #include "testkit/temp_dir.h"
 
 namespace nerio {
@@ -225,20 +226,6 @@ TEST_F(IaClientTest, appels_simultanes) {
   EXPECT_EQ(peer.nombre_requetes(), 8u);
 }
 
-// Sets an environment variable for one test and puts the old value back.
-class VariableEnv {
- public:
-  VariableEnv(std::string nom, const std::string& valeur)
-      : nom_(std::move(nom)), avant_(platform::lire_env(nom_)) {
-    platform::definir_env(nom_, valeur);
-  }
-  ~VariableEnv() { platform::definir_env(nom_, avant_.value_or("")); }
-
- private:
-  std::string nom_;
-  std::optional<std::string> avant_;
-};
-
 TEST(ApiBase, variable_d_environnement_sans_barre_finale_sinon_le_defaut) {
   const std::pair<std::string, std::string> cas[] = {
       {"", "https://api.xiaomimimo.com/v1"},
@@ -247,7 +234,7 @@ TEST(ApiBase, variable_d_environnement_sans_barre_finale_sinon_le_defaut) {
       {"https://llm.exemple.fr/v1//", "https://llm.exemple.fr/v1"},
   };
   for (const auto& [valeur, attendu] : cas) {
-    VariableEnv v("MIMO_API_BASE", valeur);
+    test::VariableEnv v("MIMO_API_BASE", valeur);
     EXPECT_EQ(api_base_depuis_env(), attendu) << valeur;
   }
   EXPECT_EQ(API_BASE_PAR_DEFAUT, "https://api.xiaomimimo.com/v1");

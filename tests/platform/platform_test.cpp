@@ -13,6 +13,7 @@
 #include "platform/browser.h"
 #include "platform/processes.h"
 #include "platform/text_encoding.h"
+#include "testkit/env.h"
 #include "testkit/temp_dir.h"
 
 #ifndef _WIN32
@@ -52,26 +53,6 @@ TEST(AdresseWeb, seules_http_et_https_passent) {
 }
 
 #ifndef _WIN32
-
-// Sets an environment variable for one test and puts the old value back.
-class VariableTemporaire {
- public:
-  VariableTemporaire(const char* nom, const std::string& valeur) : nom_(nom) {
-    if (const char* v = std::getenv(nom)) avant_ = v;
-    ::setenv(nom, valeur.c_str(), 1);
-  }
-  ~VariableTemporaire() {
-    if (avant_) {
-      ::setenv(nom_, avant_->c_str(), 1);
-    } else {
-      ::unsetenv(nom_);
-    }
-  }
-
- private:
-  const char* nom_;
-  std::optional<std::string> avant_;
-};
 
 std::string lire(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -131,7 +112,7 @@ TEST(OuvrirUrl, l_adresse_arrive_en_un_seul_argument_sans_shell) {
       "https://exemple.fr/$(touch " + temoin + ")`touch " + temoin + "` | tee " + temoin + " *",
       "https://exemple.fr/é?\\n=\t\nfin",
   };
-  VariableTemporaire var("NERIA_BROWSER_OPENER", ouvreur.script.string());
+  test::VariableEnv var("NERIA_BROWSER_OPENER", ouvreur.script.string());
   for (const auto& url : adresses) {
     fs::remove(ouvreur.sortie);
     ASSERT_TRUE(ouvrir_url(url)) << url;
@@ -150,17 +131,17 @@ TEST(OuvrirUrl, l_adresse_arrive_en_un_seul_argument_sans_shell) {
 TEST(OuvrirUrl, refuse_sans_rien_lancer) {
   OuvreurEnregistreur ouvreur;
   {
-    VariableTemporaire var("NERIA_BROWSER_OPENER", ouvreur.script.string());
+    test::VariableEnv var("NERIA_BROWSER_OPENER", ouvreur.script.string());
     for (const char* url : {"", "--help", "-x", "file:///etc/passwd", "/bin/sh", "ftp://exemple.fr"}) {
       EXPECT_FALSE(ouvrir_url(url)) << url;
     }
   }
   {
-    VariableTemporaire var("NERIA_BROWSER_OPENER", (ouvreur.dossier / "absent").string());
+    test::VariableEnv var("NERIA_BROWSER_OPENER", (ouvreur.dossier / "absent").string());
     EXPECT_FALSE(ouvrir_url("https://exemple.fr"));
   }
   {
-    VariableTemporaire var("NERIA_BROWSER_OPENER", "neria-aucun-programme-de-ce-nom");
+    test::VariableEnv var("NERIA_BROWSER_OPENER", "neria-aucun-programme-de-ce-nom");
     EXPECT_FALSE(ouvrir_url("https://exemple.fr"));
   }
   // Give a wrongly started opener time to show itself.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/shell_open.h"
+#include "testkit/env.h"
 #include "testkit/temp_dir.h"
 
 #ifndef _WIN32
@@ -20,25 +21,6 @@ namespace nerio::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-class VariableTemporaire {
- public:
-  VariableTemporaire(const char* nom, const std::string& valeur) : nom_(nom) {
-    if (const char* v = std::getenv(nom)) avant_ = v;
-    ::setenv(nom, valeur.c_str(), 1);
-  }
-  ~VariableTemporaire() {
-    if (avant_) {
-      ::setenv(nom_, avant_->c_str(), 1);
-    } else {
-      ::unsetenv(nom_);
-    }
-  }
-
- private:
-  const char* nom_;
-  std::optional<std::string> avant_;
-};
 
 // An opener that writes its arguments, NUL-separated, to a file that appears whole.
 struct OuvreurEnregistreur {
@@ -85,7 +67,7 @@ struct DossierCourant {
 
 TEST(OuvrirDossier, le_dossier_arrive_absolu_en_un_seul_argument) {
   OuvreurEnregistreur ouvreur;
-  VariableTemporaire var("NERIA_FOLDER_OPENER", ouvreur.script.string());
+  test::VariableEnv var("NERIA_FOLDER_OPENER", ouvreur.script.string());
   const fs::path temoin = ouvreur.dossier / "pirate";
   DossierCourant retour;
   fs::current_path(ouvreur.dossier.path());
@@ -114,7 +96,7 @@ TEST(OuvrirDossier, le_dossier_arrive_absolu_en_un_seul_argument) {
 TEST(OuvrirDossier, refuse_ce_qui_n_est_pas_un_dossier_sans_rien_lancer) {
   OuvreurEnregistreur ouvreur;
   {
-    VariableTemporaire var("NERIA_FOLDER_OPENER", ouvreur.script.string());
+    test::VariableEnv var("NERIA_FOLDER_OPENER", ouvreur.script.string());
     std::ofstream(ouvreur.dossier / "fichier.sh") << "#!/bin/sh\n";
     for (const fs::path& p :
          {fs::path(), ouvreur.dossier / "absent", ouvreur.dossier / "fichier.sh", fs::path("--help")}) {
@@ -122,7 +104,7 @@ TEST(OuvrirDossier, refuse_ce_qui_n_est_pas_un_dossier_sans_rien_lancer) {
     }
   }
   {
-    VariableTemporaire var("NERIA_FOLDER_OPENER", "neria-aucun-programme-de-ce-nom");
+    test::VariableEnv var("NERIA_FOLDER_OPENER", "neria-aucun-programme-de-ce-nom");
     EXPECT_FALSE(ouvrir_dossier(ouvreur.dossier.path()));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));

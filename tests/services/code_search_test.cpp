@@ -13,6 +13,7 @@
 #include "core/console.h"
 #include "peers/github_peer.h"
 #include "platform/environment.h"
+#include "testkit/env.h"
 
 namespace nerio {
 
@@ -429,22 +430,6 @@ TEST_F(CodeSearchTest, recherches_simultanees_independantes) {
   EXPECT_EQ(p.nombre_requetes(), 8u);
 }
 
-// Sets an environment variable for one test and puts the old value back.
-class VariableEnv {
- public:
-  VariableEnv(std::string nom, const std::string& valeur)
-      : nom_(std::move(nom)), avant_(platform::lire_env(nom_)) {
-    platform::definir_env(nom_, valeur);
-  }
-  ~VariableEnv() { platform::definir_env(nom_, avant_.value_or("")); }
-  VariableEnv(const VariableEnv&) = delete;
-  VariableEnv& operator=(const VariableEnv&) = delete;
-
- private:
-  std::string nom_;
-  std::optional<std::string> avant_;
-};
-
 TEST(OptionsGithubEnv, variable_d_environnement_sinon_l_api_publique) {
   const std::pair<std::string, std::string> cas[] = {
       {"", "https://api.github.com"},
@@ -453,7 +438,7 @@ TEST(OptionsGithubEnv, variable_d_environnement_sinon_l_api_publique) {
       {" https://ghe.exemple.fr/api/v3// ", "https://ghe.exemple.fr/api/v3"},
   };
   for (const auto& [valeur, attendu] : cas) {
-    VariableEnv v("GITHUB_API_URL", valeur);
+    test::VariableEnv v("GITHUB_API_URL", valeur);
     const OptionsGithub o = OptionsGithub::depuis_env();
     EXPECT_EQ(o.api_base, attendu) << valeur;
     EXPECT_EQ(o.delai_connexion, 10s);
@@ -462,7 +447,7 @@ TEST(OptionsGithubEnv, variable_d_environnement_sinon_l_api_publique) {
 }
 
 TEST_F(CodeSearchTest, sans_options_la_recherche_suit_la_variable_d_environnement) {
-  VariableEnv v("GITHUB_API_URL", peer.base());
+  test::VariableEnv v("GITHUB_API_URL", peer.base());
   EXPECT_THAT(chercher_et_verifier("simdjson"),
               StartsWith("\U0001F50D **1 repositories trouv\u00E9s pour 'simdjson' :**\n\n**1. simdjson** "));
   EXPECT_EQ(chercher_code_github("jq").size(), 1u);

@@ -7,6 +7,7 @@
 
 #include "core/console.h"
 #include "peers/speech_peer.h"
+#include "testkit/env.h"
 #include "testkit/temp_dir.h"
 #include "voice/audio_env.h"
 #include "voice/flac.h"
@@ -231,39 +232,16 @@ TEST_F(Client, chaque_echec_donne_rien) {
 
 // ------------------------------------------------------------------ options
 
-class VariableEnv {
- public:
-  VariableEnv(const char* nom, const char* valeur) : nom_(nom) {
-    if (const char* v = std::getenv(nom)) ancienne_ = v;
-    if (valeur != nullptr) {
-      setenv(nom, valeur, 1);
-    } else {
-      unsetenv(nom);
-    }
-  }
-  ~VariableEnv() {
-    if (ancienne_) {
-      setenv(nom_, ancienne_->c_str(), 1);
-    } else {
-      unsetenv(nom_);
-    }
-  }
-
- private:
-  const char* nom_;
-  std::optional<std::string> ancienne_;
-};
-
 TEST(OptionsEcoute, depuis_l_environnement) {
   {
-    VariableEnv cle("GOOGLE_SPEECH_API_KEY", nullptr);
-    VariableEnv url("NERIA_SPEECH_URL", nullptr);
+    test::VariableEnv cle("GOOGLE_SPEECH_API_KEY", nullptr);
+    test::VariableEnv url("NERIA_SPEECH_URL", nullptr);
     const auto o = SpeechInput::options_depuis_env();
     EXPECT_EQ(o.api_key, "");
     EXPECT_EQ(o.url, "https://speech.googleapis.com/v1/speech:recognize");
   }
-  VariableEnv cle("GOOGLE_SPEECH_API_KEY", " k-123 ");
-  VariableEnv url("NERIA_SPEECH_URL", "http://127.0.0.1:9/v1/speech:recognize");
+  test::VariableEnv cle("GOOGLE_SPEECH_API_KEY", " k-123 ");
+  test::VariableEnv url("NERIA_SPEECH_URL", "http://127.0.0.1:9/v1/speech:recognize");
   const auto o = SpeechInput::options_depuis_env();
   EXPECT_EQ(o.api_key, "k-123");
   EXPECT_EQ(o.url, "http://127.0.0.1:9/v1/speech:recognize");
