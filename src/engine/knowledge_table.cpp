@@ -37,14 +37,14 @@ constexpr std::array<EntreeConnaissance, 158> TABLE{{
      "La princesse Diana est morte le 31 août 1997 dans un accident de voiture sous le pont de l'Alma, à "
      "Paris. Elle avait 36 ans. Elle avait épousé le prince Charles en 1981."},
     {"michael_jackson_mort",
-     "Michael Jackson est mort le 25 juin 2009 à Los Angeles, d'une surdose de propofol. Il avait 50 ans. "
-     "Son album « Thriller » (1982) reste le plus vendu de l'histoire."},
+     "Michael Jackson est mort le 25 juin 2009 à Los Angeles, d'une surdose de propofol. Il avait 50 ans. En "
+     "2025, son album « Thriller » (1982) restait le plus vendu de l'histoire."},
     {"steve_jobs",
      "Steve Jobs, cofondateur d'Apple en 1976, est mort le 5 octobre 2011 à Palo Alto d'un cancer du "
      "pancréas. Il avait 56 ans. Il a lancé l'iPod (2001), l'iPhone (2007) et l'iPad (2010)."},
     {"albert_einstein_mort",
      "Albert Einstein est mort le 18 avril 1955 à Princeton, aux États-Unis, d'une rupture d'anévrisme. Il "
-     "avait 76 ans. Il avait reçu le prix Nobel de physique en 1921."},
+     "avait 76 ans. Le prix Nobel de physique de 1921 lui a été remis en 1922."},
     {"newton_mort",
      "Isaac Newton est mort le 31 mars 1727 à Londres. Il avait 84 ans. Il repose à l'abbaye de "
      "Westminster."},
@@ -65,8 +65,9 @@ constexpr std::array<EntreeConnaissance, 158> TABLE{{
      "1940 à 1945 puis de 1951 à 1955, il a mené le Royaume-Uni pendant la Seconde Guerre mondiale. Prix "
      "Nobel de littérature 1953."},
     {"staline",
-     "Joseph Staline est mort le 5 mars 1953 près de Moscou, d'une hémorragie cérébrale. Il avait 74 ans. Il "
-     "a dirigé l'URSS de la mort de Lénine, en 1924, jusqu'en 1953."},
+     "Joseph Staline est mort le 5 mars 1953 près de Moscou, d'une hémorragie cérébrale. Il avait 74 ans. "
+     "Secrétaire général du Parti communiste dès 1922, il n'est devenu le seul maître de l'URSS que vers "
+     "1929, au terme d'une lutte pour la succession de Lénine."},
     {"lenine",
      "Lénine est mort le 21 janvier 1924 à Gorki, près de Moscou, à 53 ans. Il a mené la révolution "
      "d'Octobre 1917 et fondé l'URSS en 1922. Son corps embaumé repose dans un mausolée sur la place Rouge."},
@@ -107,13 +108,14 @@ constexpr std::array<EntreeConnaissance, 158> TABLE{{
      "Joe Biden est né le 20 novembre 1942 à Scranton, en Pennsylvanie. Il a été le 46e président des "
      "États-Unis, de 2021 à 2025. Il avait été le vice-président de Barack Obama de 2009 à 2017."},
     {"putin",
-     "Vladimir Poutine est né le 7 octobre 1952 à Leningrad. Ancien officier du KGB, il dirige la Russie "
-     "depuis 1999, comme président (2000-2008, puis depuis 2012) ou comme Premier ministre. En février 2022, "
-     "il a lancé l'invasion de l'Ukraine."},
+     "Vladimir Poutine est né le 7 octobre 1952 à Leningrad. Ancien officier du KGB, il a pris la tête de la "
+     "Russie en 1999, puis l'a dirigée comme président (2000-2008, puis à partir de 2012) ou comme Premier "
+     "ministre. En février 2022, il a lancé l'invasion de l'Ukraine. En mars 2024, il a été réélu pour un "
+     "cinquième mandat présidentiel."},
     {"jesus",
      "Jésus de Nazareth est né vers 4 av. J.-C. en Judée. Il a été crucifié à Jérusalem vers l'an 30, sous "
-     "Ponce Pilate. Il est la figure centrale du christianisme, qui compte environ 2,4 milliards de "
-     "fidèles."},
+     "Ponce Pilate. Il est la figure centrale du christianisme, qui comptait environ 2,3 milliards de "
+     "fidèles en 2020, selon le Pew Research Center."},
     {"mahomet",
      "Mahomet, le prophète de l'islam, est né vers 570 à La Mecque. Son départ pour Médine en 622, l'Hégire, "
      "marque le début du calendrier musulman. Il est mort à Médine en 632."},
@@ -143,20 +145,21 @@ constexpr std::array<EntreeConnaissance, 158> TABLE{{
     {"guerre_39_45",
      "La Seconde Guerre mondiale a duré du 1 septembre 1939 au 2 septembre 1945. 70 millions de morts."},
     {"chute_berlin_mur",
-     "Le mur de Berlin est tombé dans la nuit du 9 au 10 novembre 1989. Construit en août 1961, il séparait "
-     "Berlin-Ouest du reste de l'Allemagne de l'Est sur 155 km. L'Allemagne a été réunifiée le 3 octobre "
-     "1990."},
+     "Le mur de Berlin est tombé dans la nuit du 9 au 10 novembre 1989. Construit en août 1961, il "
+     "encerclait Berlin-Ouest sur 155 km et le séparait de Berlin-Est et du reste de la RDA. L'Allemagne a "
+     "été réunifiée le 3 octobre 1990."},
     {"bombe_atomique_date",
      "La première bombe atomique a explosé le 16 juillet 1945 au Nouveau-Mexique, lors de l'essai Trinity. "
-     "Les États-Unis ont bombardé Hiroshima le 6 août 1945 et Nagasaki le 9 août. Plus de 100 000 personnes "
-     "en sont mortes dès 1945."},
+     "Les États-Unis ont bombardé Hiroshima le 6 août 1945 et Nagasaki le 9 août. Entre 110 000 et 210 000 "
+     "personnes en sont mortes avant la fin de 1945."},
     {"premier_homme_lune",
      "Neil Armstrong a été le premier homme à marcher sur la Lune, le 21 juillet 1969 à 2 h 56 (heure "
      "universelle), lors de la mission Apollo 11. Buzz Aldrin l'a rejoint une vingtaine de minutes plus "
      "tard. « C'est un petit pas pour l'homme, un bond de géant pour l'humanité. » 🌕"},
     {"debarquement_date",
-     "Le débarquement de Normandie a eu lieu le 6 juin 1944, le « Jour J ». Environ 156 000 soldats alliés "
-     "ont débarqué sur cinq plages, d'Utah à Sword. C'était le début de l'opération Overlord."},
+     "Le débarquement de Normandie a eu lieu le 6 juin 1944, le « Jour J ». Environ 132 000 soldats alliés "
+     "sont arrivés par la mer sur cinq plages, d'Utah à Sword, et 156 000 en comptant les troupes "
+     "aéroportées. C'était le début de l'opération Overlord."},
     {"independance_usa",
      "La Déclaration d'indépendance des États-Unis a été adoptée le 4 juillet 1776 à Philadelphie. Rédigée "
      "surtout par Thomas Jefferson, elle proclamait l'indépendance de treize colonies britanniques. La "
@@ -166,9 +169,9 @@ constexpr std::array<EntreeConnaissance, 158> TABLE{{
      "empereur, Romulus Augustule. L'Empire d'Orient, ou byzantin, a duré jusqu'à la prise de Constantinople "
      "par les Ottomans en 1453."},
     {"peste_noire_date",
-     "La peste noire a frappé l'Europe de 1347 à 1352. Elle a tué entre 30 et 50 % des Européens, soit 25 à "
-     "50 millions de personnes. Elle était due à la bactérie Yersinia pestis, transmise par les puces des "
-     "rats."},
+     "La peste noire a frappé l'Europe de 1347 à 1352. Elle a tué entre 30 et 50\u202f% des Européens, soit "
+     "25 à 50 millions de personnes. Elle était due à la bactérie Yersinia pestis, transmise par les puces "
+     "des rats."},
     {"premiere_guerre_mondiale_date",
      "La Première Guerre mondiale a commencé le 28 juillet 1914, un mois après l'assassinat de l'archiduc "
      "François-Ferdinand à Sarajevo. L'armistice a été signé le 11 novembre 1918 à Rethondes. Le traité de "
@@ -188,7 +191,7 @@ constexpr std::array<EntreeConnaissance, 158> TABLE{{
      "fait le tour du Soleil en 365,25 jours. C'est la seule planète connue à abriter la vie. 🌍"},
     {"soleil",
      "Le Soleil est une étoile âgée d'environ 4,6 milliards d'années. Son diamètre de 1,39 million de km "
-     "fait 109 fois celui de la Terre, et sa surface atteint 5 500°C. Sa lumière met 8 minutes et 20 "
+     "fait 109 fois celui de la Terre, et sa surface atteint 5 500\u202f°C. Sa lumière met 8 minutes et 20 "
      "secondes pour nous parvenir. ☀️"},
     {"lune",
      "La Lune est le seul satellite naturel de la Terre, à 384 400 km en moyenne. Elle mesure 3 474 km de "
@@ -200,27 +203,28 @@ constexpr std::array<EntreeConnaissance, 158> TABLE{{
      "venir du Soleil et 1,3 seconde à venir de la Lune. La lumière visible va d'environ 400 à 700 "
      "nanomètres de longueur d'onde."},
     {"gravite",
-     "La gravité attire les masses entre elles. Sur Terre, elle accélère les objets qui tombent de 9,81 "
-     "m/s². Newton l'a décrite en 1687, et Einstein l'a expliquée en 1915 comme une courbure de "
-     "l'espace-temps."},
+     "La gravité attire les masses entre elles. Sur Terre, elle imprime aux corps qui tombent une "
+     "accélération de 9,81 m/s². Newton l'a décrite en 1687, et Einstein l'a expliquée en 1915 comme une "
+     "courbure de l'espace-temps."},
     {"atome",
      "L'atome est formé d'un noyau de protons et de neutrons entouré d'électrons. Il mesure environ 0,1 "
-     "nanomètre, et son noyau est 100 000 fois plus petit. On connaît aujourd'hui 118 éléments chimiques."},
+     "nanomètre, et son noyau est 100 000 fois plus petit. En 2025, on connaissait 118 éléments chimiques, "
+     "dont les quatre derniers ont été nommés en 2016."},
     {"population_monde",
      "La population mondiale a dépassé 8 milliards d'habitants le 15 novembre 2022, selon l'ONU. En 2023, "
-     "l'Inde est devenue le pays le plus peuplé, devant la Chine, avec plus de 1,4 milliard d'habitants "
-     "chacune."},
+     "l'Inde est devenue le pays le plus peuplé, devant la Chine ; chacune comptait alors plus de 1,4 "
+     "milliard d'habitants."},
     {"nombre_pays",
      "Le monde compte 195 pays : les 193 États membres de l'ONU et 2 États observateurs, le Vatican et la "
      "Palestine. Le plus grand est la Russie (17,1 millions de km²), le plus petit le Vatican (0,44 km²)."},
     {"langues_monde",
-     "Environ 7 000 langues sont parlées dans le monde. L'anglais est la plus parlée, avec près de 1,5 "
-     "milliard de locuteurs, et le mandarin a le plus de locuteurs natifs, environ 940 millions. Près de la "
-     "moitié des langues sont menacées de disparition."},
+     "En 2025, Ethnologue recensait plus de 7 100 langues vivantes. L'anglais était la plus parlée, avec "
+     "près de 1,5 milliard de locuteurs, et le mandarin avait le plus de locuteurs natifs, près d'un "
+     "milliard. Plus de 40\u202f% des langues sont menacées de disparition."},
     {"internet",
      "Internet est né d'ARPANET, qui a transmis son premier message le 29 octobre 1969. Le protocole TCP/IP "
-     "a été adopté le 1er janvier 1983, et Tim Berners-Lee a inventé le Web au CERN en 1989. Plus de 5 "
-     "milliards de personnes sont aujourd'hui connectées. 🌐"},
+     "a été adopté le 1er janvier 1983, et Tim Berners-Lee a inventé le Web au CERN en 1989. En 2025, "
+     "environ 6 milliards de personnes l'utilisaient, soit les trois quarts de l'humanité, selon l'UIT. 🌐"},
     {"python",
      "Python est un langage de programmation créé par Guido van Rossum et publié en 1991. Il doit son nom "
      "aux Monty Python. Simple à lire, il domine la science des données et l'IA. 🐍"},
@@ -235,33 +239,34 @@ constexpr std::array<EntreeConnaissance, 158> TABLE{{
     {"chatgpt",
      "ChatGPT est un assistant conversationnel lancé par OpenAI le 30 novembre 2022. Il a atteint 100 "
      "millions d'utilisateurs en deux mois environ, un record à l'époque. Il repose sur les grands modèles "
-     "de langage GPT."},
+     "de langage GPT. En octobre 2025, il comptait 800 millions d'utilisateurs par semaine."},
     {"blockchain",
-     "La blockchain est un registre partagé et infalsifiable, où chaque bloc est lié au précédent par une "
-     "empreinte cryptographique. Elle est apparue en 2009 avec le Bitcoin. Ethereum (2015) y a ajouté les "
-     "contrats intelligents."},
+     "La blockchain est un registre partagé et très difficile à falsifier, où chaque bloc est lié au "
+     "précédent par une empreinte cryptographique. Elle est apparue en 2009 avec le Bitcoin. Ethereum (2015) "
+     "y a ajouté les contrats intelligents."},
     {"bitcoin",
      "Le Bitcoin est la première cryptomonnaie, lancée le 3 janvier 2009 par le mystérieux Satoshi Nakamoto. "
      "Il ne pourra jamais exister plus de 21 millions de bitcoins. Le 22 mai 2010, 10 000 bitcoins ont payé "
      "deux pizzas. ₿"},
     {"cybersecurite",
      "La cybersécurité protège les systèmes et les données contre les attaques. L'hameçonnage (phishing) est "
-     "la méthode d'attaque la plus répandue. Selon Microsoft, la double authentification bloque plus de 99 % "
-     "des piratages de comptes automatisés. 🔒"},
+     "la méthode d'attaque la plus répandue. Selon Microsoft (2019), la double authentification bloque plus "
+     "de 99\u202f% des piratages de comptes automatisés. 🔒"},
     {"naruto",
-     "Naruto est un manga de Masashi Kishimoto, publié de 1999 à 2014 dans le Weekly Shōnen Jump. Il compte "
-     "72 tomes et plus de 250 millions d'exemplaires vendus. Il suit un jeune ninja qui rêve de devenir "
-     "Hokage. 🍥"},
+     "Naruto est un manga de Masashi Kishimoto, publié de 1999 à 2014 dans le Weekly Shōnen Jump, puis réuni "
+     "en 72 tomes. En 2020, il s'était vendu à plus de 250 millions d'exemplaires. Il suit un jeune ninja "
+     "qui rêve de devenir Hokage. 🍥"},
     {"one_piece",
-     "One Piece est un manga d'Eiichirō Oda publié depuis 1997. Avec plus de 500 millions d'exemplaires, "
-     "c'est le manga le plus vendu de l'histoire. Luffy et son équipage cherchent le trésor légendaire de "
-     "Gol D. Roger. 🏴‍☠️"},
+     "One Piece est un manga d'Eiichirō Oda publié depuis 1997. En mars 2026, il a dépassé 600 millions "
+     "d'exemplaires publiés, un record pour un manga. Luffy et son équipage cherchent le trésor légendaire "
+     "de Gol D. Roger. 🏴‍☠️"},
     {"dragon_ball",
      "Dragon Ball est un manga d'Akira Toriyama, publié de 1984 à 1995 en 42 tomes. Il suit Son Goku, de son "
      "enfance à ses combats contre Freezer et Cell. Toriyama est mort le 1er mars 2024, à 68 ans."},
     {"hunter_x_hunter",
      "Hunter × Hunter est un manga de Yoshihiro Togashi, publié depuis 1998 avec de longues pauses. Il suit "
-     "Gon Freecss, un garçon qui veut devenir Hunter pour retrouver son père. La série compte 38 tomes."},
+     "Gon Freecss, un garçon qui veut devenir Hunter pour retrouver son père. En 2024, la série comptait 38 "
+     "tomes."},
     {"star_wars",
      "Star Wars est une saga créée par George Lucas, dont le premier film est sorti le 25 mai 1977. Elle "
      "compte neuf films principaux, d'« Un nouvel espoir » à « L'Ascension de Skywalker » (2019). Disney a "
@@ -272,63 +277,67 @@ constexpr std::array<EntreeConnaissance, 158> TABLE{{
      "milliards de dollars, et « Avengers: Endgame » (2019) a rapporté près de 2,8 milliards."},
     {"cinema",
      "Le cinéma est né le 28 décembre 1895 à Paris, avec la première projection publique payante des frères "
-     "Lumière. Le premier long métrage parlant, « Le Chanteur de jazz », est sorti en 1927. « Avatar » "
-     "(2009) reste le plus gros succès de l'histoire, avec plus de 2,9 milliards de dollars. 🎬"},
+     "Lumière. Le premier long métrage parlant, « Le Chanteur de jazz », est sorti en 1927. En 2025, « "
+     "Avatar » (2009) restait le plus gros succès de l'histoire, avec plus de 2,9 milliards de dollars. 🎬"},
     {"musique",
      "La musique est l'une des plus anciennes pratiques humaines : la plus vieille flûte connue, en os, a "
      "environ 40 000 ans. Edison a inventé le phonographe, premier appareil à enregistrer et à restituer le "
-     "son, en 1877. "
-     "Aujourd'hui, le streaming rapporte plus des deux tiers des revenus de la musique enregistrée. 🎵"},
+     "son, en 1877. En 2024, le streaming a rapporté 69\u202f% des revenus de la musique enregistrée, selon "
+     "l'IFPI. 🎵"},
     {"netflix",
      "Netflix a été fondé en 1997 par Reed Hastings et Marc Randolph, d'abord pour louer des DVD par la "
-     "poste. Son service de streaming a démarré en 2007. La plateforme compte plus de 300 millions d'abonnés "
-     "dans plus de 190 pays."},
+     "poste. Son service de streaming a démarré en 2007. Fin 2024, la plateforme comptait 301,6 millions "
+     "d'abonnés dans plus de 190 pays."},
     {"youtube",
      "YouTube a été créé en février 2005 par trois anciens de PayPal, et sa première vidéo, « Me at the zoo "
-     "», date du 23 avril 2005. Google l'a racheté en 2006 pour 1,65 milliard de dollars. Le site compte "
-     "plus de 2,5 milliards d'utilisateurs par mois."},
+     "», date du 23 avril 2005. Google l'a racheté en 2006 pour 1,65 milliard de dollars. En 2024, le site "
+     "comptait environ 2,5 milliards d'utilisateurs par mois."},
     {"tiktok",
      "TikTok est une application de vidéos courtes lancée en 2016 par l'entreprise chinoise ByteDance, "
-     "d'abord en Chine sous le nom de Douyin. Elle a absorbé Musical.ly en 2018. Elle dépasse le milliard "
-     "d'utilisateurs actifs par mois."},
+     "d'abord en Chine sous le nom de Douyin. Elle a absorbé Musical.ly en 2018. Elle a dépassé le milliard "
+     "d'utilisateurs actifs par mois en septembre 2021."},
     {"minecraft",
      "Minecraft a été créé par le Suédois Markus Persson, dit Notch, et sa version complète est sortie en "
-     "2011. Microsoft a racheté son studio, Mojang, en 2014 pour 2,5 milliards de dollars. Avec plus de 300 "
-     "millions d'exemplaires vendus, c'est le jeu vidéo le plus vendu de l'histoire. ⛏️"},
+     "2011. Microsoft a racheté son studio, Mojang, en 2014 pour 2,5 milliards de dollars. En 2025, avec "
+     "plus de 350 millions d'exemplaires vendus, c'était le jeu vidéo le plus vendu de l'histoire. ⛏️"},
     {"fortnite",
      "Fortnite est un jeu d'Epic Games sorti en 2017. Son mode Battle Royale, gratuit, lâche 100 joueurs sur "
-     "une île jusqu'au dernier survivant. Il réunit des centaines de millions de joueurs inscrits."},
+     "une île jusqu'au dernier survivant. En mai 2020, Epic Games revendiquait 350 millions de joueurs "
+     "inscrits."},
     {"gta",
-     "Grand Theft Auto (GTA) est une série de jeux de Rockstar Games, dont le premier épisode est sorti en "
-     "1997. GTA V, sorti en 2013, s'est vendu à plus de 200 millions d'exemplaires. GTA VI est annoncé pour "
-     "2026."},
+     "Grand Theft Auto (GTA) est une série de jeux de Rockstar Games. Le premier épisode, sorti en 1997, a "
+     "été développé par DMA Design, le studio écossais devenu Rockstar North. En novembre 2025, GTA V (2013) "
+     "s'était vendu à plus de 215 millions d'exemplaires. Après deux reports, Rockstar a fixé la sortie de "
+     "GTA VI au 19 novembre 2026."},
     {"league_of_legends",
      "League of Legends est un jeu en ligne de Riot Games sorti le 27 octobre 2009. Deux équipes de cinq "
      "champions s'y affrontent pour détruire le Nexus adverse. Son championnat du monde est l'un des plus "
      "grands événements de l'e-sport."},
     {"pokemon",
      "Pokémon est né au Japon le 27 février 1996 avec les jeux Rouge et Vert sur Game Boy, imaginés par "
-     "Satoshi Tajiri. C'est la franchise la plus rentable au monde. La première génération comptait 151 "
-     "Pokémon, il en existe aujourd'hui plus de 1 000."},
+     "Satoshi Tajiri. En 2024, c'était la franchise de divertissement la plus rentable au monde. La première "
+     "génération comptait 151 Pokémon ; on en dénombrait 1 025 en 2024."},
     {"elden_ring",
      "Elden Ring est un jeu de FromSoftware sorti le 25 février 2022, dirigé par Hidetaka Miyazaki, dont "
-     "l'univers a été écrit avec George R. R. Martin. Il a été élu jeu de l'année aux Game Awards 2022. Il "
-     "s'est vendu à plus de 25 millions d'exemplaires."},
+     "l'univers a été écrit avec George R. R. Martin. Il a été élu jeu de l'année aux Game Awards 2022. En "
+     "avril 2025, il avait dépassé 30 millions d'exemplaires vendus."},
     {"sport",
      "Le sport réduit les risques de maladies du cœur, de diabète et de dépression. L'OMS recommande aux "
      "adultes au moins 150 minutes d'activité modérée par semaine. Le football est le sport le plus "
-     "populaire au monde, avec plus de 3 milliards de fans. ⚽"},
+     "populaire au monde : selon la FIFA, près de 1,5 milliard de personnes ont suivi la finale de la Coupe "
+     "du monde 2022. ⚽"},
     {"sommeil",
      "Un adulte a besoin de 7 à 9 heures de sommeil par nuit, un adolescent de 8 à 10 heures. Le sommeil se "
      "déroule en cycles d'environ 90 minutes. Nous passons près d'un tiers de notre vie à dormir. 😴"},
     {"meditation",
-     "La méditation consiste à entraîner son attention, souvent en se concentrant sur sa respiration. La "
-     "pleine conscience a été popularisée en 1979 par Jon Kabat-Zinn. Quelques minutes par jour aident à "
-     "réduire le stress et l'anxiété. 🧘"},
+     "La méditation consiste à entraîner son attention, souvent en se concentrant sur sa respiration. En "
+     "1979, Jon Kabat-Zinn a fondé aux États-Unis le programme MBSR, qui a fait entrer la pleine conscience "
+     "à l'hôpital. Quelques minutes par jour aident à réduire le stress et l'anxiété. 🧘"},
     {"climat",
-     "La Terre s'est réchauffée d'environ 1,2°C depuis l'ère préindustrielle, surtout à cause des gaz à "
-     "effet de serre. L'accord de Paris (2015) vise à limiter la hausse bien en dessous de 2°C, si possible "
-     "à 1,5°C. L'année 2024 a été la plus chaude jamais mesurée. 🌡️"},
+     "En 2024, la Terre s'était réchauffée d'environ 1,3\u202f°C depuis l'ère préindustrielle, surtout à "
+     "cause des gaz à effet de serre. L'accord de Paris (2015) vise à limiter la hausse bien en dessous de "
+     "2\u202f°C, si possible à 1,5\u202f°C. L'année 2024, la plus chaude mesurée jusque-là, a été la "
+     "première à dépasser 1,5\u202f°C. 🌡️"},
     {"biodiversite",
      "La biodiversité désigne la variété du vivant. Environ 2 millions d'espèces ont été décrites, mais il "
      "en existerait près de 8,7 millions. Selon l'IPBES (2019), un million d'espèces sont menacées "
@@ -340,7 +349,7 @@ constexpr std::array<EntreeConnaissance, 158> TABLE{{
     {"pizza",
      "Pour la pâte : 500 g de farine, 30 cl d'eau tiède, 7 g de levure, une cuillère à café de sel et deux "
      "d'huile d'olive, puis 1 heure de repos. Garnis de sauce tomate, de mozzarella et de basilic, et "
-     "enfourne 10 à 15 minutes à 250°C. La pizza Margherita serait née à Naples en 1889. 🍕"},
+     "enfourne 10 à 15 minutes à 250\u202f°C. La pizza Margherita serait née à Naples en 1889. 🍕"},
     {"omelette",
      "Bats 3 œufs avec une pincée de sel et de poivre. Verse-les dans une poêle beurrée à feu moyen et "
      "laisse cuire 2 à 3 minutes en ramenant les bords vers le centre. Plie l'omelette en deux et sers-la "
@@ -356,8 +365,9 @@ constexpr std::array<EntreeConnaissance, 158> TABLE{{
      "tonnes. Son cœur pèse environ 180 kg. C'est un mammifère qui respire de l'air et allaite ses petits. "
      "🐋"},
     {"elephant",
-     "L'éléphant d'Afrique est le plus grand animal terrestre : jusqu'à 4 mètres au garrot et 6 tonnes. Sa "
-     "gestation dure environ 22 mois, un record chez les mammifères. Il vit jusqu'à 70 ans. 🐘"},
+     "L'éléphant d'Afrique est le plus grand animal terrestre : un mâle adulte pèse environ 6 tonnes, et les "
+     "plus grands atteignent 10 tonnes et 4 mètres au garrot. Sa gestation dure environ 22 mois, un record "
+     "chez les mammifères. Il vit jusqu'à 70 ans. 🐘"},
     {"lion", "Le lion est le roi des animaux. Rugit à 8 km."},
     {"requin",
      "Les requins existent depuis plus de 400 millions d'années, bien avant les dinosaures. On en connaît "
@@ -368,31 +378,32 @@ constexpr std::array<EntreeConnaissance, 158> TABLE{{
      "miel, elles butinent des millions de fleurs. Les abeilles pollinisent environ un tiers de ce que nous "
      "mangeons. 🐝"},
     {"anglais",
-     "L'anglais est la langue la plus parlée au monde, avec environ 1,5 milliard de locuteurs, dont 380 "
-     "millions de natifs. Langue germanique enrichie de milliers de mots français après 1066, il est langue "
-     "officielle dans plus de 50 pays. 🇬🇧"},
+     "En 2025, l'anglais était la langue la plus parlée au monde, avec environ 1,5 milliard de locuteurs, "
+     "dont près de 390 millions de natifs. Langue germanique enrichie de milliers de mots français après "
+     "1066, il est langue officielle dans plus de 50 pays. 🇬🇧"},
     {"francais",
-     "Le français est parlé par environ 320 millions de personnes sur les cinq continents. Il est langue "
-     "officielle dans 29 pays et à l'ONU. L'ordonnance de Villers-Cotterêts l'a imposé dans les actes "
-     "officiels en 1539. 🇫🇷"},
+     "Selon le rapport de l'OIF publié en 2026, environ 396 millions de personnes parlent français sur les "
+     "cinq continents. En 2025, il était langue officielle dans 26 pays environ, ainsi qu'à l'ONU. "
+     "L'ordonnance de Villers-Cotterêts l'a imposé dans les actes officiels en 1539. 🇫🇷"},
     {"espagnol",
-     "L'espagnol compte environ 500 millions de locuteurs natifs, la deuxième langue maternelle du monde "
-     "après le mandarin. Il est langue officielle dans 20 pays. Le Mexique est le pays qui compte le plus "
-     "d'hispanophones. 🇪🇸"},
+     "En 2025, l'espagnol comptait environ 520 millions de locuteurs natifs, selon l'Institut Cervantes. "
+     "C'est la troisième langue maternelle du monde, après le mandarin et le hindi. Il est langue officielle "
+     "dans 20 pays, et le Mexique est celui qui compte le plus d'hispanophones. 🇪🇸"},
     {"mandarin",
-     "Le mandarin est la langue maternelle la plus parlée au monde, avec environ 940 millions de locuteurs "
-     "natifs. C'est une langue à quatre tons, écrite avec des milliers de caractères chinois. Il est langue "
-     "officielle en Chine, à Taïwan et à Singapour."},
+     "Le mandarin est la langue maternelle la plus parlée au monde : en 2025, il comptait près d'un milliard "
+     "de locuteurs natifs. C'est une langue à quatre tons, écrite avec des milliers de caractères chinois. "
+     "Il est langue officielle en Chine, à Taïwan et à Singapour."},
     {"arabe",
      "L'arabe est parlé par plus de 400 millions de personnes et il est langue officielle dans plus de 20 "
      "pays. Il s'écrit de droite à gauche avec un alphabet de 28 lettres. C'est la langue du Coran et l'une "
      "des six langues officielles de l'ONU."},
     {"japonais",
-     "Le japonais est parlé par environ 125 millions de personnes. Il s'écrit avec trois systèmes : les "
-     "kanjis, venus de Chine, et deux syllabaires de 46 signes, les hiraganas et les katakanas. 🇯🇵"},
+     "En 2025, le japonais était parlé par environ 123 millions de personnes. Il s'écrit avec trois systèmes "
+     ": les kanjis, venus de Chine, et deux syllabaires de 46 signes, les hiraganas et les katakanas. 🇯🇵"},
     {"socrate",
-     "« Je sais que je ne sais rien. » Socrate (vers 470-399 av. J.-C.), philosophe athénien, n'a rien écrit "
-     ": on le connaît par Platon. Sa méthode, la maïeutique, fait accoucher les esprits par des questions."},
+     "On attribue à Socrate (vers 470-399 av. J.-C.) la formule « Je sais que je ne sais rien ». Ce "
+     "philosophe athénien n'a rien écrit : on le connaît surtout par Platon. Sa méthode, la maïeutique, fait "
+     "accoucher les esprits par des questions."},
     {"platon",
      "Platon (vers 428-348 av. J.-C.), élève de Socrate, a fondé l'Académie à Athènes. Dans l'allégorie de "
      "la caverne, il décrit des hommes qui prennent des ombres pour la réalité. Il a écrit « La République "
@@ -416,8 +427,12 @@ constexpr std::array<EntreeConnaissance, 158> TABLE{{
      "La suite de Fibonacci commence par 0 et 1, et chaque nombre est la somme des deux précédents : 0, 1, "
      "1, 2, 3, 5, 8, 13, 21... Léonard de Pise l'a publiée en 1202. Le rapport entre deux termes voisins "
      "tend vers le nombre d'or, 1,618."},
-    {"code_python", "print('Bonjour !'), for i in range(5): print(i), def double(x): return x * 2"},
-    {"code_javascript", "console.log('Bonjour !'), let x = 5, const double = (x) => x * 2"},
+    {"code_python",
+     "Afficher un texte : print('Bonjour !'). Répéter : for i in range(5): print(i). Définir une fonction : "
+     "def double(x): return x * 2"},
+    {"code_javascript",
+     "Afficher un texte : console.log('Bonjour !'). Déclarer une variable : let x = 5. Définir une fonction "
+     ": const double = (x) => x * 2"},
     {"code_html",
      "<!DOCTYPE html><html><head><title>Ma page</title></head><body><h1>Bonjour !</h1></body></html>"},
     {"code_css", "body { background: #111; color: #fff; } h1 { font-size: 2em; text-align: center; }"},
@@ -428,37 +443,37 @@ constexpr std::array<EntreeConnaissance, 158> TABLE{{
      "docker run, docker ps. 🐳"},
     {"wikipedia",
      "Wikipédia est une encyclopédie libre et gratuite lancée le 15 janvier 2001 par Jimmy Wales et Larry "
-     "Sanger. Elle compte plus de 60 millions d'articles dans plus de 300 langues, dont plus de 2,5 millions "
-     "en français."},
+     "Sanger. En 2024, elle comptait plus de 60 millions d'articles dans plus de 300 langues, dont plus de "
+     "2,5 millions en français."},
     {"google",
      "Google a été fondé le 4 septembre 1998 par Larry Page et Sergey Brin, deux étudiants de Stanford. Son "
      "moteur de recherche traite plusieurs milliards de requêtes par jour. Sa maison mère s'appelle Alphabet "
      "depuis 2015."},
     {"amazon",
      "Amazon a été fondé par Jeff Bezos le 5 juillet 1994 près de Seattle, d'abord comme librairie en ligne. "
-     "C'est aujourd'hui un géant du commerce en ligne et, avec AWS (2006), le premier fournisseur de cloud "
-     "au monde."},
+     "C'est devenu un géant du commerce en ligne. En 2025, sa filiale AWS, lancée en 2006, restait le "
+     "premier fournisseur de cloud au monde."},
     {"spotify",
      "Spotify est un service suédois de musique en streaming, fondé en 2006 par Daniel Ek et Martin "
-     "Lorentzon et lancé en 2008. Il propose plus de 100 millions de titres et compte plus de 600 millions "
-     "d'utilisateurs. 🎧"},
+     "Lorentzon et lancé en 2008. Fin 2025, il proposait plus de 100 millions de titres et comptait 751 "
+     "millions d'utilisateurs par mois. 🎧"},
     {"discord",
      "Discord est une application de discussion vocale, vidéo et écrite lancée en mai 2015 par Jason Citron "
-     "et Stan Vishnevskiy. D'abord pensée pour les joueurs, elle s'organise en serveurs et en salons. Elle "
-     "compte plus de 150 millions d'utilisateurs actifs par mois."},
+     "et Stan Vishnevskiy. D'abord pensée pour les joueurs, elle s'organise en serveurs et en salons. En "
+     "2025, elle comptait plus de 200 millions d'utilisateurs actifs par mois."},
     {"einstein", "Einstein (1879-1955). Relativité. E=mc². Nobel 1921."},
     {"newton",
-     "Newton (1643-1727). Gravitation universelle, lois du mouvement, calcul infinitésimal. Principia en "
-     "1687."},
+     "Isaac Newton (1643-1727) a découvert la gravitation universelle et formulé les lois du mouvement. Il a "
+     "aussi inventé le calcul infinitésimal, en même temps que Leibniz. Ses « Principia » ont paru en 1687."},
     {"da_vinci",
-     "Léonard de Vinci (1452-1519). Peintre de la Joconde et de la Cène, ingénieur, inventeur. Plus de 7 000 "
-     "pages de carnets."},
+     "Léonard de Vinci (1452-1519) a peint « La Joconde » et « La Cène ». Ingénieur et inventeur, il a "
+     "laissé plus de 7 000 pages de carnets."},
     {"darwin",
-     "Darwin (1809-1882). Évolution par la sélection naturelle. L'Origine des espèces en 1859. Voyage sur le "
-     "Beagle de 1831 à 1836."},
+     "Charles Darwin (1809-1882) a expliqué l'évolution des espèces par la sélection naturelle. Il a voyagé "
+     "à bord du Beagle de 1831 à 1836, puis a publié « De l'origine des espèces » en 1859."},
     {"marie_curie",
-     "Marie Curie (1867-1934). Polonium et radium en 1898. Première femme prix Nobel, en physique en 1903, "
-     "puis Nobel de chimie en 1911."},
+     "Marie Curie (1867-1934) a découvert le polonium et le radium en 1898. Première femme à recevoir un "
+     "prix Nobel, celui de physique en 1903, elle a aussi reçu le prix Nobel de chimie en 1911."},
     {"blague", "Pourquoi les plongeurs plongent en arrière ? Sinon ils tombent dans le bateau ! 😂"},
     {"blague_2", "Que dit un escargot sur le dos d'une tortue ? Raclette ! 🐌"},
     {"blague_3", "Qu'est-ce qu'un poisson qui parle ? Un canif ! 🐟"},
@@ -469,14 +484,14 @@ constexpr std::array<EntreeConnaissance, 158> TABLE{{
     {"mars",
      "Mars, la planète rouge, est la quatrième planète du Système solaire. Elle est environ deux fois plus "
      "petite que la Terre, et une journée y dure 24 h 39 min. Son volcan Olympus Mons culmine à près de 22 "
-     "km, et le rover Perseverance l'explore depuis février 2021. 🔴"},
+     "km, et le rover Perseverance a commencé à l'explorer en février 2021. 🔴"},
     {"jupiter",
      "Jupiter est la plus grande planète du Système solaire : 11 fois le diamètre de la Terre et 318 fois sa "
-     "masse. Sa Grande Tache rouge est une tempête plus large que la Terre. On lui connaît près de 100 "
-     "lunes, dont Ganymède, la plus grande du Système solaire."},
+     "masse. Sa Grande Tache rouge est une tempête plus large que la Terre. En mars 2025, on lui connaissait "
+     "95 lunes, dont Ganymède, la plus grande du Système solaire."},
     {"saturne",
      "Saturne est la deuxième plus grande planète du Système solaire, célèbre pour ses anneaux de glace et "
-     "de roche. Sa densité est inférieure à celle de l'eau. Elle compte plus de 270 lunes connues, dont "
+     "de roche. Sa densité est inférieure à celle de l'eau. En mars 2025, on lui connaissait 274 lunes, dont "
      "Titan. 🪐"},
     {"trou_noir_astrophysique",
      "Un trou noir est une région où la gravité est si forte que même la lumière ne peut s'en échapper. La "
@@ -484,12 +499,13 @@ constexpr std::array<EntreeConnaissance, 158> TABLE{{
      "A*, au centre de la Voie lactée, pèse 4 millions de fois le Soleil."},
     {"energie_solaire",
      "Le Soleil envoie à la Terre en une heure à peu près autant d'énergie que l'humanité en consomme en un "
-     "an. Les panneaux photovoltaïques convertissent 20 à 23 % de la lumière en électricité. La première "
-     "cellule solaire au silicium a été mise au point en 1954 aux laboratoires Bell. ☀️"},
+     "an. En 2024, les panneaux photovoltaïques courants convertissaient 20 à 23\u202f% de la lumière en "
+     "électricité. La première cellule solaire au silicium a été mise au point en 1954 aux laboratoires "
+     "Bell. ☀️"},
     {"energie_nucleaire",
-     "Une centrale nucléaire produit de l'électricité par la fission de l'uranium, sans émettre de CO₂. La "
-     "France en tire environ 65 à 70 % de son électricité, avec 57 réacteurs. Les accidents de Tchernobyl "
-     "(1986) et de Fukushima (2011) restent les plus graves. ⚛️"},
+     "Une centrale nucléaire produit de l'électricité par la fission de l'uranium, presque sans émettre de "
+     "CO₂. En 2024, la France en a tiré 67\u202f% de son électricité, avec 57 réacteurs. Les accidents de "
+     "Tchernobyl (1986) et de Fukushima (2011) restent les plus graves. ⚛️"},
     {"voiture_electrique",
      "Une voiture électrique roule grâce à un moteur alimenté par une batterie, sans émission à "
      "l'échappement. Elle parcourt en général 300 à 600 km avec une charge. En 2024, plus de 17 millions de "
@@ -513,8 +529,8 @@ constexpr std::array<EntreeConnaissance, 158> TABLE{{
      "000 fromages. 🥖"},
     {"cuisine_italienne",
      "La cuisine italienne repose sur des produits simples : pâtes, tomate, huile d'olive et parmesan. On "
-     "compte plus de 300 formes de pâtes. L'art du pizzaiolo napolitain est inscrit au patrimoine de "
-     "l'UNESCO depuis 2017. 🍝"},
+     "compte plus de 300 formes de pâtes. Le 10 décembre 2025, l'UNESCO l'a inscrite tout entière au "
+     "patrimoine culturel immatériel, après l'art du pizzaiolo napolitain en 2017. 🍝"},
     {"cuisine_japonaise",
      "La cuisine japonaise, le washoku, est inscrite au patrimoine immatériel de l'UNESCO depuis 2013. Ses "
      "plats phares : sushis, ramens, tempuras et soupe miso. Le riz et le poisson y tiennent une place "
@@ -524,8 +540,9 @@ constexpr std::array<EntreeConnaissance, 158> TABLE{{
      "Guangdong, la cantonaise. On y trouve le canard laqué de Pékin, les raviolis et le riz cantonais. Les "
      "baguettes y sont utilisées depuis plus de 3 000 ans. 🥢"},
     {"cuisine_indienne",
-     "La cuisine indienne est riche en épices : curcuma, cumin, cardamome et garam masala. Ses plats connus "
-     ": poulet tikka masala, dal, biryani et naan. L'Inde compte plus de végétariens que tout autre pays. 🍛"},
+     "La cuisine indienne est riche en épices : curcuma, cumin, cardamome et garam masala. Parmi ses plats "
+     "connus figurent le poulet au beurre, le dal, le biryani et le naan ; le poulet tikka masala passe "
+     "plutôt pour une création indo-britannique. L'Inde compte plus de végétariens que tout autre pays. 🍛"},
     {"cuisine_mexicaine",
      "La cuisine mexicaine traditionnelle est inscrite au patrimoine immatériel de l'UNESCO depuis 2010. "
      "Elle repose sur le maïs, les haricots et le piment. Ses classiques : tacos, enchiladas, guacamole et "
