@@ -21,55 +21,14 @@
 #include "testkit/journal.h"
 #include "testkit/temp_dir.h"
 
+#include "reply_bench.h"
+
 namespace nerio {
 namespace {
-
-// Records the platform actions instead of taking them.
-class Enregistreur : public ActionsSysteme {
- public:
-  void ouvrir_url(const std::string& url) override {
-    std::lock_guard l(m);
-    urls.push_back(url);
-  }
-  void fermer_navigateur() override {
-    if (fermeture_impossible) throw std::runtime_error("taskkill introuvable");
-    ++fermetures;
-  }
-  std::mutex m;
-  std::vector<std::string> urls;
-  std::atomic<int> fermetures{0};
-  bool fermeture_impossible = false;
-};
 
 const char* const INVITE =
     "⚠️ Une restauration va remplacer les fichiers actuels.\nConfirmer la restauration? (dis 'oui' pour "
     "confirmer)";
-const char* const SANS_CLE = "🔐 L'IA doit être connectée par le propriétaire du service.";
-
-struct Banc {
-  test::TempDir dir;
-  double maintenant = 1000.0;
-  RateLimiter limiter{30, 60.0, [this] { return maintenant; }};
-  SecurityLog journal{dir / "data" / "security.log"};
-  RestaurantStore restaurants{dir / "data" / "restaurants_state.json"};
-  Enregistreur actions;
-  std::vector<std::string> questions_ia;
-  std::optional<std::string> reponse_ia = SANS_CLE;  // the client's answer without a key
-  DossiersSauvegarde dossiers{utf8(dir / "app"), utf8(dir / "backup")};
-  ReplyEngine moteur{ReplyEngine::Dependances{limiter, journal, restaurants,
-                                              [this](std::string_view q) {
-                                                questions_ia.emplace_back(q);
-                                                return reponse_ia;
-                                              },
-                                              actions, dir / "data" / "notes.txt", dossiers}};
-
-  static std::string utf8(const std::filesystem::path& p) { return p.string(); }
-  // A fresh window of the limiter for each message of a table.
-  std::string dire(const std::string& m) {
-    maintenant += 61;
-    return moteur.repondre(m);
-  }
-};
 
 TEST(Moteur, table_des_regles) {
   const std::set<std::string> SALUTS = {"Yo! ⚡ Quoi de neuf?", "Salut! 😎 Ça va?", "Hey! 💪 Je suis là!"};
