@@ -16,6 +16,7 @@
 #include "core/console.h"
 #include "core/json_file.h"
 #include "core/settings.h"
+#include "testkit/console.h"
 #include "testkit/temp_dir.h"
 
 namespace nerio::test {
@@ -35,17 +36,6 @@ class VoixEnregistree {
  private:
   mutable std::mutex m_;
   std::vector<std::string> textes_;
-};
-
-// Console lines, captured for the life of the object.
-class ConsoleCapturee {
- public:
-  ConsoleCapturee() { console_vers(&flux_); }
-  ~ConsoleCapturee() { console_vers(&std::cout); }
-  std::string texte() const { return flux_.str(); }
-
- private:
-  std::ostringstream flux_;
 };
 
 struct Bac {

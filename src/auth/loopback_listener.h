@@ -1,0 +1,40 @@
+#pragma once
+// The sign-in's loopback listener: a small HTTP server on 127.0.0.1, on a port
+// the system chooses, that waits for the one redirect of the browser to "/",
+// answers it with a short French page and stops. Nothing it receives is ever
+// shown back or run.
+#include <memory>
+#include <string>
+
+#include "auth/erreur.h"
+
+namespace nerio::auth {
+
+struct RetourNavigateur {
+  std::string code;    // the authorization code, when all went well
+  std::string erreur;  // otherwise: the OAuth error code ("access_denied"...) or what was wrong
+};
+
+class EcouteurBoucle {
+ public:
+  // Listens at once. `etat` is the state the redirect must carry back.
+  // Throws ErreurConnexion (Genre::Composant without the HTTP server
+  // component, Genre::Autre when no port can be bound).
+  explicit EcouteurBoucle(std::string etat);
+  ~EcouteurBoucle();
+  EcouteurBoucle(const EcouteurBoucle&) = delete;
+  EcouteurBoucle& operator=(const EcouteurBoucle&) = delete;
+
+  int port() const;
+  std::string adresse_retour() const;  // "http://127.0.0.1:<port>/"
+
+  // Blocks, with no time limit, until the redirect has come and been answered.
+  // A redirect whose state is missing or different ends the wait with an error.
+  RetourNavigateur attendre();
+
+ private:
+  struct Etat;
+  std::unique_ptr<Etat> e_;
+};
+
+}  // namespace nerio::auth
