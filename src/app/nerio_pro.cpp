@@ -54,6 +54,7 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   pages.clear();
   creer_pages();
   changer_page(QStringLiteral("accueil"));
+  if (!est_connecte()) QTimer::singleShot(500, this, &NerioPro::afficher_connexion_demarrage);
   animer();
 }
 
@@ -63,6 +64,7 @@ void NerioPro::creer_sidebar() {
   google_button = sidebar->google_button;
   historique_sidebar = sidebar->historique_sidebar;
   connect(sidebar, &Sidebar::page_demandee, this, &NerioPro::changer_page);
+  connect(sidebar, &Sidebar::connexion_demandee, this, &NerioPro::ouvrir_connexion_google);
   connect(sidebar, &Sidebar::conversation_demandee, this,
           [this](const QString& id) { ouvrir_conversation(id.toStdString()); });
   afficher_historique_sidebar();

@@ -27,7 +27,9 @@
 #include "app/palette.h"
 #include "app/services.h"
 #include "app/sidebar.h"
+#include "app/sign_in_dialog.h"
 #include "app/widgets.h"
+#include "auth/google_sign_in.h"
 
 namespace nerio {
 
@@ -69,6 +71,16 @@ class NerioPro : public QWidget {
                        std::function<std::optional<std::string>(const std::string&)> repondre,
                        std::string texte);
 
+  // Google sign-in.
+  void afficher_connexion_demarrage();
+  void ouvrir_connexion_google();
+  // Background half: touches no widget and only posts back.
+  static void _connexion_google_worker(QPointer<NerioPro> fenetre, auth::OptionsConnexion options);
+  void _connexion_google_ok();
+  void _connexion_google_erreur(const QString& message);
+  // Signed in: google_token.json exists in PRIVATE_DIR, in any form.
+  bool est_connecte() const;
+
   // Tool pages.
   void lancer_recherche();
   void charger_notes();
@@ -82,8 +94,9 @@ class NerioPro : public QWidget {
   QString page_courante = QStringLiteral("accueil");
   std::deque<app::Activite> activites;
   std::optional<QImage> _google_button_photo;
-  QWidget* login_popup = nullptr;
-  QWidget* login_status = nullptr;
+  // Absent (null) at start, after a sign-in, and once the user closed the dialog.
+  QPointer<app::DialogueConnexion> login_popup;
+  QPointer<QLabel> login_status;
   bool _micro_en_cours = false;
   std::vector<historique::Conversation> conversations;
   std::optional<std::string> conversation_id;

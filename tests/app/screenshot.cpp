@@ -1,5 +1,6 @@
 // Saves pictures of the window for a person to look at: the home page at
-// start, after a short typed exchange, and the conversations page.
+// start, after a short typed exchange, the conversations page and the
+// welcome dialog.
 // Usage: neria_screenshot <output folder>
 #include <QApplication>
 #include <QDir>
@@ -77,5 +78,9 @@ int main(int argc, char** argv) {
 
   w->changer_page(QStringLiteral("conversations"));
   ok = sauver(w.get(), dossier, "conversations.png") && ok;
+
+  // The welcome dialog, open since half a second after start (no sign-in stored).
+  ok = attendre([&] { return w->login_popup != nullptr; }) && ok;
+  if (w->login_popup) ok = sauver(w->login_popup, dossier, "connexion.png") && ok;
   return ok ? 0 : 1;
 }
