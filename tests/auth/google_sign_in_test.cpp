@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "auth/google_client.h"
 #include "auth/token_store.h"
@@ -107,6 +108,30 @@ TEST(ConnexionGoogle, succes_ecrit_le_credential_protege_et_le_verifie) {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 #endif
   }
+}
+
+// A second flow may start while the first waits: each has its own listener
+// and browser page, both complete, and the file holds one whole credential.
+TEST(ConnexionGoogle, deux_flux_a_la_fois) {
+  BancConnexion b;
+  b.nav->retenir();
+  IssueConnexion issues[2];
+  std::thread premier([&] { issues[0] = connecter_google(b.options()); });
+  std::thread second([&] { issues[1] = connecter_google(b.options()); });
+  while (b.nav->visites().size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  b.nav->liberer();
+  premier.join();
+  second.join();
+  EXPECT_TRUE(issues[0].reussie) << issues[0].detail;
+  EXPECT_TRUE(issues[1].reussie) << issues[1].detail;
+  const auto visites = b.nav->visites();
+  EXPECT_NE(params_de(visites[0].adresse).at("redirect_uri"),
+            params_de(visites[1].adresse).at("redirect_uri"));
+  EXPECT_NE(params_de(visites[0].adresse).at("state"), params_de(visites[1].adresse).at("state"));
+  const auto jetons = b.peer.jetons_emis();
+  ASSERT_EQ(jetons.size(), 2u);
+  const auto j = nlohmann::json::parse(lire_jeton(b.jeton()).value());
+  EXPECT_TRUE(j.at("token") == jetons[0] || j.at("token") == jetons[1]);
 }
 
 TEST(ConnexionGoogle, le_listener_se_ferme_apres_sa_redirection) {
