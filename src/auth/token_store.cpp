@@ -15,10 +15,25 @@ namespace {
 // Two flows that finish together write one after the other.
 std::mutex mutex_jeton;
 
+// Temporary files a crash left beside the token (only this process writes
+// it, and only under mutex_jeton, so none of them is in use).
+void nettoyer_temporaires(const std::filesystem::path& fichier) {
+  std::error_code ec;
+  const std::string prefixe = fichier.filename().string() + ".tmp";
+  for (std::filesystem::directory_iterator it(fichier.parent_path(), ec), fin; !ec && it != fin;
+       it.increment(ec)) {
+    if (it->path().filename().string().rfind(prefixe, 0) == 0) {
+      std::error_code ignore;
+      std::filesystem::remove(it->path(), ignore);
+    }
+  }
+}
+
 }  // namespace
 
 platform::Protection ecrire_jeton(const std::filesystem::path& fichier, const std::string& credential_json) {
   std::lock_guard lock(mutex_jeton);
+  nettoyer_temporaires(fichier);
   const platform::SecretScelle scelle = platform::sceller_secret(USAGE_JETON, credential_json);
   nlohmann::ordered_json enveloppe;
   if (scelle.protection == platform::Protection::Systeme) {

@@ -35,6 +35,7 @@ TEST(JetonSansTrousseau, fichier_0600_dans_un_dossier_0700_et_une_ligne_de_conso
   // An earlier file anyone could read is replaced by an owner-only one.
   std::ofstream(b.jeton()) << "ancien";
   fs::permissions(b.jeton(), fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  std::ofstream(b.prive() / "google_token.json.tmp3f2a") << "laissé par un arrêt brutal";
   test::ConsoleCapturee console;
   EXPECT_EQ(ecrire_jeton(b.jeton(), CREDENTIAL), platform::Protection::Permissions);
 #ifndef _WIN32
@@ -46,7 +47,7 @@ TEST(JetonSansTrousseau, fichier_0600_dans_un_dossier_0700_et_une_ligne_de_conso
   EXPECT_THAT(c, HasSubstr("google_token.json"));
   EXPECT_THAT(lire_fichier(b.jeton()).value_or(""), HasSubstr("\"permissions\""));
   EXPECT_EQ(nlohmann::json::parse(lire_jeton(b.jeton()).value()), nlohmann::json::parse(CREDENTIAL));
-  EXPECT_EQ(fichiers_dans(b.prive()), 2u);  // the client file and the token, no temporary left
+  EXPECT_EQ(fichiers_dans(b.prive()), 2u);  // the client file and the token: no temporary, old or new
 }
 
 TEST(JetonSansTrousseau, dossier_cree_s_il_manque) {
@@ -61,17 +62,17 @@ TEST(JetonSansTrousseau, dossier_cree_s_il_manque) {
 #endif
 }
 
-TEST(Jeton, ecriture_impossible_leve_et_garde_l_ancien) {
-#ifndef _WIN32
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes in any folder";
-#endif
+// The rename over the target fails (here: the target is a folder, which even
+// root cannot replace with a file): the write throws, the target stays as it
+// was and no temporary file is left.
+TEST(Jeton, remplacement_impossible_leve_et_ne_laisse_rien) {
   test::BancConnexion b;
-  std::ofstream(b.jeton()) << "ancien";
-  fs::permissions(b.prive(), fs::perms::owner_read | fs::perms::owner_exec);
+  fs::create_directories(b.jeton());
+  std::ofstream(b.jeton() / "dedans") << "ancien";
   test::ConsoleCapturee console;
   EXPECT_ANY_THROW(ecrire_jeton(b.jeton(), CREDENTIAL));
-  fs::permissions(b.prive(), fs::perms::owner_all);
-  EXPECT_EQ(lire_fichier(b.jeton()), "ancien");
+  EXPECT_EQ(lire_fichier(b.jeton() / "dedans"), "ancien");
+  EXPECT_EQ(fichiers_dans(b.prive()), 2u);
 }
 
 TEST(Jeton, present_des_que_le_fichier_existe_sous_toute_forme) {
