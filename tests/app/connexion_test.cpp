@@ -147,6 +147,17 @@ class ConnexionTest : public QObject {
     QVERIFY(b.nav->visites().empty());
   }
 
+  // Escape and the close box do what "Continuer plus tard" does.
+  void echap_ferme_le_dialogue() {
+    Banc b;
+    auto w = b.fenetre_et_dialogue();
+    QTest::keyClick(w->login_popup, Qt::Key_Escape);
+    QTRY_VERIFY(!w->login_popup);
+    w->afficher_connexion_demarrage();
+    QVERIFY(w->login_popup);
+    QCOMPARE(w->findChildren<app::DialogueConnexion*>().size(), 1);
+  }
+
   void fichier_client_absent() {
     Banc b(false);
     auto w = b.fenetre();
