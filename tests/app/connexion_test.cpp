@@ -57,9 +57,12 @@ class ConnexionTest : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase() {
-    // Never the keyring of the person running the tests: no session bus.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/neria-test-bus");
-    qunsetenv("DISPLAY");
+    // Never the keyring of the person running the tests: no session bus,
+    // unless the keyring script started one of its own.
+    if (!qEnvironmentVariableIsSet("NERIA_TEST_KEYRING")) {
+      qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/neria-test-bus");
+      qunsetenv("DISPLAY");
+    }
   }
 
   void sans_jeton_le_dialogue_s_ouvre_une_demi_seconde_apres_le_demarrage() {
@@ -194,14 +197,20 @@ class ConnexionTest : public QObject {
     QVERIFY(w->google_button->isEnabled());
     QVERIFY(w->activites.empty());
     QVERIFY(w->est_connecte());
-    // No keyring here: owner-only, and the console says so.
-#ifndef _WIN32
-    QCOMPARE(fs::status(b.jeton()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-#endif
-    QVERIFY(console.texte().find("google_token.json") != std::string::npos);
     QCOMPARE(b.peer.jetons_emis().size(), std::size_t(1));
     const std::string fichier = lire_fichier(b.jeton()).value_or("");
-    QVERIFY(fichier.find(b.peer.jetons_emis()[0]) != std::string::npos);  // in clear, 0600 only
+    if (qEnvironmentVariableIsSet("NERIA_TEST_KEYRING")) {
+      // Sealed with the keyring's key: neither token is in the file.
+      QVERIFY(fichier.find(b.peer.jetons_emis()[0]) == std::string::npos);
+      QVERIFY(fichier.find("rafraichir") == std::string::npos);
+      QCOMPARE(console.texte(), std::string());
+    } else {
+      // No keyring: owner-only, and the console says so.
+#ifndef _WIN32
+      QCOMPARE(fs::status(b.jeton()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+#endif
+      QVERIFY(console.texte().find("google_token.json") != std::string::npos);
+    }
   }
 
   void echec_en_rouge_dans_le_dialogue() {
