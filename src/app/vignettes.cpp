@@ -3,8 +3,13 @@
 #include <QImageReader>
 #include <QString>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <set>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "app/images.h"
 #include "core/path_text.h"
@@ -53,25 +58,81 @@ std::optional<QImage> creer_vignette(const fs::path& chemin, QSize boite) {
 CacheVignettes::CacheVignettes(QSize boite, std::size_t capacite)
     : boite_(boite), capacite_(std::max<std::size_t>(1, capacite)) {}
 
-std::optional<QImage> CacheVignettes::vignette(const fs::path& chemin) {
+bool CacheVignettes::_signature(const fs::path& chemin, std::uintmax_t& taille, fs::file_time_type& date) {
   std::error_code ec;
-  const std::uintmax_t taille = fs::file_size(chemin, ec);
-  if (ec) return std::nullopt;
-  const fs::file_time_type date = fs::last_write_time(chemin, ec);
-  if (ec) return std::nullopt;
+  taille = fs::file_size(chemin, ec);
+  if (ec) return false;
+  date = fs::last_write_time(chemin, ec);
+  return !ec;
+}
+
+void CacheVignettes::_ranger(const fs::path& chemin, Entree e) {
+  ++decodages_;
+  const auto it = entrees_.find(chemin);
+  if (it != entrees_.end()) {
+    it->second = std::move(e);
+    return;
+  }
+  _faire_place();
+  entrees_.emplace(chemin, std::move(e));
+}
+
+std::optional<QImage> CacheVignettes::vignette(const fs::path& chemin) {
+  std::uintmax_t taille = 0;
+  fs::file_time_type date;
+  if (!_signature(chemin, taille, date)) return std::nullopt;
   const auto it = entrees_.find(chemin);
   if (it != entrees_.end() && it->second.taille == taille && it->second.date == date) {
     it->second.usage = ++horloge_;
     return it->second.image;
   }
-  ++decodages_;
-  Entree e{taille, date, creer_vignette(chemin, boite_), ++horloge_};
-  if (it != entrees_.end()) {
-    it->second = std::move(e);
-    return it->second.image;
+  _ranger(chemin, Entree{taille, date, creer_vignette(chemin, boite_), ++horloge_});
+  return entrees_.at(chemin).image;
+}
+
+void CacheVignettes::preparer(const std::vector<fs::path>& chemins) {
+  struct Travail {
+    fs::path chemin;
+    Entree entree;
+  };
+  std::vector<Travail> travaux;
+  std::set<fs::path> vus;
+  for (const fs::path& chemin : chemins) {
+    Entree e;
+    if (!vus.insert(chemin).second || !_signature(chemin, e.taille, e.date)) continue;
+    const auto it = entrees_.find(chemin);
+    if (it != entrees_.end() && it->second.taille == e.taille && it->second.date == e.date) continue;
+    travaux.push_back({chemin, std::move(e)});
   }
-  _faire_place();
-  return entrees_.emplace(chemin, std::move(e)).first->second.image;
+  if (travaux.empty()) return;
+
+  std::atomic<std::size_t> suivant{0};
+  const auto travailler = [&] {
+    for (std::size_t i = suivant++; i < travaux.size(); i = suivant++) {
+      try {
+        travaux[i].entree.image = creer_vignette(travaux[i].chemin, boite_);
+      } catch (const std::exception&) {
+        travaux[i].entree.image.reset();  // out of memory for this one: no thumbnail
+      }
+    }
+  };
+  // Four at most: a large PNG is decoded whole, tens of megabytes each.
+  const std::size_t voulus =
+      std::min<std::size_t>({travaux.size(), 4, std::max(1u, std::thread::hardware_concurrency())});
+  std::vector<std::thread> fils;
+  for (std::size_t n = 1; n < voulus; ++n) {
+    try {
+      fils.emplace_back(travailler);
+    } catch (const std::system_error&) {
+      break;  // fewer threads, same result
+    }
+  }
+  travailler();
+  for (std::thread& f : fils) f.join();
+  for (Travail& t : travaux) {
+    t.entree.usage = ++horloge_;
+    _ranger(t.chemin, std::move(t.entree));
+  }
 }
 
 void CacheVignettes::_faire_place() {

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace nerio::app {
 
@@ -29,6 +30,10 @@ class CacheVignettes {
   explicit CacheVignettes(QSize boite = BOITE_VIGNETTE, std::size_t capacite = 512);
 
   std::optional<QImage> vignette(const std::filesystem::path& chemin);
+  // Decodes now every photo of `chemins` that the cache lacks, a few at a time
+  // on their own threads, and waits for them: a first redraw of a hundred
+  // large photos would otherwise take seconds.
+  void preparer(const std::vector<std::filesystem::path>& chemins);
   std::size_t decodages() const { return decodages_; }  // files read so far
 
  private:
@@ -39,6 +44,10 @@ class CacheVignettes {
     std::uint64_t usage = 0;
   };
   void _faire_place();
+  // The file's size and date when it can be read; false otherwise.
+  static bool _signature(const std::filesystem::path& chemin, std::uintmax_t& taille,
+                         std::filesystem::file_time_type& date);
+  void _ranger(const std::filesystem::path& chemin, Entree e);
 
   QSize boite_;
   std::size_t capacite_;

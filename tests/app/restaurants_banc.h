@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/pages/inscription_restaurant.h"
+#include "app/pages/restaurant_carte.h"
 #include "app/pages/restaurants_page.h"
 #include "core/path_text.h"
 #include "fenetre.h"
@@ -98,17 +99,18 @@ struct BancResto {
     return nullptr;
   }
 
-  // The cards on screen, as their name labels read.
+  QList<app::CarteRestaurant*> cartes() { return page().rest_inner->findChildren<app::CarteRestaurant*>(); }
+
+  // The cards on screen, as their names read.
   QStringList noms_affiches() {
     QStringList noms;
-    for (QLabel* l : page().rest_inner->findChildren<QLabel*>(QStringLiteral("rest_nom"))) noms << l->text();
+    for (auto* c : cartes()) noms << c->texte_nom();
     return noms;
   }
 
   bool liste_vide_affichee() {
     auto* vide = page().rest_inner->findChild<QLabel*>(QStringLiteral("rest_vide"));
-    return vide != nullptr && vide->text() == QString::fromUtf8(app::TEXTE_LISTE_VIDE) &&
-           page().rest_inner->findChildren<QWidget*>(QStringLiteral("rest_carte")).isEmpty();
+    return vide != nullptr && vide->text() == QString::fromUtf8(app::TEXTE_LISTE_VIDE) && cartes().isEmpty();
   }
 
   fs::path menus() const { return bac.chemins.menus_dir(); }

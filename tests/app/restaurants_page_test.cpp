@@ -27,11 +27,6 @@ QRect dans(QWidget* w, QWidget* repere) {
   return QRect(w->mapTo(repere, QPoint(0, 0)), w->size());
 }
 
-// The thumbnail of a card, or nothing.
-QWidget* vignette_de(QWidget* carte) {
-  return carte->findChild<QWidget*>(QStringLiteral("rest_vignette"));
-}
-
 }  // namespace
 
 class RestaurantsPageTest : public QObject {
@@ -152,12 +147,12 @@ class RestaurantsPageTest : public QObject {
     b.store->inscrire_restaurant("Avec photo", "Pizza", utf8(p));
     b.store->inscrire_restaurant("Sans photo", "Pizza");
     app::PageRestaurants& page = b.page();
-    const auto cartes = page.rest_inner->findChildren<QWidget*>(QStringLiteral("rest_carte"));
+    const auto cartes = b.cartes();
     QCOMPARE(cartes.size(), 2);
-    QWidget* v = vignette_de(cartes[0]);
-    QVERIFY(v != nullptr);
-    QCOMPARE(v->size(), affichee);
-    QVERIFY(vignette_de(cartes[1]) == nullptr);
+    QVERIFY(cartes[0]->vignette().has_value());
+    QCOMPARE(cartes[0]->vignette()->size(), affichee);
+    QVERIFY(!cartes[1]->vignette().has_value());
+    QVERIFY(cartes[1]->zone_vignette().isEmpty());
     QCOMPARE(page._menu_photos.size(), 1u);
     const QImage& image = page._menu_photos.front();
     QCOMPARE(image.size(), affichee);
@@ -165,13 +160,16 @@ class RestaurantsPageTest : public QObject {
     // blue, the darker bands are darker.
     const QColor coin = image.pixelColor(image.width() * 3 / 4, image.height() / 2);
     QVERIFY2(coin.blue() > 120 && coin.red() < 90, qPrintable(coin.name()));
-    // Drawn whole inside its card, between the name and the category.
-    const QRect r = dans(v, cartes[0]);
+    // Drawn whole inside its card, 12 px from the name and from the category.
+    const QRect r = cartes[0]->zone_vignette();
+    QCOMPARE(r.size(), affichee);
     QVERIFY(cartes[0]->rect().contains(r));
-    const QRect nom = dans(cartes[0]->findChild<QLabel*>(QStringLiteral("rest_nom")), cartes[0]);
-    const QRect type = dans(cartes[0]->findChild<QLabel*>(QStringLiteral("rest_type")), cartes[0]);
-    QVERIFY(nom.right() + 12 <= r.left());
-    QCOMPARE(r.right() + 12 + 1, type.left());
+    QCOMPARE(cartes[0]->zone_nom().right() + 1 + 12, r.left());
+    QCOMPARE(r.right() + 1 + 12, cartes[0]->zone_type().left());
+    // And on screen: the card's picture holds the thumbnail's pixels there.
+    const QImage ecran = cartes[0]->grab().toImage();
+    const QPoint milieu = r.center();
+    QCOMPARE(ecran.pixelColor(milieu).rgb(), image.pixelColor(milieu - r.topLeft()).rgb());
   }
 
   void photo_absente_ou_illisible_sans_vignette_ni_message() {
@@ -185,7 +183,7 @@ class RestaurantsPageTest : public QObject {
     }
     b.page();
     QCOMPARE(b.noms_affiches().size(), 4);
-    QVERIFY(b.page().rest_inner->findChildren<QWidget*>(QStringLiteral("rest_vignette")).isEmpty());
+    for (auto* c : b.cartes()) QVERIFY(!c->vignette() && c->zone_vignette().isEmpty());
     QVERIFY(b.page()._menu_photos.empty());
     QCOMPARE(b.fenetre().activites.size(), 0u);
     QCOMPARE(console.texte(), std::string());
@@ -197,13 +195,18 @@ class RestaurantsPageTest : public QObject {
     std::ofstream(b.bac.dir / "abimee.png") << "rien";
     b.store->inscrire_restaurant("Un", "Pizza", utf8(p));
     b.store->inscrire_restaurant("Deux", "Kebab", utf8(b.bac.dir / "abimee.png"));
+    b.store->inscrire_restaurant("Trois", "Kebab", utf8(p));  // the same photo: decoded once
     app::PageRestaurants& page = b.page();
     QCOMPARE(page.vignettes.decodages(), 2u);
     page.rechercher_restaurants();
     page.filtrer_restaurants(QStringLiteral("Pizza"));
     page.rechercher_restaurants();
     QCOMPARE(page.vignettes.decodages(), 2u);
-    QCOMPARE(page._menu_photos.size(), 1u);
+    QCOMPARE(page._menu_photos.size(), 2u);
+    // Decoded beside other photos on worker threads, the same pixels as alone.
+    const auto seule = app::creer_vignette(p, app::BOITE_VIGNETTE);
+    QVERIFY(seule.has_value());
+    QCOMPARE(page._menu_photos.front(), *seule);
     QCOMPARE(page._menu_photos.front().size(), QSize(100, 75));
 
     // The photo replaced on disk by another one: decoded again, new size shown.
@@ -268,17 +271,17 @@ class RestaurantsPageTest : public QObject {
     // Cards span the list's width (5 px each side) without a horizontal overflow;
     // a long name is cut rather than pushing the category out.
     QWidget* vue = page.rest_canvas->viewport();
-    for (QWidget* carte : page.rest_inner->findChildren<QWidget*>(QStringLiteral("rest_carte"))) {
+    for (app::CarteRestaurant* carte : b.cartes()) {
       const QRect r = dans(carte, vue);
       QCOMPARE(r.left(), 5);
       QCOMPARE(r.right(), vue->width() - 1 - 5);
-      const QRect nom = dans(carte->findChild<QLabel*>(QStringLiteral("rest_nom")), carte);
-      const QRect type = dans(carte->findChild<QLabel*>(QStringLiteral("rest_type")), carte);
-      QVERIFY(nom.right() < type.left());
+      const QRect nom = carte->zone_nom();
+      const QRect type = carte->zone_type();
+      QVERIFY(nom.width() > 0 && nom.right() < type.left());
       QVERIFY(carte->rect().contains(type));
-      QVERIFY(type.width() >= carte->findChild<QLabel*>(QStringLiteral("rest_type"))->sizeHint().width());
-      if (QWidget* v = vignette_de(carte)) {
-        const QRect rv = dans(v, carte);
+      QVERIFY(type.width() > QFontMetrics(app::police(9)).horizontalAdvance(carte->type()));
+      if (carte->vignette()) {
+        const QRect rv = carte->zone_vignette();
         QVERIFY(carte->rect().contains(rv) && !rv.intersects(nom) && !rv.intersects(type));
       }
     }

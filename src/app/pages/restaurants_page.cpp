@@ -1,58 +1,22 @@
 #include "app/pages/restaurants_page.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include "app/disposition_fluide.h"
 #include "app/pages/commun.h"
+#include "app/pages/restaurant_carte.h"
 #include "core/path_text.h"
 #include "core/text.h"
 
 namespace nerio::app {
 namespace {
 
+namespace fs = std::filesystem;
+
 QString q(const std::string& t) {
   return QString::fromStdString(t);
 }
-
-// A one-line label that ends in "…" when the card is narrower than the name,
-// so a long name never pushes the category out of the card.
-class NomCoupe : public QLabel {
- public:
-  using QLabel::QLabel;
-  QSize minimumSizeHint() const override {
-    const QSize t = QLabel::minimumSizeHint();
-    return {std::min(t.width(), QFontMetrics(font()).horizontalAdvance(QStringLiteral("MMMMMM"))),
-            t.height()};
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setPen(palette().color(QPalette::WindowText));
-    p.setFont(font());
-    const QString affiche = QFontMetrics(font()).elidedText(text(), Qt::ElideRight, width());
-    p.drawText(rect(), static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine), affiche);
-  }
-};
-
-// A thumbnail at its own size.
-class Vignette : public QWidget {
- public:
-  explicit Vignette(const QImage& image) : image_(image) {
-    setObjectName(QStringLiteral("rest_vignette"));
-    setFixedSize(image.size());
-  }
-  const QImage& image() const { return image_; }
-
- protected:
-  void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, image_); }
-
- private:
-  QImage image_;
-};
 
 }  // namespace
 
@@ -139,29 +103,12 @@ PageRestaurants::PageRestaurants(const Palette& c, RestaurantStore& store, QWidg
 }
 
 QWidget* PageRestaurants::carte(const Restaurant& r) {
-  auto* carte = new Cadre(couleurs_.dark_card, couleur("#dbe4ec"));
-  carte->setObjectName(QStringLiteral("rest_carte"));
-  QHBoxLayout* l = rangee(carte, QMargins(17, 15, 17, 15));  // 16 and 14 inside the 1 px border
-  auto* nom = new NomCoupe;
-  nom->setObjectName(QStringLiteral("rest_nom"));
-  nom->setTextFormat(Qt::PlainText);
-  nom->setText(q(r.emoji) + QStringLiteral("  ") + q(r.nom));
-  nom->setToolTip(q(r.nom));
-  nom->setFont(police(12, true));
-  colorer(nom, couleurs_.white);
-  l->addWidget(nom, 1);
-  l->addSpacing(12);  // a cut name still stands apart from what follows
-  if (!r.menu_image.empty()) {
-    if (auto image = vignettes.vignette(chemin_utf8(r.menu_image))) {
-      _menu_photos.push_back(*image);
-      l->addWidget(new Vignette(*image));
-      l->addSpacing(12);
-    }
-  }
-  auto* type = etiquette(q(r.type), couleurs_.gray, police(9));
-  type->setObjectName(QStringLiteral("rest_type"));
-  l->addWidget(type);
-  return carte;
+  std::optional<QImage> vignette;
+  if (!r.menu_image.empty()) vignette = vignettes.vignette(chemin_utf8(r.menu_image));
+  if (vignette) _menu_photos.push_back(*vignette);
+  return new CarteRestaurant(q(r.emoji), q(r.nom), q(r.type), std::move(vignette),
+                             {couleurs_.dark_card, couleur("#dbe4ec"), couleurs_.white, couleurs_.gray,
+                              police(12, true), police(9)});
 }
 
 void PageRestaurants::afficher_restaurants(const std::vector<Restaurant>& restaurants) {
@@ -178,6 +125,12 @@ void PageRestaurants::afficher_restaurants(const std::vector<Restaurant>& restau
     delete e;
   }
   _menu_photos.clear();
+  // Photos not seen before are decoded together, on several threads.
+  std::vector<fs::path> photos;
+  for (const Restaurant& r : restaurants) {
+    if (!r.menu_image.empty()) photos.push_back(chemin_utf8(r.menu_image));
+  }
+  vignettes.preparer(photos);
   auto* colonne_cartes = static_cast<QVBoxLayout*>(l);
   if (restaurants.empty()) {
     auto* vide = etiquette(QString::fromUtf8(TEXTE_LISTE_VIDE), couleurs_.gray, police(11));
