@@ -1,5 +1,6 @@
 // The restaurants page: what a search or a category shows, the thumbnails of
 // the menu photos and their cache, and where everything is drawn.
+#include <QBuffer>
 #include <QLineEdit>
 #include <QScrollArea>
 
@@ -25,6 +26,31 @@ void quatre_restaurants(RestaurantStore& store) {
 
 QRect dans(QWidget* w, QWidget* repere) {
   return QRect(w->mapTo(repere, QPoint(0, 0)), w->size());
+}
+
+// A JPEG stored as `stockee` (left quarter blue, the rest red) with an
+// orientation tag saying it must be turned a quarter clockwise, as phones do.
+fs::path jpeg_couche(const fs::path& chemin, QSize stockee) {
+  QImage image(stockee, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QPainter(&image).fillRect(0, 0, stockee.width() / 4, stockee.height(), Qt::blue);
+  QByteArray octets;
+  QBuffer tampon(&octets);
+  tampon.open(QIODevice::WriteOnly);
+  image.save(&tampon, "jpeg", 95);
+  // APP1 "Exif": a big-endian TIFF header and one entry, Orientation (0x0112) = 6.
+  const QByteArray tiff = QByteArray::fromHex(
+      "4d4d002a00000008"
+      "0001"
+      "011200030000000100060000"
+      "00000000");
+  const QByteArray app1 = QByteArray("Exif\0\0", 6) + tiff;
+  QByteArray segment = QByteArray::fromHex("ffe1");
+  segment.append(static_cast<char>((app1.size() + 2) >> 8))
+      .append(static_cast<char>((app1.size() + 2) & 0xff));
+  octets.insert(2, segment + app1);
+  std::ofstream(chemin, std::ios::binary).write(octets.constData(), octets.size());
+  return chemin;
 }
 
 }  // namespace
@@ -170,6 +196,21 @@ class RestaurantsPageTest : public QObject {
     const QImage ecran = cartes[0]->grab().toImage();
     const QPoint milieu = r.center();
     QCOMPARE(ecran.pixelColor(milieu).rgb(), image.pixelColor(milieu - r.topLeft()).rgb());
+  }
+
+  void une_photo_couchee_avec_son_orientation_est_montree_debout() {
+    BancResto b;
+    b.store->inscrire_restaurant("Debout", "Pizza",
+                                 utf8(jpeg_couche(b.bac.dir / "tel.jpg", QSize(1600, 800))));
+    app::PageRestaurants& page = b.page();
+    QCOMPARE(page._menu_photos.size(), 1u);
+    const QImage& v = page._menu_photos.front();
+    QCOMPARE(v.size(), QSize(38, 75));
+    // The blue left edge of the stored picture is now its top.
+    const QColor haut = v.pixelColor(19, 4);
+    const QColor bas = v.pixelColor(19, 70);
+    QVERIFY2(haut.blue() > 200 && haut.red() < 60, qPrintable(haut.name()));
+    QVERIFY2(bas.red() > 200 && bas.blue() < 60, qPrintable(bas.name()));
   }
 
   void photo_absente_ou_illisible_sans_vignette_ni_message() {
