@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <random>
+#include <set>
 #include <system_error>
 
 #include "core/path_text.h"
@@ -19,6 +20,7 @@ namespace {
 // the copy keeps the photo's own times, so its age has to live in its name.
 constexpr std::string_view MARQUE = ".neria-copie-";
 constexpr std::int64_t AGE_ABANDON = 24 * 3600;
+constexpr std::size_t LONGUEUR_BASE = 100;
 
 std::int64_t maintenant() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -55,7 +57,19 @@ std::string base_menu(std::string_view nom_saisi) {
       tiret = true;
     }
   }
-  return base.empty() ? std::string("menu") : base;
+  // A file name has a length limit (255 bytes on most systems): a long name is
+  // cut, or its photo could never be copied.
+  if (base.size() > LONGUEUR_BASE) {
+    base.resize(LONGUEUR_BASE);
+    while (!base.empty() && base.back() == '-') base.pop_back();
+  }
+  if (base.empty()) return "menu";
+  // Windows opens a device, not a file, under these names, whatever the extension.
+  static const std::set<std::string> RESERVES = {
+      "con",  "prn",  "aux",  "nul",  "com1", "com2", "com3", "com4", "com5", "com6", "com7",
+      "com8", "com9", "lpt1", "lpt2", "lpt3", "lpt4", "lpt5", "lpt6", "lpt7", "lpt8", "lpt9"};
+  if (RESERVES.count(base) != 0) base += "-menu";
+  return base;
 }
 
 fs::path chemin_menu_libre(const fs::path& dossier, const std::string& base, const std::string& ext,

@@ -15,6 +15,8 @@ std::string extension_menu(const std::filesystem::path& choisi);
 
 // The name as typed, in lower case, each run of characters other than a-z and
 // 0-9 made one "-", with no "-" at either end; "menu" when nothing is left.
+// Cut at 100 characters, and a device name of Windows ("con", "aux", "lpt1"...)
+// gets "-menu" after it, so the photo can always be written.
 std::string base_menu(std::string_view nom_saisi);
 
 // dossier/base+ext, or the first of base-2, base-3, ... when a path in

@@ -106,6 +106,8 @@ class RestaurantsInscriptionTest : public QObject {
     QTest::newRow("sans extension") << "Sans Extension"
                                     << "photo"
                                     << "sans-extension";
+    QTest::newRow("nom trop long pour un fichier")
+        << QString(300, QLatin1Char('x')) << "m.png" << QString(100, QLatin1Char('x')) + ".png";
   }
   void nom_du_fichier_de_la_photo() {
     QFETCH(QString, nom);
@@ -146,6 +148,15 @@ class RestaurantsInscriptionTest : public QObject {
                            << "pizza";
     QTest::newRow("séparateurs de chemin") << "../../etc/passwd"
                                            << "etc-passwd";
+    QTest::newRow("nom très long coupé") << QString(300, QLatin1Char('a')) << QString(100, QLatin1Char('a'));
+    QTest::newRow("coupé sans tiret final")
+        << QString(99, QLatin1Char('b')) + " c" << QString(99, QLatin1Char('b'));
+    QTest::newRow("nom de périphérique") << "Aux !"
+                                         << "aux-menu";
+    QTest::newRow("périphérique numéroté") << "LPT1"
+                                           << "lpt1-menu";
+    QTest::newRow("pas un périphérique") << "Aux Délices"
+                                         << "aux-d-lices";
   }
   void base_du_nom() {
     QFETCH(QString, nom);
