@@ -1,5 +1,7 @@
 // Saves pictures of the window for a person to look at: the home page at
-// start, after a short typed exchange, and the conversations page.
+// start, after a short typed exchange, the conversations page, the restaurants
+// page with a few cards (at the default and the minimum size) and a
+// registration window being filled.
 // Usage: neria_screenshot <output folder>
 #include <QApplication>
 #include <QDir>
