@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
   nerio::ServicesNerio services;
   services.settings = &noyau->settings;
   services.chemins = noyau->chemins;
+  services.restaurants = &noyau->restaurants;
   services.repondre = [moteur = &noyau->moteur](const std::string& m) -> std::optional<std::string> {
     return moteur->repondre(m);
   };

@@ -113,6 +113,8 @@ void NerioPro::creer_pages() {
   auto* conv = new ConversationsPage(couleurs);
   connect(conv, &ConversationsPage::nouvelle_demandee, this, [this] { nouvelle_conversation(true); });
   enregistrer(QStringLiteral("conversations"), conv);
+  creer_page_restaurants();
+  enregistrer(QStringLiteral("restaurants"), page_rest);
   creer_pages_outils(enregistrer);
   creer_page_parametres();
   enregistrer(QStringLiteral("parametres"), page_param);

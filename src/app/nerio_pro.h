@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "app/pages/notes_page.h"
 #include "app/pages/parametres_page.h"
 #include "app/pages/recherche_page.h"
+#include "app/pages/restaurants_page.h"
 #include "app/pages/securite_page.h"
 #include "app/pages/videos_page.h"
 #include "app/palette.h"
@@ -71,6 +73,12 @@ class NerioPro : public QWidget {
                        std::function<std::optional<std::string>(const std::string&)> repondre,
                        std::string texte);
 
+  // Restaurants.
+  void afficher_restaurants(const std::vector<Restaurant>& restaurants);
+  void rechercher_restaurants();
+  void filtrer_restaurants(const QString& filtre);
+  void ouvrir_inscription_restaurant();  // needs a stored Google sign-in
+
   // Google sign-in.
   void afficher_connexion_demarrage();
   void ouvrir_connexion_google();
@@ -117,6 +125,10 @@ class NerioPro : public QWidget {
   app::PageNotes* page_notes = nullptr;
   app::PageSecurite* page_sec = nullptr;
   app::PageParametres* page_param = nullptr;
+  app::PageRestaurants* page_rest = nullptr;
+  QLineEdit* rest_search = nullptr;
+  QScrollArea* rest_canvas = nullptr;
+  QWidget* rest_inner = nullptr;
   QLineEdit* rech_entry = nullptr;
   QLabel* rech_result = nullptr;
   QPlainTextEdit* notes_text = nullptr;
@@ -132,10 +144,13 @@ class NerioPro : public QWidget {
   QWidget* creer_page_accueil();
   void creer_pages_outils(const std::function<void(const QString&, QWidget*)>& enregistrer);
   void creer_page_parametres();
+  void creer_page_restaurants();
+  RestaurantStore& _restaurants();
   void _parler_en_fond(const std::string& texte);
   static void _lancer(std::function<void()> travail);
 
   ServicesNerio services_;
+  std::unique_ptr<RestaurantStore> restaurants_propres_;  // only when none was given
 };
 
 }  // namespace nerio

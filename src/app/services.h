@@ -8,12 +8,16 @@
 
 #include "core/app_paths.h"
 #include "core/settings.h"
+#include "services/restaurants.h"
 
 namespace nerio {
 
 struct ServicesNerio {
   Settings* settings = nullptr;
   AppPaths chemins;
+  // The restaurant directory shared with the reply engine; left empty, the
+  // window keeps one of its own over chemins' state file.
+  RestaurantStore* restaurants = nullptr;
   // Runs on a background thread. std::nullopt: no reply. Throws when the
   // guard steps fail (the message then stays without a reply).
   std::function<std::optional<std::string>(const std::string&)> repondre;

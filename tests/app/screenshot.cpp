@@ -1,14 +1,19 @@
 // Saves pictures of the window for a person to look at: the home page at
-// start, after a short typed exchange, the conversations page and the
-// welcome dialog.
+// start, after a short typed exchange, the conversations page, the welcome
+// dialog, the restaurants page with a few cards (at the default and the minimum
+// size) and a registration window being filled.
 // Usage: neria_screenshot <output folder>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <cstdio>
 
+#include "app/pages/inscription_restaurant.h"
+#include "core/path_text.h"
 #include "engine/startup.h"
 #include "fenetre.h"
 
@@ -46,6 +51,64 @@ void taper(QWidget* w, const QString& texte) {
   }
 }
 
+// A photo of a menu: a coloured page with a title and lines of dishes.
+std::string photo_menu(const std::filesystem::path& chemin, QColor fond, const QString& titre, QSize taille) {
+  QImage image(taille, QImage::Format_RGB32);
+  image.fill(fond);
+  QPainter p(&image);
+  p.setPen(Qt::white);
+  QFont f(QStringLiteral("DejaVu Sans"));
+  f.setPixelSize(taille.height() / 8);
+  p.setFont(f);
+  p.drawText(QRect(0, taille.height() / 12, taille.width(), taille.height() / 6), Qt::AlignCenter, titre);
+  for (int i = 0; i < 5; ++i) {
+    const int y = taille.height() * (7 + 3 * i) / 24;
+    p.fillRect(taille.width() / 8, y, taille.width() * (5 + i % 3) / 12, taille.height() / 30,
+               fond.lighter(160));
+  }
+  p.end();
+  image.save(QString::fromStdString(utf8(chemin)));
+  return utf8(chemin);
+}
+
+// The restaurants page with a few cards, and a registration window being filled.
+bool restaurants(NerioPro& w, Noyau& noyau, const test::Bac& bac, const QString& dossier) {
+  std::ofstream(bac.chemins.private_dir / "google_token.json") << "{}";
+  noyau.restaurants.inscrire_restaurant(
+      "Pizza Palace", "Pizza",
+      photo_menu(bac.dir / "pizza.jpg", QColor(150, 40, 30), QStringLiteral("PIZZAS"), {1600, 1200}));
+  noyau.restaurants.inscrire_restaurant(
+      "Kebab du Coin", "Kebab",
+      photo_menu(bac.dir / "kebab.png", QColor(30, 90, 60), QStringLiteral("KEBABS"), {1200, 300}));
+  noyau.restaurants.inscrire_restaurant("Chez Léa & Fils", "Boulangerie");
+  noyau.restaurants.inscrire_restaurant(
+      "Sushi Zen", "Japonais",
+      photo_menu(bac.dir / "sushi.webp", QColor(40, 50, 120), QStringLiteral("寿司"), {900, 1400}));
+  noyau.restaurants.inscrire_restaurant("Le Café de la Gare, ouvert tous les jours de six heures à minuit",
+                                        "Café");
+  w.changer_page(QStringLiteral("restaurants"));
+  w.afficher_restaurants(noyau.restaurants.get_tous_restaurants());
+  bool ok = sauver(&w, dossier, "restaurants.png");
+
+  w.ouvrir_inscription_restaurant();
+  auto* fenetre = w.findChild<app::FenetreInscription*>();
+  if (fenetre == nullptr || !QTest::qWaitForWindowExposed(fenetre)) return false;
+  taper(fenetre->nom_entry, QStringLiteral("Poulet Doré"));
+  fenetre->categorie_combo->setCurrentText(QStringLiteral("Poulet"));
+  fenetre->choisir_menu();
+  QFileDialog* d = fenetre->dialogue_fichier();
+  d->selectFile(QString::fromStdString(photo_menu(bac.dir / "poulet_menu_du_jour.JPG", QColor(160, 110, 20),
+                                                  QStringLiteral("POULET"), {1000, 700})));
+  static_cast<QDialog*>(d)->accept();
+  ok = sauver(fenetre, dossier, "inscription.png") && ok;
+  fenetre->enregistrer();
+
+  w.resize(w.minimumSize());
+  QTest::qWait(50);
+  ok = sauver(&w, dossier, "restaurants_min.png") && ok;
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,6 +121,7 @@ int main(int argc, char** argv) {
   auto* noyau = new Noyau(Noyau::Options{bac.chemins, nullptr});
   ServicesNerio services = bac.services();
   services.settings = &noyau->settings;
+  services.restaurants = &noyau->restaurants;
   services.repondre = [m = &noyau->moteur](const std::string& t) -> std::optional<std::string> {
     return m->repondre(t);
   };
@@ -82,5 +146,7 @@ int main(int argc, char** argv) {
   // The welcome dialog, open since half a second after start (no sign-in stored).
   ok = attendre([&] { return w->login_popup != nullptr; }) && ok;
   if (w->login_popup) ok = sauver(w->login_popup, dossier, "connexion.png") && ok;
+  if (w->login_popup) w->login_popup->close();
+  ok = restaurants(*w, *noyau, bac, dossier) && ok;
   return ok ? 0 : 1;
 }

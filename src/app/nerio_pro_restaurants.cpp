@@ -1,0 +1,55 @@
+// The restaurants page and its registration windows.
+#include "app/menu_photo.h"
+#include "app/nerio_pro.h"
+#include "app/pages/inscription_restaurant.h"
+
+namespace nerio {
+
+using namespace app;
+
+RestaurantStore& NerioPro::_restaurants() {
+  if (services_.restaurants != nullptr) return *services_.restaurants;
+  if (!restaurants_propres_)
+    restaurants_propres_ = std::make_unique<RestaurantStore>(services_.chemins.restaurants_file());
+  return *restaurants_propres_;
+}
+
+void NerioPro::creer_page_restaurants() {
+  nettoyer_copies_abandonnees(services_.chemins.menus_dir());
+  page_rest = new PageRestaurants(couleurs, _restaurants());
+  rest_search = page_rest->rest_search;
+  rest_canvas = page_rest->rest_canvas;
+  rest_inner = page_rest->rest_inner;
+  connect(page_rest, &PageRestaurants::inscription_demandee, this, &NerioPro::ouvrir_inscription_restaurant);
+}
+
+void NerioPro::afficher_restaurants(const std::vector<Restaurant>& restaurants) {
+  page_rest->afficher_restaurants(restaurants);
+}
+
+void NerioPro::rechercher_restaurants() {
+  page_rest->rechercher_restaurants();
+}
+
+void NerioPro::filtrer_restaurants(const QString& filtre) {
+  page_rest->filtrer_restaurants(filtre);
+}
+
+void NerioPro::ouvrir_inscription_restaurant() {
+  if (!est_connecte()) {
+    ajouter_activite(QStringLiteral("🔒"), QStringLiteral("Connexion requise"),
+                     QStringLiteral("Connecte le compte qui représente légalement le commerce."));
+    afficher_connexion_demarrage();
+    return;
+  }
+  auto* fenetre = new FenetreInscription(couleurs, _restaurants(), services_.chemins.menus_dir(), this);
+  connect(fenetre, &FenetreInscription::activite, this,
+          [this](const QString& emoji, const QString& titre, const QString& texte, const QString& status) {
+            ajouter_activite(emoji, titre, texte, status);
+          });
+  connect(fenetre, &FenetreInscription::inscrit, this,
+          [this] { afficher_restaurants(_restaurants().get_tous_restaurants()); });
+  fenetre->show();
+}
+
+}  // namespace nerio

@@ -1,0 +1,205 @@
+#include "app/pages/inscription_restaurant.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <exception>
+#include <optional>
+
+#include "app/activite.h"
+#include "app/menu_photo.h"
+#include "core/console.h"
+#include "core/path_text.h"
+
+namespace nerio::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int LARGEUR_TEXTE_PHOTO = 400;
+
+QLabel* etiquette_formulaire(const QString& texte) {
+  auto* l = new QLabel(texte);
+  l->setTextFormat(Qt::PlainText);
+  colorer(l, couleur("#080b0f"));
+  return l;
+}
+
+bool photo_utilisee(const RestaurantStore& store, const std::string& chemin) {
+  for (const Restaurant& r : store.get_tous_restaurants()) {
+    if (r.menu_image == chemin) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+FenetreInscription::FenetreInscription(const Palette& c, RestaurantStore& store, fs::path dossier_menus,
+                                       QWidget* principale)
+    : QWidget(principale, Qt::Window), couleurs_(c), store_(store), dossier_menus_(std::move(dossier_menus)) {
+  // A window of its own with the main window as owner: it stays above it
+  // without blocking it.
+  setObjectName(QStringLiteral("inscription_restaurant"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("Inscrire un restaurant"));
+  resize(520, 430);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, c.bg);
+  setPalette(pal);
+  setAutoFillBackground(true);
+
+  QVBoxLayout* l = colonne(this);
+  placer(l, etiquette(QStringLiteral("INSCRIRE MON RESTAURANT"), c.white, police(16, true)),
+         QMargins(0, 24, 0, 6), Qt::AlignHCenter);
+  placer(l,
+         etiquette(QStringLiteral("Neria créera une carte propre à partir de ces informations."), c.gray,
+                   police(9)),
+         QMargins(0, 0, 0, 18), Qt::AlignHCenter);
+
+  const QColor blanc = couleur("#ffffff");
+  auto* formulaire = new Cadre(blanc, couleur("#dbe4ec"));
+  formulaire->setObjectName(QStringLiteral("inscription_formulaire"));
+  QVBoxLayout* f = colonne(formulaire, QMargins(21, 19, 21, 19));  // 20 and 18 inside the 1 px border
+
+  placer(f, etiquette_formulaire(QStringLiteral("Nom du restaurant")), QMargins(), Qt::AlignLeft);
+  nom_entry = new QLineEdit;
+  nom_entry->setObjectName(QStringLiteral("inscription_nom"));
+  QPalette pe = nom_entry->palette();
+  pe.setColor(QPalette::Base, couleur("#f7f9fb"));
+  pe.setColor(QPalette::Text, couleur("#080b0f"));
+  nom_entry->setPalette(pe);
+  nom_entry->setTextMargins(0, 7, 0, 7);
+  placer(f, nom_entry, QMargins(0, 4, 0, 14));
+
+  placer(f, etiquette_formulaire(QStringLiteral("Catégorie")), QMargins(), Qt::AlignLeft);
+  categorie_combo = new QComboBox;
+  categorie_combo->setObjectName(QStringLiteral("inscription_categorie"));
+  for (const Categorie& cat : RestaurantStore::get_categories()) {
+    categorie_combo->addItem(QString::fromStdString(cat.filtre));
+  }
+  categorie_combo->setCurrentIndex(0);
+  categorie_combo->setMinimumHeight(categorie_combo->sizeHint().height() + 10);
+  placer(f, categorie_combo, QMargins(0, 4, 0, 14));
+
+  // The photo's label is rebuilt on each choice: a file name without spaces
+  // must wrap too, which a plain label does not do.
+  auto* photo = new QWidget;
+  zone_photo_ = colonne(photo);
+  _montrer_photo(QString::fromUtf8(TEXTE_SANS_PHOTO));
+  placer(f, photo, QMargins(0, 0, 0, 6));
+
+  choisir_button = new BoutonPlat(QStringLiteral("Choisir une photo de menu"),
+                                  {couleur("#edf3f8"), c.blue, couleur("#dce7f0"), c.blue, font(),
+                                   QMargins(0, 6, 0, 6), std::nullopt, Qt::AlignCenter});
+  choisir_button->setObjectName(QStringLiteral("inscription_choisir"));
+  choisir_button->setCursor(Qt::PointingHandCursor);
+  connect(choisir_button, &QAbstractButton::clicked, this, &FenetreInscription::choisir_menu);
+  placer(f, choisir_button, QMargins(0, 5, 0, 5));
+
+  creer_button = new BoutonPlat(QStringLiteral("Créer la carte du restaurant"),
+                                {c.blue, blanc, c.blue.darker(120), blanc, police(9, true),
+                                 QMargins(0, 7, 0, 7), std::nullopt, Qt::AlignCenter});
+  creer_button->setObjectName(QStringLiteral("inscription_creer"));
+  creer_button->setCursor(Qt::PointingHandCursor);
+  connect(creer_button, &QAbstractButton::clicked, this, &FenetreInscription::enregistrer);
+  placer(f, creer_button, QMargins(0, 12, 0, 0));
+  f->addStretch(1);
+
+  auto* bas = new QHBoxLayout;
+  bas->setContentsMargins(28, 8, 28, 8);
+  bas->addWidget(formulaire);
+  l->addLayout(bas, 1);
+}
+
+QString FenetreInscription::texte_photo() const {
+  auto* bloc =
+      zone_photo_->count() > 0 ? qobject_cast<TexteBloc*>(zone_photo_->itemAt(0)->widget()) : nullptr;
+  return bloc != nullptr ? bloc->texte() : QString();
+}
+
+void FenetreInscription::_montrer_photo(const QString& texte) {
+  while (QLayoutItem* e = zone_photo_->takeAt(0)) {
+    delete e->widget();
+    delete e;
+  }
+  auto* bloc = new TexteBloc(texte, couleurs_.gray, font(), LARGEUR_TEXTE_PHOTO);
+  bloc->setObjectName(QStringLiteral("inscription_photo"));
+  zone_photo_->addWidget(bloc, 0, Qt::AlignLeft);
+}
+
+void FenetreInscription::choisir_menu() {
+  if (dialogue_ && dialogue_->isVisible()) {
+    dialogue_->raise();
+    dialogue_->activateWindow();
+    return;
+  }
+  auto* d = new QFileDialog(this, QStringLiteral("Choisir la photo du menu"));
+  d->setAttribute(Qt::WA_DeleteOnClose);
+  d->setAcceptMode(QFileDialog::AcceptOpen);
+  d->setFileMode(QFileDialog::ExistingFile);
+  d->setNameFilter(QStringLiteral("Images (*.png *.jpg *.jpeg *.webp)"));
+  d->setDirectory(chemin_photo_.empty() ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
+                                        : QString::fromStdString(utf8(chemin_photo_.parent_path())));
+  connect(d, &QFileDialog::fileSelected, this, &FenetreInscription::_photo_choisie);
+  dialogue_ = d;
+  d->open();
+}
+
+void FenetreInscription::_photo_choisie(const QString& chemin) {
+  if (chemin.isEmpty()) return;
+  chemin_photo_ = chemin_utf8(chemin.toStdString());
+  _montrer_photo(QFileInfo(chemin).fileName());
+}
+
+void FenetreInscription::enregistrer() {
+  const std::string nom = nom_entry->text().toStdString();
+  const std::string categorie = categorie_combo->currentText().toStdString();
+
+  // The photo's final name is chosen before anything is written, free of every
+  // stored restaurant's photo; the copy takes it only if the store accepts.
+  std::optional<CopieMenu> copie;
+  std::string chemin_menu;
+  if (!chemin_photo_.empty()) {
+    std::vector<std::string> utilises;
+    for (const Restaurant& r : store_.get_tous_restaurants()) utilises.push_back(r.menu_image);
+    try {
+      fs::create_directories(dossier_menus_);
+      copie.emplace(chemin_photo_, chemin_menu_libre(dossier_menus_, base_menu(nom),
+                                                     extension_menu(chemin_photo_), utilises));
+    } catch (const std::exception&) {
+      return;  // the photo vanished or cannot be read: nothing is registered, the window stays
+    }
+    chemin_menu = utf8(copie->final());
+  }
+
+  ResultatOperation resultat;
+  try {
+    resultat = store_.inscrire_restaurant(nom, categorie, chemin_menu);
+  } catch (const std::exception& e) {
+    console_ligne(std::string("Inscription du restaurant non enregistrée: ") + e.what());
+    // The record stays in memory for this run: keep its photo with it.
+    if (copie && photo_utilisee(store_, chemin_menu)) {
+      try {
+        copie->garder();
+      } catch (const std::exception& e2) {
+        console_ligne(std::string("Photo du menu non copiée: ") + e2.what());
+      }
+    }
+    return;
+  }
+  if (resultat.succes && copie) {
+    try {
+      copie->garder();
+    } catch (const std::exception& e) {
+      console_ligne(std::string("Photo du menu non copiée: ") + e.what());
+    }
+  }
+  emit activite(resultat.succes ? QStringLiteral("🍽️") : QStringLiteral("⚠️"),
+                QStringLiteral("Restaurant"), QString::fromStdString(resultat.message), STATUS_DEFAUT);
+  if (resultat.succes) {
+    emit inscrit();
+    close();
+  }
+}
+
+}  // namespace nerio::app

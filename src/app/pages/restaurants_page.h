@@ -1,0 +1,52 @@
+#pragma once
+// The restaurants page: a search bar, one button per category and the list of
+// registered restaurants drawn as cards, with a thumbnail of their menu photo.
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QString>
+#include <vector>
+
+#include "app/palette.h"
+#include "app/vignettes.h"
+#include "app/widgets.h"
+#include "services/restaurants.h"
+
+namespace nerio::app {
+
+inline constexpr const char* TEXTE_RECHERCHE_DEPART = "Rechercher un nom de restaurant...";
+inline constexpr const char* TEXTE_LISTE_VIDE = "Aucun restaurant inscrit dans cette catégorie.";
+
+class PageRestaurants : public Cadre {
+  Q_OBJECT
+ public:
+  PageRestaurants(const Palette& couleurs, RestaurantStore& store, QWidget* parent = nullptr);
+
+  // Rebuilds every card (thumbnails come from the cache when the photo is unchanged).
+  void afficher_restaurants(const std::vector<Restaurant>& restaurants);
+  // The trimmed entry: everyone when it is empty or holds "rechercher" (the
+  // starting text does), else the store's search.
+  void rechercher_restaurants();
+  void filtrer_restaurants(const QString& filtre);
+
+  QLineEdit* rest_search = nullptr;
+  QPushButton* rest_search_button = nullptr;
+  BoutonPlat* inscrire_button = nullptr;
+  std::vector<BoutonPlat*> boutons_categories;
+  QScrollArea* rest_canvas = nullptr;
+  QWidget* rest_inner = nullptr;
+  std::vector<QImage> _menu_photos;  // the thumbnails on screen
+  CacheVignettes vignettes;
+
+ signals:
+  void inscription_demandee();
+
+ private:
+  QWidget* carte(const Restaurant& r);
+
+  const Palette& couleurs_;
+  RestaurantStore& store_;
+};
+
+}  // namespace nerio::app
