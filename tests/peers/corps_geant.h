@@ -36,26 +36,28 @@ struct CompteurEnvoi {
 
 namespace _geant {
 
-// Byte `position` of the body, for a body whose repeated part spans
-// [debut.size(), debut.size() + milieu).
-inline void remplir(const CorpsGeant& c, std::uint64_t milieu, std::uint64_t position, std::string& morceau,
-                    std::size_t n) {
+// The body's bytes from `position` on, at most `n` of them, for a body whose
+// repeated part spans [debut.size(), debut.size() + milieu). `bloc` is the
+// pattern repeated to some length, so a piece takes a few appends.
+inline void remplir(const CorpsGeant& c, const std::string& bloc, std::uint64_t milieu,
+                    std::uint64_t position, std::string& morceau, std::size_t n) {
   morceau.clear();
   const std::uint64_t d = c.debut.size();
   while (morceau.size() < n) {
     const std::uint64_t p = position + morceau.size();
+    const std::size_t place = n - morceau.size();
     if (p < d) {
-      morceau += c.debut.substr(static_cast<std::size_t>(p), n - morceau.size());
+      morceau += c.debut.substr(static_cast<std::size_t>(p), place);
     } else if (c.taille == CorpsGeant::SANS_FIN || p < d + milieu) {
-      const std::size_t dans_motif = static_cast<std::size_t>((p - d) % c.motif.size());
-      std::size_t k = std::min(c.motif.size() - dans_motif, n - morceau.size());
+      const std::size_t dans_bloc = static_cast<std::size_t>((p - d) % c.motif.size());
+      std::size_t k = std::min(bloc.size() - dans_bloc, place);
       if (c.taille != CorpsGeant::SANS_FIN)
         k = static_cast<std::size_t>(std::min<std::uint64_t>(k, d + milieu - p));
-      morceau.append(c.motif, dans_motif, k);
+      morceau.append(bloc, dans_bloc, k);
     } else {
       const std::uint64_t dans_fin = p - d - milieu;
       if (dans_fin >= c.fin.size()) break;
-      morceau += c.fin.substr(static_cast<std::size_t>(dans_fin), n - morceau.size());
+      morceau += c.fin.substr(static_cast<std::size_t>(dans_fin), place);
     }
   }
 }
@@ -71,15 +73,17 @@ inline void servir_corps_geant(httplib::Response& res, const CorpsGeant& c,
   const std::uint64_t milieu = c.taille > cadre ? c.taille - cadre : 0;
   const std::uint64_t total = c.taille == CorpsGeant::SANS_FIN ? 0 : cadre + milieu;
   ++compteur->reponses;
-  auto envoyer = [c, milieu, total, compteur, arret](std::size_t offset, httplib::DataSink& sink) {
-    constexpr std::size_t MORCEAU = 64 * 1024;
+  constexpr std::size_t MORCEAU = 64 * 1024;
+  std::string bloc;
+  while (bloc.size() < 2 * MORCEAU) bloc += c.motif;
+  auto envoyer = [c, bloc, milieu, total, compteur, arret](std::size_t offset, httplib::DataSink& sink) {
     std::string morceau;
     std::uint64_t position = offset;
     while (total == 0 || position < total) {
       if (arret != nullptr && arret->load()) return false;
       std::size_t n = MORCEAU;
       if (total != 0) n = static_cast<std::size_t>(std::min<std::uint64_t>(n, total - position));
-      _geant::remplir(c, milieu, position, morceau, n);
+      _geant::remplir(c, bloc, milieu, position, morceau, n);
       if (!sink.write(morceau.data(), morceau.size())) return false;
       compteur->octets += morceau.size();
       position += morceau.size();
