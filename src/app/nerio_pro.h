@@ -58,6 +58,11 @@ class NerioPro : public QWidget {
   void nouvelle_conversation(bool afficher_message = true);
   void ouvrir_conversation(const std::string& conversation_id);
   void _memoriser_message(const std::string& role, const std::string& texte);
+  // Stores into that conversation, current or not; nothing when it is gone.
+  void _memoriser_message_dans(const std::string& id, const std::string& role, const std::string& texte);
+  // The current conversation, started now (feed kept) when there is none;
+  // absent only when it could not be saved.
+  std::optional<std::string> _conversation_courante();
   std::vector<historique::Conversation> _charger_conversations() const;
   bool _sauver_conversations();  // false (and a console line) when the file cannot be written
   void afficher_historique_sidebar();
@@ -66,12 +71,14 @@ class NerioPro : public QWidget {
   void envoyer_texte();
   void demarrer_ecoute_vocale();
   void terminer(const std::string& texte);
-  void _afficher_reponse(const std::string& reponse);
+  // `conversation`: the one that was current when the message was sent. The
+  // reply is stored there, and shown and spoken only if it is still current.
+  void _afficher_reponse(const std::string& reponse, const std::optional<std::string>& conversation);
   // Background halves: they touch no widget and only post back.
   static void _capturer_commande_vocale(QPointer<NerioPro> fenetre, std::function<std::string(int)> ecouter);
   static void _traiter(QPointer<NerioPro> fenetre,
                        std::function<std::optional<std::string>(const std::string&)> repondre,
-                       std::string texte);
+                       std::string texte, std::optional<std::string> conversation);
 
   // Restaurants.
   void afficher_restaurants(const std::vector<Restaurant>& restaurants);

@@ -20,7 +20,9 @@ void NerioPro::envoyer_texte() {
   _memoriser_message("user", texte);
   QPointer<NerioPro> fenetre(this);
   auto repondre = services_.repondre;
-  _lancer([fenetre, repondre, texte] { _traiter(fenetre, repondre, texte); });
+  _lancer([fenetre, repondre, texte, conversation = conversation_id] {
+    _traiter(fenetre, repondre, texte, conversation);
+  });
 }
 
 void NerioPro::demarrer_ecoute_vocale() {
@@ -60,14 +62,17 @@ void NerioPro::terminer(const std::string& texte) {
   }
   ajouter_activite(QStringLiteral("🎤"), QStringLiteral("Tu as dit"), QString::fromStdString(texte),
                    QStringLiteral("COMPRIS"));
+  // The spoken phrase is not stored, but its reply needs a home now: the
+  // user may have moved to another conversation by the time it comes.
+  const auto conversation = _conversation_courante();
   QPointer<NerioPro> fenetre(this);
   auto repondre = services_.repondre;
-  _lancer([fenetre, repondre, texte] { _traiter(fenetre, repondre, texte); });
+  _lancer([fenetre, repondre, texte, conversation] { _traiter(fenetre, repondre, texte, conversation); });
 }
 
 void NerioPro::_traiter(QPointer<NerioPro> fenetre,
                         std::function<std::optional<std::string>(const std::string&)> repondre,
-                        std::string texte) {
+                        std::string texte, std::optional<std::string> conversation) {
   if (!repondre) return;
   std::optional<std::string> reponse;
   try {
@@ -80,10 +85,18 @@ void NerioPro::_traiter(QPointer<NerioPro> fenetre,
     return;
   }
   if (!reponse) return;
-  post_to_ui(fenetre, [fenetre, r = std::move(*reponse)] { fenetre->_afficher_reponse(r); });
+  post_to_ui(fenetre, [fenetre, r = std::move(*reponse), c = std::move(conversation)] {
+    fenetre->_afficher_reponse(r, c);
+  });
 }
 
-void NerioPro::_afficher_reponse(const std::string& reponse) {
+void NerioPro::_afficher_reponse(const std::string& reponse, const std::optional<std::string>& conversation) {
+  if (conversation != conversation_id) {
+    // Another conversation is on screen: the reply joins the one it answers,
+    // seen when that one is opened again, and is neither shown nor spoken.
+    if (conversation) _memoriser_message_dans(*conversation, "assistant", reponse);
+    return;
+  }
   ajouter_activite(QStringLiteral("ϟ"), QStringLiteral("Neria"), QString::fromStdString(reponse));
   _memoriser_message("assistant", reponse);
   _parler_en_fond(reponse);

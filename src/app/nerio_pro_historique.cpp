@@ -102,7 +102,7 @@ void NerioPro::ouvrir_conversation(const std::string& id) {
   changer_page(QStringLiteral("accueil"));
 }
 
-void NerioPro::_memoriser_message(const std::string& role, const std::string& texte) {
+std::optional<std::string> NerioPro::_conversation_courante() {
   if (!conversation_id) {
     // Starting the conversation for its first message must not wipe the
     // bubble of the message the user has just sent.
@@ -111,9 +111,17 @@ void NerioPro::_memoriser_message(const std::string& role, const std::string& te
     activites = std::move(gardees);
     afficher_activites();
   }
-  if (!conversation_id) return;
+  return conversation_id;
+}
+
+void NerioPro::_memoriser_message(const std::string& role, const std::string& texte) {
+  if (const auto id = _conversation_courante()) _memoriser_message_dans(*id, role, texte);
+}
+
+void NerioPro::_memoriser_message_dans(const std::string& id, const std::string& role,
+                                       const std::string& texte) {
   const auto it = std::find_if(conversations.begin(), conversations.end(),
-                               [&](const historique::Conversation& c) { return c.id == *conversation_id; });
+                               [&](const historique::Conversation& c) { return c.id == id; });
   if (it == conversations.end()) return;
   const auto ancien_titre = it->titre;
   it->messages.push_back({role, texte, format_heure_locale("%H:%M")});

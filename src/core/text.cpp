@@ -192,6 +192,52 @@ bool contient(std::string_view texte, std::string_view motif) {
   return texte.find(motif) != std::string_view::npos;
 }
 
+bool est_lettre_ou_chiffre(char32_t cp) {
+  if (cp < 0x80) return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9');
+  if (cp == OCTET_INVALIDE || cp > 0x10FFFF) return false;
+  switch (utf8proc_category(static_cast<utf8proc_int32_t>(cp))) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO:
+    case UTF8PROC_CATEGORY_MN:
+    case UTF8PROC_CATEGORY_MC:
+    case UTF8PROC_CATEGORY_ME:
+    case UTF8PROC_CATEGORY_ND:
+      return true;
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+// The code point that ends right before byte `pos` (OCTET_INVALIDE for a
+// stray byte), or 0 at the start of the text.
+char32_t point_avant(std::string_view s, std::size_t pos) {
+  if (pos == 0) return 0;
+  for (std::size_t recul = 1; recul <= 4 && recul <= pos; ++recul) {
+    char32_t cp = 0;
+    if (lire_point(s, pos - recul, cp) == recul && cp != OCTET_INVALIDE) return cp;
+  }
+  return OCTET_INVALIDE;
+}
+
+}  // namespace
+
+bool contient_mot(std::string_view texte, std::string_view mot) {
+  if (mot.empty()) return false;
+  for (std::size_t pos = texte.find(mot); pos != std::string_view::npos; pos = texte.find(mot, pos + 1)) {
+    if (est_lettre_ou_chiffre(point_avant(texte, pos))) continue;
+    const std::size_t fin = pos + mot.size();
+    char32_t apres = 0;
+    if (fin < texte.size()) lire_point(texte, fin, apres);
+    if (!est_lettre_ou_chiffre(apres)) return true;
+  }
+  return false;
+}
+
 std::string remplacer_tout(std::string_view s, std::string_view de, std::string_view vers) {
   if (de.empty()) return std::string(s);
   std::string out;

@@ -26,6 +26,11 @@ std::string majuscules(std::string_view s);             // Unicode upper case
 bool est_blanc(char32_t cp);                            // Unicode white space
 std::string sans_blancs(std::string_view s);            // trim both ends
 bool contient(std::string_view texte, std::string_view motif);
+// A letter, a combining mark (part of the letter before it) or a decimal digit.
+bool est_lettre_ou_chiffre(char32_t cp);
+// True when `mot` occurs as a whole word: neither the character before it
+// nor the one after it is a letter or a digit. An invalid byte is neither.
+bool contient_mot(std::string_view texte, std::string_view mot);
 std::string remplacer_tout(std::string_view s, std::string_view de, std::string_view vers);
 bool utf8_valide(std::string_view s);
 

@@ -98,6 +98,7 @@ std::optional<std::string> IaClient::appeler_ia(std::string_view question) const
       requete.corps = corps_requete(question, settings_.reel("ia_creativite", 0.7));
       requete.delai_connexion = delai;
       requete.delai_donnees = delai;
+      requete.corps_max = options_.corps_max;
       const auto essai = _lire_reponse(net::envoyer(requete));
       if (essai.resultat == _Resultat::Reponse) return essai.contenu;
       // Only a time-out earns the second attempt a longer wait.

@@ -2,6 +2,7 @@
 // The remote language model, over an OpenAI-style chat-completions interface:
 // one question in, the first choice's text out, or a fixed French text.
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ inline constexpr std::string_view TEXTE_IA_NON_CONNECTEE =
 inline constexpr std::string_view TEXTE_IA_INJOIGNABLE =
     "Je n'arrive pas à joindre mon cerveau IA pour le moment. Vérifie Internet puis réessaie.";
 extern const std::string_view PROMPT_SYSTEME;
+// An answer of 500 tokens is a few kilobytes; anything past this is not one.
+inline constexpr std::size_t CORPS_MAX_IA = std::size_t{4} << 20;
 
 // MIMO_API_BASE from the environment, else the default; trailing '/' removed.
 std::string api_base_depuis_env();
@@ -28,6 +31,7 @@ class IaClient {
     std::string api_base = std::string(API_BASE_PAR_DEFAUT);
     std::chrono::milliseconds premier_delai{12000};
     std::chrono::milliseconds second_delai{15000};  // used only after a first time-out
+    std::size_t corps_max = CORPS_MAX_IA;           // a longer answer fails the attempt
   };
 
   // Reads ia_creativite at each call; the settings record must outlive the client.

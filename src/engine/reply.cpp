@@ -59,6 +59,13 @@ class Declencheurs {
     }
     return false;
   }
+  // Whole words only, for the one step that destroys files.
+  bool mot_dans(const std::string& c) const {
+    for (const auto& m : mots_) {
+      if (text::contient_mot(c, m)) return true;
+    }
+    return false;
+  }
 
  private:
   std::vector<std::string> mots_;
@@ -199,7 +206,7 @@ std::optional<std::string> ReplyEngine::_regles(const std::string& texte, const 
     return ok ? "💾 Sauvegarde terminée vers C:/NERIO!" : "❌ Erreur de sauvegarde!";
   }
   if (restaure.dans(c)) return std::string(INVITE_RESTAURATION);
-  if (confirme.dans(c) && restauration_en_attente()) {
+  if (confirme.mot_dans(c) && restauration_en_attente()) {
     std::lock_guard lock(copie_mutex_);
     deps_.journal.log_securite("RESTORE", "Restauration confirmée");
     const bool ok =

@@ -7,6 +7,8 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string_view>
 
 namespace nerio::net {
 
@@ -30,6 +32,12 @@ struct _Transfert {
   curl_off_t vu_descendant = 0;
   curl_off_t vu_montant = 0;
   bool silence_depasse = false;
+  // Bytes taken so far against their bounds; past one, the callbacks refuse
+  // the data and curl ends the transfer.
+  std::size_t corps_max = 0;
+  std::size_t corps_recu = 0;
+  std::size_t entetes_recus = 0;
+  std::string depassement;  // what went past its bound, empty while none did
   Reponse* reponse = nullptr;
 
   void activite() { derniere_activite = Horloge::now(); }
@@ -62,8 +70,25 @@ struct _Transfert {
 size_t _recevoir_corps(char* data, size_t taille, size_t n, void* user) {
   auto* t = static_cast<_Transfert*>(user);
   t->activite();
-  t->reponse->corps.append(data, taille * n);
-  return taille * n;
+  const size_t octets = taille * n;
+  if (octets > t->corps_max - t->corps_recu) {
+    t->depassement = "corps au-delà de " + std::to_string(t->corps_max) + " octets";
+    return 0;  // anything but `octets` makes curl abort the transfer
+  }
+  t->corps_recu += octets;
+  t->reponse->corps.append(data, octets);
+  return octets;
+}
+
+// A Content-Length of digits only; anything else is left to the byte count.
+std::optional<std::uint64_t> _longueur_annoncee(std::string_view valeur) {
+  if (valeur.empty() || valeur.size() > 19) return std::nullopt;
+  std::uint64_t n = 0;
+  for (char c : valeur) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return n;
 }
 
 std::string _minuscules_ascii(std::string s) {
@@ -82,15 +107,34 @@ std::string _sans_blancs_ascii(std::string_view s) {
 size_t _recevoir_entete(char* data, size_t taille, size_t n, void* user) {
   auto* t = static_cast<_Transfert*>(user);
   t->activite();
-  const std::string_view ligne(data, taille * n);
+  const size_t octets = taille * n;
+  // Counted over every block, so endless "100 Continue" lines are bounded too.
+  if (octets > ENTETES_MAX - t->entetes_recus) {
+    t->depassement = "en-têtes au-delà de " + std::to_string(ENTETES_MAX) + " octets";
+    return 0;
+  }
+  t->entetes_recus += octets;
+  const std::string_view ligne(data, octets);
   if (ligne.rfind("HTTP/", 0) == 0) {
     // A new status line (after "100 Continue", say): only the last block counts.
     t->reponse->entetes.clear();
   } else if (const auto deux_points = ligne.find(':'); deux_points != std::string_view::npos) {
-    t->reponse->entetes.emplace_back(_minuscules_ascii(_sans_blancs_ascii(ligne.substr(0, deux_points))),
-                                     _sans_blancs_ascii(ligne.substr(deux_points + 1)));
+    std::string nom = _minuscules_ascii(_sans_blancs_ascii(ligne.substr(0, deux_points)));
+    std::string valeur = _sans_blancs_ascii(ligne.substr(deux_points + 1));
+    if (nom == "content-length") {
+      // A body announced too long is refused before its first byte.
+      if (const auto annonce = _longueur_annoncee(valeur)) {
+        if (*annonce > t->corps_max) {
+          t->depassement = "corps annoncé de " + std::to_string(*annonce) + " octets, au-delà de " +
+                           std::to_string(t->corps_max);
+          return 0;
+        }
+        t->reponse->corps.reserve(static_cast<std::size_t>(*annonce));
+      }
+    }
+    t->reponse->entetes.emplace_back(std::move(nom), std::move(valeur));
   }
-  return taille * n;
+  return octets;
 }
 
 int _progression(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
@@ -137,6 +181,7 @@ Reponse _envoyer(const Requete& requete) {
   _Transfert t;
   t.easy = easy.get();
   t.delai_donnees = requete.delai_donnees;
+  t.corps_max = requete.corps_max;
   t.reponse = &reponse;
   char tampon_erreur[CURL_ERROR_SIZE] = {};
 
@@ -228,6 +273,13 @@ Reponse _envoyer(const Requete& requete) {
     }
   }
   curl_multi_remove_handle(multi.get(), e);
+
+  if (!t.depassement.empty()) {
+    Reponse r;
+    r.issue = Issue::TropVolumineux;
+    r.erreur = "réponse trop volumineuse : " + t.depassement;
+    return r;
+  }
 
   if (t.silence_depasse || (fini && resultat == CURLE_OPERATION_TIMEDOUT)) {
     Reponse r;

@@ -2,11 +2,14 @@
 // One HTTP exchange over libcurl: GET or POST, a connection time-out and a
 // limit on silence while waiting for data, and the outcome as a value.
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace nerio::net {
+
+inline constexpr std::size_t CORPS_MAX_PAR_DEFAUT = std::size_t{4} << 20;
 
 struct Requete {
   std::string methode = "GET";  // "GET" or "POST"
@@ -15,16 +18,26 @@ struct Requete {
   std::string corps;
   std::chrono::milliseconds delai_connexion{12000};  // connection time-out
   std::chrono::milliseconds delai_donnees{12000};    // longest silence while waiting for data; <= 0: none
+  // Most body bytes the exchange may receive, however they are used: past it
+  // the transfer stops at once. Each client sets its own; the default only
+  // keeps a client that forgets bounded.
+  std::size_t corps_max = CORPS_MAX_PAR_DEFAUT;
 };
 
+// Response headers kept in all, whatever the request: real services send a
+// few kilobytes.
+inline constexpr std::size_t ENTETES_MAX = std::size_t{256} << 10;
+
 // Statut: the server answered (any status); DelaiDepasse: no connection in
-// time or too long without data; Echec: anything else (refused, name, TLS...).
-enum class Issue { Statut, DelaiDepasse, Echec };
+// time or too long without data; TropVolumineux: the body (announced or
+// received) or the headers went past their bound; Echec: anything else
+// (refused, name, TLS...).
+enum class Issue { Statut, DelaiDepasse, TropVolumineux, Echec };
 
 struct Reponse {
   Issue issue = Issue::Echec;
-  long statut = 0;  // HTTP status when issue == Statut
-  std::string corps;
+  long statut = 0;                                           // HTTP status when issue == Statut
+  std::string corps;                                         // never more than the request's corps_max bytes
   std::vector<std::pair<std::string, std::string>> entetes;  // names lower-cased
   std::string erreur;                                        // failure text otherwise
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The append-only security log: one timestamped line per notable event.
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace nerio {
@@ -10,7 +11,8 @@ class SecurityLog {
   explicit SecurityLog(std::filesystem::path fichier);
 
   // Appends "[%Y-%m-%d %H:%M:%S] EVENT: details" and the platform's line end.
-  // The details are written as given (no escaping, line ends included). The file
+  // The event and the details go through echapper_controles, so one event is
+  // always exactly one line whatever text the user typed. The file
   // is opened, appended and closed for every line, under one mutex shared by
   // every instance so lines from different threads never interleave.
   // Throws std::system_error when the folder or the file cannot be written.
@@ -21,5 +23,11 @@ class SecurityLog {
  private:
   std::filesystem::path fichier_;
 };
+
+// The text with what a terminal or a line-based reader would act on written
+// out: \n, \r and \t, other C0 controls and DEL as \xHH, C1 controls and the
+// Unicode line and paragraph separators as \uHHHH, a byte that is not UTF-8 as
+// \xHH. Everything else, emoji and arrows included, is kept as it is.
+std::string echapper_controles(std::string_view texte);
 
 }  // namespace nerio

@@ -4,6 +4,7 @@
 // drawn from each repository's language and description. Nothing is stored.
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ struct ResultatCode {
 bool operator==(const ResultatCode& a, const ResultatCode& b);
 
 inline constexpr std::string_view GITHUB_API_PAR_DEFAUT = "https://api.github.com";
+// Five repositories take a few tens of kilobytes; a longer answer is refused.
+inline constexpr std::size_t CORPS_MAX_GITHUB = std::size_t{4} << 20;
 inline constexpr std::string_view TEXTE_PAS_DE_DESCRIPTION = "Pas de description";
 inline constexpr std::string_view TEXTE_LANGAGE_INCONNU = "N/A";
 inline constexpr std::string_view TEXTE_AUCUN_RESULTAT = "❌ Aucun résultat trouvé sur GitHub.";
@@ -38,6 +41,7 @@ struct OptionsGithub {
   std::string api_base = std::string(GITHUB_API_PAR_DEFAUT);  // "/search/repositories" is added to it
   std::chrono::milliseconds delai_connexion{10000};
   std::chrono::milliseconds delai_donnees{10000};  // longest wait for data
+  std::size_t corps_max = CORPS_MAX_GITHUB;        // a longer answer fails the search
 
   // GITHUB_API_URL from the environment (trimmed, trailing '/' removed) when
   // it is set and not blank, else the public API; default waits.

@@ -1,6 +1,7 @@
 #pragma once
 // Client of Google's Cloud Speech-to-Text REST interface (speech:recognize).
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -9,11 +10,15 @@
 
 namespace nerio {
 
+// A transcript of one short phrase is well under a kilobyte.
+inline constexpr std::size_t CORPS_MAX_RECONNAISSANCE = std::size_t{256} << 10;
+
 struct OptionsReconnaissance {
   std::string api_key;
   std::string url = "https://speech.googleapis.com/v1/speech:recognize";
   std::chrono::milliseconds delai_connexion{10000};
   std::chrono::milliseconds delai_donnees{15000};
+  std::size_t corps_max = CORPS_MAX_RECONNAISSANCE;  // a longer answer recognises nothing
 };
 
 // The request body: FLAC audio (LINEAR16 when FLAC encoding fails), base64.

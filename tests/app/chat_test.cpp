@@ -301,6 +301,98 @@ class ChatTest : public QObject {
     QVERIFY(b.bac.voix->textes().empty());
   }
 
+  // A slow reply goes to the conversation its message was sent from, and is
+  // shown and spoken only if that one is still on screen when it comes.
+  void reponse_rangee_dans_la_conversation_de_son_message() {
+    enum class Ensuite { Rester, NouvelleConversation, OuvrirUneAutre, PartirEtRevenir };
+    for (const Ensuite ensuite : {Ensuite::Rester, Ensuite::NouvelleConversation, Ensuite::OuvrirUneAutre,
+                                  Ensuite::PartirEtRevenir}) {
+      Bac bac;
+      auto verrou = std::make_shared<Verrou>();
+      ServicesNerio s = bac.services();
+      s.repondre = [verrou](const std::string& t) -> std::optional<std::string> {
+        verrou->attendre();
+        return "Réponse lente à " + t;
+      };
+      auto w = bac.fenetre(std::move(s));
+      w->nouvelle_conversation(false);
+      const std::string autre = w->conversations.front().id;
+      w->nouvelle_conversation(false);
+      const std::string depart = w->conversations.front().id;
+      QVERIFY(autre != depart);
+      auto* entry = enfant<QLineEdit>(w.get(), "entry");
+      QTest::keyClicks(entry, "question lente");
+      QTest::keyClick(entry, Qt::Key_Return);
+      QTRY_COMPARE(verrou->en_attente(), 1);
+      switch (ensuite) {
+        case Ensuite::Rester:
+          break;
+        case Ensuite::NouvelleConversation:
+          w->nouvelle_conversation();
+          break;
+        case Ensuite::OuvrirUneAutre:
+          w->ouvrir_conversation(autre);
+          break;
+        case Ensuite::PartirEtRevenir:
+          w->ouvrir_conversation(autre);
+          w->ouvrir_conversation(depart);
+          break;
+      }
+      const std::string ecran = w->conversation_id.value();
+      verrou->ouvrir();
+      const auto dans = [&](const std::string& id) -> const historique::Conversation& {
+        return *std::find_if(w->conversations.begin(), w->conversations.end(),
+                             [&](const historique::Conversation& c) { return c.id == id; });
+      };
+      QTRY_COMPARE(dans(depart).messages.size(), std::size_t(2));
+      QCOMPARE(dans(depart).messages[1].role, std::string("assistant"));
+      QCOMPARE(dans(depart).messages[1].texte, std::string("Réponse lente à question lente"));
+      const bool visible = ecran == depart;
+      QCoreApplication::processEvents();
+      QCOMPARE(compter(*w, QStringLiteral("Neria")), visible ? 1 : 0);
+      // Speech goes through a background task: wait for it, or give it time not to come.
+      if (visible) QTRY_COMPARE(bac.voix->textes().size(), std::size_t(1));
+      QTest::qWait(visible ? 0 : 30);
+      QCOMPARE(bac.voix->textes().size(), std::size_t(visible ? 1 : 0));
+      for (const auto& c : w->conversations) {
+        if (c.id != depart) QVERIFY2(c.messages.empty(), c.id.c_str());
+      }
+      // Stored on disk where it belongs, and there when that conversation is opened.
+      const auto relu = historique::charger_conversations(bac.chemins.conversations_file());
+      const auto it = std::find_if(relu.begin(), relu.end(), [&](const auto& c) { return c.id == depart; });
+      QVERIFY(it != relu.end());
+      QCOMPARE(it->messages.size(), std::size_t(2));
+      w->ouvrir_conversation(depart);
+      QCOMPARE(compter(*w, QStringLiteral("Neria")), 1);
+    }
+  }
+
+  // A spoken phrase with no conversation yet: its reply still has a home
+  // when the user starts another conversation while it is pending.
+  void reponse_a_une_phrase_dite_sans_conversation() {
+    Bac bac;
+    auto verrou = std::make_shared<Verrou>();
+    ServicesNerio s = bac.services();
+    s.ecouter = [](int) { return std::string("bonjour"); };
+    s.repondre = [verrou](const std::string&) -> std::optional<std::string> {
+      verrou->attendre();
+      return "Salut!";
+    };
+    auto w = bac.fenetre(std::move(s));
+    QVERIFY(!w->conversation_id);
+    w->demarrer_ecoute_vocale();
+    QTRY_COMPARE(verrou->en_attente(), 1);
+    QVERIFY(w->conversation_id);
+    const std::string depart = *w->conversation_id;
+    w->nouvelle_conversation();
+    verrou->ouvrir();
+    QTRY_COMPARE(w->conversations.back().messages.size(), std::size_t(1));
+    QCOMPARE(w->conversations.back().id, depart);
+    QCOMPARE(w->conversations.back().messages[0].texte, std::string("Salut!"));
+    QVERIFY(w->conversations.front().messages.empty());
+    QCOMPARE(compter(*w, QStringLiteral("Neria")), 0);
+  }
+
   void fenetre_fermee_pendant_une_reponse() {
     Bac bac;
     auto verrou = std::make_shared<Verrou>();

@@ -42,6 +42,39 @@ TEST(Texte, blancs_unicode_retires_aux_deux_bouts) {
   for (const auto& c : cas) EXPECT_EQ(sans_blancs(c.entree), c.sortie) << c.entree;
 }
 
+TEST(Texte, mot_entier_entre_deux_caracteres_qui_ne_sont_ni_lettre_ni_chiffre) {
+  const struct {
+    const char* texte;
+    const char* mot;
+    bool attendu;
+  } cas[] = {
+      {"oui", "oui", true},
+      {"oui!", "oui", true},
+      {"d'accord, oui.", "oui", true},
+      {"oui-oui", "oui", true},
+      {"« oui »", "oui", true},
+      {"ah ouais oui", "oui", true},  // a later occurrence counts
+      {"je veux des nouilles", "oui", false},
+      {"parle-moi de louis xiv", "oui", false},
+      {"ouiii", "oui", false},
+      {"oui2", "oui", false},
+      {"2oui", "oui", false},
+      {"éoui", "oui", false},         // a letter of two bytes before
+      {"ouié", "oui", false},         // and after
+      {"ouiπ", "oui", false},         // any script's letters
+      {"oui\xcc\x81", "oui", false},  // a combining accent belongs to the word
+      {"oui😀", "oui", true},
+      {"\xff"
+       "oui\x80",
+       "oui", true},  // stray bytes are not letters
+      {"je confirme", "confirme", true},
+      {"confirmez", "confirme", false},
+      {"", "oui", false},
+      {"oui", "", false},
+  };
+  for (const auto& c : cas) EXPECT_EQ(text::contient_mot(c.texte, c.mot), c.attendu) << c.texte;
+}
+
 TEST(Texte, octets_au_hasard_ne_cassent_rien) {
   std::mt19937 gen(42);
   std::string s(10000, '\0');

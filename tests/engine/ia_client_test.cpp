@@ -212,6 +212,39 @@ TEST_F(IaClientTest, connexion_refusee_deux_fois) {
   EXPECT_EQ(TEXTE_IA_INJOIGNABLE, INJOIGNABLE);
 }
 
+// A valid answer longer than the client's bound fails its attempt like an
+// unreadable one; an answer well inside it still comes back whole.
+TEST_F(IaClientTest, reponse_au_dela_de_la_borne_echoue_comme_une_reponse_illisible) {
+  constexpr std::uint64_t MO = 1 << 20;
+  const struct {
+    const char* nom;
+    Comportement reponse;
+  } trop[] = {
+      {"64 Mo par morceaux", Comportement::contenu_geant(64 * MO)},
+      {"1 Go annoncé", Comportement::contenu_geant(1024 * MO, true)},
+      {"sans fin", Comportement::contenu_geant(peers::CorpsGeant::SANS_FIN)},
+  };
+  const IaClient c = client(2000ms, 2000ms);
+  for (const auto& t : trop) {
+    const std::size_t avant = peer.nombre_requetes();
+    peer.ajouter(t.reponse);
+    peer.ajouter(t.reponse);
+    // Compared, not printed: a failure must not print the giant answer.
+    const auto r = c.appeler_ia("Question");
+    EXPECT_TRUE(r == INJOIGNABLE) << t.nom << ": " << (r ? r->size() : 0) << " bytes";
+    EXPECT_EQ(peer.nombre_requetes() - avant, 2u)
+        << t.nom << ": the second attempt is made as for any failure";
+  }
+  // Two attempts at each of the three, stopped early: far less than even one whole 64 Mo body.
+  EXPECT_LT(peer.envoi_geant().octets, 64 * MO);
+
+  peer.ajouter(Comportement::contenu_geant(CORPS_MAX_IA / 2));
+  const auto longue = c.appeler_ia("Question");
+  ASSERT_TRUE(longue.has_value());
+  EXPECT_GT(longue->size(), CORPS_MAX_IA / 2 - 200);
+  EXPECT_EQ(longue->find_first_not_of('a'), std::string::npos);
+}
+
 TEST_F(IaClientTest, appels_simultanes) {
   peer.par_defaut(Comportement::contenu("ok").apres(50ms));
   const IaClient c = client(2000ms, 2000ms);

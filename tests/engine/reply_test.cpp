@@ -207,6 +207,44 @@ TEST(Moteur, sauvegarde_puis_restauration_avec_le_drapeau) {
   EXPECT_EQ(b.dire("backup"), "❌ Erreur de sauvegarde!");
 }
 
+// After the restore prompt only a whole confirmation word restores; a word
+// that merely holds one ("nouilles" holds "oui") goes on like any message.
+TEST(Moteur, la_restauration_ne_se_confirme_que_par_un_mot_entier) {
+  const struct {
+    const char* message;
+    bool restaure;
+  } cas[] = {
+      {"oui", true},
+      {"Oui !", true},
+      {"d'accord, oui", true},
+      {"je confirme", true},
+      {"CONFIRMER", true},
+      {"oui-oui", true},
+      {"je veux des nouilles", false},
+      {"parle-moi de louis xiv", false},
+      {"ouiii", false},
+      {"confirmez", false},
+      {"inconfirmable", false},
+      {"oui2", false},
+  };
+  Banc b;
+  std::filesystem::create_directories(b.dir / "app");
+  std::filesystem::create_directories(b.dir / "backup");
+  for (const auto& c : cas) {
+    std::ofstream(b.dir / "app" / "a.txt") << "actuel";
+    std::ofstream(b.dir / "backup" / "a.txt") << "sauvegarde";
+    ASSERT_EQ(b.dire("restaure"), INVITE);
+    const std::string reponse = b.dire(c.message);
+    EXPECT_EQ(reponse == "🔄 Nerio restauré depuis C:/NERIO! ✅", c.restaure) << c.message << " -> " << reponse;
+    EXPECT_EQ(lire_fichier(b.dir / "app" / "a.txt"), c.restaure ? "sauvegarde" : "actuel") << c.message;
+    EXPECT_FALSE(b.moteur.restauration_en_attente()) << c.message;
+  }
+  std::size_t restaurations = 0;
+  for (const auto& l : test::lignes_du_journal(b.dir / "data" / "security.log"))
+    restaurations += l == "RESTORE: Restauration confirmée";
+  EXPECT_EQ(restaurations, 6u);
+}
+
 TEST(Moteur, toute_autre_reponse_apres_l_invite_retire_le_drapeau) {
   struct Cas {
     const char* message;

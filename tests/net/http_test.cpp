@@ -13,7 +13,10 @@
 namespace nerio::net {
 
 void PrintTo(Issue issue, std::ostream* os) {
-  *os << (issue == Issue::Statut ? "Statut" : issue == Issue::DelaiDepasse ? "DelaiDepasse" : "Echec");
+  *os << (issue == Issue::Statut           ? "Statut"
+          : issue == Issue::DelaiDepasse   ? "DelaiDepasse"
+          : issue == Issue::TropVolumineux ? "TropVolumineux"
+                                           : "Echec");
 }
 
 namespace {
@@ -215,6 +218,60 @@ TEST(Http, un_saut_de_ligne_dans_un_entete_est_refuse_sans_rien_envoyer) {
     EXPECT_EQ(envoyer(r).issue, Issue::Echec);
   }
   EXPECT_EQ(serveur.vues(), 0);
+}
+
+// Against a peer that sends more than the client keeps: the transfer stops
+// soon after the bound (what the sockets had already buffered aside), the
+// kept body never passes it, and a body of exactly the bound still arrives.
+TEST(Http, un_corps_au_dela_de_sa_borne_arrete_le_transfert) {
+  constexpr std::size_t BORNE = 1 << 20;
+  constexpr std::uint64_t MO = 1 << 20;
+  struct Cas {
+    const char* nom;
+    peers::CorpsGeant corps;
+    Issue attendue;
+  };
+  const Cas cas[] = {
+      {"par morceaux, sans fin", {"", "x", "", peers::CorpsGeant::SANS_FIN}, Issue::TropVolumineux},
+      {"par morceaux, 256 Mo", {"", "x", "", 256 * MO}, Issue::TropVolumineux},
+      {"longueur annoncée de 1 Go", {"", "x", "", 1024 * MO, true}, Issue::TropVolumineux},
+      {"un octet de trop", {"", "x", "", BORNE + 1}, Issue::TropVolumineux},
+      {"un octet de trop, annoncé", {"", "x", "", BORNE + 1, true}, Issue::TropVolumineux},
+      {"exactement la borne", {"", "x", "", BORNE}, Issue::Statut},
+      {"exactement la borne, annoncée", {"", "x", "", BORNE, true}, Issue::Statut},
+  };
+  peers::ChatPeer peer;
+  for (const auto& c : cas) {
+    peer.ajouter(peers::Comportement::corps_geant(c.corps));
+    const std::uint64_t avant = peer.envoi_geant().octets;
+    Requete r = get(peer.base() + "/chat/completions");
+    r.methode = "POST";
+    r.corps_max = BORNE;
+    const Reponse rep = envoyer(r);
+    EXPECT_EQ(rep.issue, c.attendue) << c.nom << ": " << rep.erreur;
+    if (c.attendue == Issue::Statut) {
+      EXPECT_EQ(rep.corps, std::string(BORNE, 'x')) << c.nom;
+      continue;
+    }
+    EXPECT_THAT(rep.erreur, ::testing::HasSubstr("trop volumineuse")) << c.nom;
+    EXPECT_TRUE(rep.corps.empty()) << c.nom;
+    // Loopback buffers hold a few megabytes at most; the sender must not get far past them.
+    const std::uint64_t envoyes = peer.envoi_geant().octets - avant;
+    EXPECT_LT(envoyes, 48 * MO) << c.nom;
+  }
+}
+
+TEST(Http, des_en_tetes_sans_fin_sont_refuses) {
+  peers::EcouteurTcp ecouteur;
+  std::string reponse = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n";
+  const std::string ligne = "X-Remplissage: " + std::string(200, 'h') + "\r\n";
+  while (reponse.size() < 2 * ENTETES_MAX) reponse += ligne;
+  reponse += "\r\nok";
+  // Long enough to read the request first, so closing sends no reset.
+  ecouteur.par_defaut(peers::EcouteurTcp::Action::retenir(50ms, reponse));
+  const Reponse rep = envoyer(get(ecouteur.adresse("/")));
+  EXPECT_EQ(rep.issue, Issue::TropVolumineux) << rep.erreur;
+  EXPECT_THAT(rep.erreur, ::testing::HasSubstr("en-têtes"));
 }
 
 TEST(Http, beaucoup_de_fils_a_la_fois) {

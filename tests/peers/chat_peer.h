@@ -27,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+#include "peers/corps_geant.h"
+
 #ifdef _WIN32
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -99,8 +101,13 @@ inline void reinitialiser(Socket s) {
 }
 
 inline void envoyer_tout(Socket s, std::string_view donnees) {
+#ifdef MSG_NOSIGNAL
+  constexpr int DRAPEAUX = MSG_NOSIGNAL;  // a client that hung up must not kill the test with SIGPIPE
+#else
+  constexpr int DRAPEAUX = 0;
+#endif
   while (!donnees.empty()) {
-    const auto n = ::send(s, donnees.data(), static_cast<int>(donnees.size()), 0);
+    const auto n = ::send(s, donnees.data(), static_cast<int>(donnees.size()), DRAPEAUX);
     if (n <= 0) return;
     donnees.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -170,11 +177,12 @@ class ServeurHttpLocal {
 // ---------------------------------------------------------------------------
 // What the chat peer does with one request.
 struct Comportement {
-  enum class Genre { Contenu, ContenuNul, Statut, PasJson, ChoixVides };
+  enum class Genre { Contenu, ContenuNul, Statut, PasJson, ChoixVides, Geant };
   Genre genre = Genre::Contenu;
   std::string texte;  // the content (Contenu) or the whole body (Statut, PasJson)
   int statut = 200;
   std::chrono::milliseconds silence{0};  // said nothing for this long before answering
+  CorpsGeant geant{};                    // Geant: the body, made while it is sent
 
   static Comportement contenu(std::string c) { return {Genre::Contenu, std::move(c), 200, {}}; }
   static Comportement contenu_nul() { return {Genre::ContenuNul, {}, 200, {}}; }
@@ -186,6 +194,19 @@ struct Comportement {
     return {Genre::PasJson, std::move(corps), 200, {}};
   }
   static Comportement choix_vides() { return {Genre::ChoixVides, {}, 200, {}}; }
+  static Comportement corps_geant(CorpsGeant corps) {
+    Comportement c{Genre::Geant, {}, 200, {}};
+    c.geant = std::move(corps);
+    return c;
+  }
+  // A 200 answer of `taille` bytes in all whose content is 'a' repeated: a
+  // valid answer once whole, so only a bound on the body can refuse it.
+  // CorpsGeant::SANS_FIN: the content never ends.
+  static Comportement contenu_geant(std::uint64_t taille, bool longueur_annoncee = false) {
+    return corps_geant(
+        CorpsGeant{R"({"id":"chatcmpl-peer","choices":[{"index":0,"message":{"role":"assistant","content":")",
+                   "a", R"("},"finish_reason":"stop"}]})", taille, longueur_annoncee});
+  }
   Comportement apres(std::chrono::milliseconds duree) const {
     Comportement c = *this;
     c.silence = duree;
@@ -268,6 +289,8 @@ class ChatPeer {
     std::lock_guard lock(mutex_);
     return recues_.size();
   }
+  // Bytes of every giant body sent so far.
+  const CompteurEnvoi& envoi_geant() const { return *envoi_geant_; }
 
   static std::string reponse_json(const Comportement& c, const std::string& modele) {
     nlohmann::ordered_json corps;
@@ -327,6 +350,10 @@ class ChatPeer {
         res.status = 200;
         res.set_content(c.texte, "text/html");
         break;
+      case Comportement::Genre::Geant:
+        res.status = c.statut;
+        servir_corps_geant(res, c.geant, envoi_geant_, &local_.arret);
+        break;
       default: {
         const auto demande = nlohmann::json::parse(req.body, nullptr, false);
         std::string modele = "mimo-v2.5";
@@ -343,6 +370,7 @@ class ChatPeer {
   Comportement defaut_ = Comportement::contenu("Bonjour, je suis le pair de test.");
   std::vector<RequeteRecue> recues_;
   std::optional<PortFerme> ferme_;
+  std::shared_ptr<CompteurEnvoi> envoi_geant_ = std::make_shared<CompteurEnvoi>();
   ServeurHttpLocal local_;  // last: stopped before the members above go away
 };
 

@@ -83,13 +83,14 @@ struct Depot {
 
 // What the peer does with one request.
 struct ComportementGithub {
-  enum class Genre { Recherche, Items, Statut, LimiteDebit, Corps };
+  enum class Genre { Recherche, Items, Statut, LimiteDebit, Corps, Geant };
   Genre genre = Genre::Recherche;
   std::vector<nlohmann::ordered_json> items;  // Items: the elements, as they are
   std::string corps;                          // Statut, Corps: the whole body
   std::string type_contenu = "application/json; charset=utf-8";
   int statut = 200;
   std::chrono::milliseconds silence{0};  // says nothing for this long before answering
+  CorpsGeant geant{};                    // Geant: the body, made while it is sent
 
   // Searches the catalogue like the service.
   static ComportementGithub recherche() { return {}; }
@@ -133,6 +134,18 @@ struct ComportementGithub {
     c.genre = Genre::Corps;
     c.corps = std::move(corps);
     c.type_contenu = std::move(type);
+    return c;
+  }
+  // A 200 answer of `taille` bytes in all: one valid repository whose
+  // description is 'a' repeated, so only a bound on the body can refuse it.
+  // CorpsGeant::SANS_FIN: the description never ends.
+  static ComportementGithub corps_geant(std::uint64_t taille, bool longueur_annoncee = false) {
+    ComportementGithub c;
+    c.genre = Genre::Geant;
+    c.geant = CorpsGeant{
+        R"({"total_count":1,"incomplete_results":false,"items":[{"name":"geant","full_name":"peer/geant",)"
+        R"("html_url":"https://github.com/peer/geant","stargazers_count":1,"language":"C++","description":")",
+        "a", R"("}]})", taille, longueur_annoncee};
     return c;
   }
   static ComportementGithub pas_json(std::string corps = "<html><body>Unicorn! Bad gateway</body></html>") {
@@ -210,6 +223,8 @@ class GithubPeer {
     std::lock_guard lock(mutex_);
     return recues_.size();
   }
+  // Bytes of every giant body sent so far.
+  const CompteurEnvoi& envoi_geant() const { return *envoi_geant_; }
 
   // Form decoding, as the service reads a query: %XX and '+' for a blank.
   static std::string decoder(std::string_view s) {
@@ -348,6 +363,10 @@ class GithubPeer {
         res.status = 200;
         res.set_content(c.corps, c.type_contenu);
         return;
+      case ComportementGithub::Genre::Geant:
+        res.status = 200;
+        servir_corps_geant(res, c.geant, envoi_geant_, &local_.arret);
+        return;
       case ComportementGithub::Genre::Items: {
         const auto n = c.items.size();
         res.status = 200;
@@ -386,6 +405,7 @@ class GithubPeer {
   ComportementGithub defaut_ = ComportementGithub::recherche();
   std::vector<RequeteGithub> recues_;
   std::optional<PortFerme> ferme_;
+  std::shared_ptr<CompteurEnvoi> envoi_geant_ = std::make_shared<CompteurEnvoi>();
   ServeurHttpLocal local_;  // last: stopped before the members above go away
 };
 

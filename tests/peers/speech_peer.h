@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "peers/corps_geant.h"
+
 namespace nerio::peers {
 
 // What the peer made of one request.
@@ -133,6 +135,7 @@ class SpeechPeer {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   ~SpeechPeer() {
+    arret_ = true;
     serveur_.stop();
     if (fil_.joinable()) fil_.join();
   }
@@ -152,6 +155,15 @@ class SpeechPeer {
     statut_force_ = statut;
     corps_force_ = std::move(corps);
   }
+  // Answers every request with a 200 of `taille` bytes in all, a transcript
+  // of 'a' repeated: recognised text once whole, so only a bound on the body
+  // can refuse it. CorpsGeant::SANS_FIN: it never ends.
+  void repondre_geant(std::uint64_t taille) {
+    std::lock_guard lock(mutex_);
+    geant_ = CorpsGeant{R"({"results":[{"alternatives":[{"confidence":0.9,"transcript":")", "a",
+                        R"("}],"languageCode":"fr-FR"}]})", taille};
+  }
+  const CompteurEnvoi& envoi_geant() const { return *envoi_geant_; }
   void retarder(std::chrono::milliseconds delai) {
     std::lock_guard lock(mutex_);
     delai_ = delai;
@@ -176,8 +188,10 @@ class SpeechPeer {
     std::string locale_attendue;
     std::optional<int> statut;
     std::string corps_force;
+    std::optional<CorpsGeant> geant;
     {
       std::lock_guard lock(mutex_);
+      geant = geant_;
       delai = delai_;
       locale_attendue = locale_;
       if (statut_force_ != 0) statut = statut_force_;
@@ -192,6 +206,10 @@ class SpeechPeer {
     {
       std::lock_guard lock(mutex_);
       requetes_.push_back(r);
+    }
+    if (geant) {
+      servir_corps_geant(rep, *geant, envoi_geant_, &arret_);
+      return;
     }
     if (statut) {
       rep.status = *statut;
@@ -254,6 +272,9 @@ class SpeechPeer {
   int statut_force_ = 0;
   std::string corps_force_;
   std::chrono::milliseconds delai_{0};
+  std::optional<CorpsGeant> geant_;
+  std::shared_ptr<CompteurEnvoi> envoi_geant_ = std::make_shared<CompteurEnvoi>();
+  std::atomic<bool> arret_{false};
   std::vector<RequeteParole> requetes_;
   httplib::Server serveur_;
   int port_ = 0;

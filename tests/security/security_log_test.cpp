@@ -52,14 +52,47 @@ TEST(SecurityLog, ligne_datee_evenement_et_details_avec_fin_de_ligne) {
   }
 }
 
-TEST(SecurityLog, details_ecrits_tels_quels_meme_avec_une_fin_de_ligne) {
+// A message holding a line break must not forge a second, real-looking line,
+// and escape sequences must not reach a terminal that shows the log.
+TEST(SecurityLog, un_evenement_une_ligne_caracteres_de_controle_echappes) {
+  const std::pair<std::string, std::string> cas[] = {
+      {"1=1\n[2020-01-01 00:00:00] INIT: Clé API chargée: sk-a****bcde",
+       "1=1\\n[2020-01-01 00:00:00] INIT: Clé API chargée: sk-a****bcde"},
+      {"a\r\nb\rc\td", "a\\r\\nb\\rc\\td"},
+      {"\x1b[2J\x1b]0;titre\x07 fin", "\\x1b[2J\\x1b]0;titre\\x07 fin"},
+      {std::string("nul\0bs\x08\x7f", 8), "nul\\x00bs\\x08\\x7f"},
+      // C1 controls (NEL, CSI) and the Unicode line and paragraph separators.
+      {"a\u0085b\u009b31mc\u2028d\u2029e", "a\\u0085b\\u009b31mc\\u2028d\\u2029e"},
+      // Bytes that are not UTF-8, a lone 0x9b among them, keep the file UTF-8.
+      {"x\xc3(y\x9bz\xff", "x\\xc3(y\\x9bz\\xff"},
+      // Everything else as it is: accents, emoji, arrows, quotes, backslashes.
+      {"E:/quorvel-main → C:/NERIO 🔒 « é » \"q\" \\n", "E:/quorvel-main → C:/NERIO 🔒 « é » \"q\" \\n"},
+  };
   test::TempDir dir;
   SecurityLog journal(dir / "security.log");
-  journal.log_securite("ERROR", "ligne un\nligne \"deux\"\t\\");
+  for (const auto& [details, attendu] : cas) {
+    EXPECT_EQ(echapper_controles(details), attendu);
+    journal.log_securite("INJECTION", "Tentative détectée: " + details);
+  }
+  journal.log_securite("ERR\nOR", "x");
   const std::string texte = contenu(journal.fichier());
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(texte, m, PREFIXE));
-  EXPECT_EQ(texte.substr(m.length(0)), "ERROR: ligne un\nligne \"deux\"\t\\" + std::string(fin_de_ligne()));
+  const std::string fin(fin_de_ligne());
+  std::vector<std::string> lignes;
+  for (std::size_t pos = 0; pos < texte.size();) {
+    const auto k = texte.find(fin, pos);
+    ASSERT_NE(k, std::string::npos);
+    lignes.push_back(texte.substr(pos, k - pos));
+    pos = k + fin.size();
+  }
+  ASSERT_EQ(lignes.size(), std::size(cas) + 1);
+  for (std::size_t i = 0; i < lignes.size(); ++i) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(lignes[i], m, PREFIXE)) << lignes[i];
+    const std::string attendu =
+        i < std::size(cas) ? "INJECTION: Tentative détectée: " + cas[i].second : "ERR\\nOR: x";
+    EXPECT_EQ(lignes[i].substr(m.length(0)), attendu);
+    EXPECT_EQ(lignes[i].find_first_of("\r\n\x1b"), std::string::npos) << lignes[i];
+  }
 }
 
 TEST(SecurityLog, ajoute_sans_effacer_ce_qui_existe) {

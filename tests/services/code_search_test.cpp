@@ -247,6 +247,35 @@ TEST_F(CodeSearchTest, toute_panne_donne_une_liste_vide_et_une_ligne_console) {
   EXPECT_EQ(peer.nombre_requetes(), std::size(cas)) << "no retry";
 }
 
+// A valid page longer than the search's bound fails like an unreadable one;
+// one well inside it is read.
+TEST_F(CodeSearchTest, reponse_au_dela_de_la_borne_liste_vide_et_raison_en_console) {
+  constexpr std::uint64_t MO = 1 << 20;
+  const struct {
+    const char* nom;
+    ComportementGithub reponse;
+  } trop[] = {
+      {"64 Mo par morceaux", ComportementGithub::corps_geant(64 * MO)},
+      {"1 Go annoncé", ComportementGithub::corps_geant(1024 * MO, true)},
+      {"sans fin", ComportementGithub::corps_geant(peers::CorpsGeant::SANS_FIN)},
+  };
+  for (const auto& t : trop) {
+    peer.ajouter(t.reponse);
+    // Sizes only: a failure must not print the giant description.
+    EXPECT_EQ(chercher_code_github("geant", 5, options()).size(), 0u) << t.nom;
+    const auto lignes = lignes_console();
+    ASSERT_EQ(lignes.size(), 1u) << t.nom;
+    EXPECT_THAT(lignes[0], StartsWith(ERREUR + "réponse trop volumineuse")) << t.nom;
+  }
+  EXPECT_LT(peer.envoi_geant().octets, 64 * MO);
+
+  peer.ajouter(ComportementGithub::corps_geant(CORPS_MAX_GITHUB / 2));
+  const auto lus = chercher_code_github("geant", 5, options());
+  ASSERT_EQ(lus.size(), 1u);
+  EXPECT_EQ(lus[0].titre, "geant");
+  EXPECT_GT(lus[0].description.size(), CORPS_MAX_GITHUB / 2 - 400);
+}
+
 TEST_F(CodeSearchTest, sans_connexion_liste_vide_et_raison_du_client) {
   peers::PortSature sature;
   const std::string adresses[] = {peer.adresse_refusee(), sature.adresse("")};

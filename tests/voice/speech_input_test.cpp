@@ -230,6 +230,22 @@ TEST_F(Client, chaque_echec_donne_rien) {
   EXPECT_EQ(reconnaitre_phrase(phrase_, F, "fr-FR", injoignable), std::nullopt);
 }
 
+// A transcript past the client's bound recognises nothing; the transfer
+// stops soon after it, whatever the peer goes on sending.
+TEST_F(Client, reponse_au_dela_de_la_borne_donne_rien) {
+  constexpr std::uint64_t MO = 1 << 20;
+  for (const std::uint64_t taille : {std::uint64_t{64} * MO, peers::CorpsGeant::SANS_FIN}) {
+    pair_.repondre_geant(taille);
+    const auto t = reconnaitre_phrase(phrase_, F, "fr-FR", options());
+    EXPECT_FALSE(t.has_value()) << taille << ": " << (t ? t->size() : 0) << " bytes";
+  }
+  EXPECT_LT(pair_.envoi_geant().octets, 64 * MO);
+  pair_.repondre_geant(CORPS_MAX_RECONNAISSANCE / 2);
+  const auto t = reconnaitre_phrase(phrase_, F, "fr-FR", options());
+  ASSERT_TRUE(t.has_value());
+  EXPECT_GT(t->size(), CORPS_MAX_RECONNAISSANCE / 2 - 200);
+}
+
 // ------------------------------------------------------------------ options
 
 TEST(OptionsEcoute, depuis_l_environnement) {
