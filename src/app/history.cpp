@@ -21,10 +21,7 @@ std::string champ_texte(const Json& objet, const char* cle) {
   return it->dump();
 }
 
-}  // namespace
-
-std::vector<Conversation> depuis_texte(std::string_view octets) {
-  const Json racine = Json::parse(octets.begin(), octets.end(), nullptr, false);
+std::vector<Conversation> depuis_json(const Json& racine) {
   std::vector<Conversation> out;
   if (!racine.is_array()) return out;
   out.reserve(racine.size());
@@ -47,7 +44,14 @@ std::vector<Conversation> depuis_texte(std::string_view octets) {
   return out;
 }
 
+}  // namespace
+
+std::vector<Conversation> depuis_texte(std::string_view octets) {
+  return depuis_json(analyser_json(octets));
+}
+
 std::vector<Conversation> charger_conversations(const std::filesystem::path& fichier) {
+  nettoyer_temporaires(fichier);
   const auto octets = lire_fichier(fichier);
   if (!octets) return {};
   return depuis_texte(*octets);
@@ -79,7 +83,29 @@ std::string en_texte(const std::vector<Conversation>& conversations, std::size_t
 
 void sauver_conversations(const std::filesystem::path& fichier,
                           const std::vector<Conversation>& conversations) {
-  ecrire_fichier_atomique(fichier, en_texte(conversations));
+  const std::string texte = en_texte(conversations);
+  FichierPartage(fichier).ecrire(texte);
+}
+
+std::vector<Conversation> modifier_conversations(const std::filesystem::path& fichier,
+                                                 const std::vector<Conversation>& memoire,
+                                                 const Changement& changement) {
+  const FichierPartage partage(fichier);
+  std::vector<Conversation> liste;
+  const auto octets = partage.lire();
+  const Json racine = octets ? analyser_json(*octets) : Json(Json::value_t::discarded);
+  if (racine.is_array()) {
+    liste = depuis_json(racine);
+    for (const Conversation& c : memoire) {
+      const bool sur_disque =
+          std::any_of(liste.begin(), liste.end(), [&](const Conversation& d) { return d.id == c.id; });
+      if (!sur_disque) liste.push_back(c);
+    }
+  } else {
+    liste = memoire;
+  }
+  if (changement(liste)) partage.ecrire(en_texte(liste));
+  return liste;
 }
 
 std::string titre_depuis_message(std::string_view texte) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,27 +23,46 @@ struct MessageConversation {
   std::string role;  // "user" or "assistant"
   std::string texte;
   std::string heure;  // "%H:%M"
+  bool operator==(const MessageConversation&) const = default;
 };
 
 struct Conversation {
   std::string id;                    // "%Y%m%d%H%M%S" + 6 digits of microseconds
   std::optional<std::string> titre;  // absent only in a hand-edited file
   std::vector<MessageConversation> messages;
+  bool operator==(const Conversation&) const = default;
 };
 
-// The records of a file's text: empty unless the text is a JSON array.
-// Entries that are not objects are skipped; missing fields read as empty.
+// The records of a file's text: empty unless the text is a JSON array (not
+// nested deeper than the JSON bound). Entries that are not objects are
+// skipped; missing fields read as empty.
 std::vector<Conversation> depuis_texte(std::string_view octets);
-// Missing or unreadable file: no conversation.
+// Missing or unreadable file: no conversation. Temporary files left by a
+// writer that was killed are removed.
 std::vector<Conversation> charger_conversations(const std::filesystem::path& fichier);
 
 // The file's exact text for the first `max` conversations: UTF-8 as itself,
 // two-space indent, the platform's line ends, nothing after the bracket.
 std::string en_texte(const std::vector<Conversation>& conversations, std::size_t max = MAX_FICHIER);
-// Writes through a temporary file and an atomic rename. Throws
-// std::system_error when the file cannot be written (the old one stays).
+// Writes through a temporary file and an atomic rename, holding the file's
+// lock. Throws std::system_error when the file cannot be written (the old one
+// stays).
 void sauver_conversations(const std::filesystem::path& fichier,
                           const std::vector<Conversation>& conversations);
+
+// One change to the history (a new conversation, a stored message); true
+// when it changed something.
+using Changement = std::function<bool(std::vector<Conversation>&)>;
+// Under the file's lock, applies the change to the history as it is on disk,
+// so a conversation or message another window stored meanwhile is kept: the
+// file's conversations, then those of `memoire` the file no longer holds (the
+// cap dropped them; memory is not bounded). A file that cannot be used is
+// replaced by `memoire` with the change. Writes the first 30 and returns the
+// whole list for the caller to adopt. Throws std::system_error when the file
+// cannot be written; the caller's list is then to stay as it was.
+std::vector<Conversation> modifier_conversations(const std::filesystem::path& fichier,
+                                                 const std::vector<Conversation>& memoire,
+                                                 const Changement& changement);
 
 // Title from a first user message: trimmed, line breaks as spaces, first 28
 // characters; "Nouvelle conversation" when nothing is left.

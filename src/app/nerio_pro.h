@@ -64,7 +64,10 @@ class NerioPro : public QWidget {
   // absent only when it could not be saved.
   std::optional<std::string> _conversation_courante();
   std::vector<historique::Conversation> _charger_conversations() const;
-  bool _sauver_conversations();  // false (and a console line) when the file cannot be written
+  // Applies one change to the stored history (as it is on disk) and adopts the
+  // result; false (and a console line) when the file cannot be written, the
+  // list then left as it was.
+  bool _sauver_conversations(const historique::Changement& changement);
   void afficher_historique_sidebar();
 
   // Chat exchange.

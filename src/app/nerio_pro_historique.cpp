@@ -41,9 +41,10 @@ std::vector<historique::Conversation> NerioPro::_charger_conversations() const {
   return historique::charger_conversations(services_.chemins.conversations_file());
 }
 
-bool NerioPro::_sauver_conversations() {
+bool NerioPro::_sauver_conversations(const historique::Changement& changement) {
   try {
-    historique::sauver_conversations(services_.chemins.conversations_file(), conversations);
+    conversations =
+        historique::modifier_conversations(services_.chemins.conversations_file(), conversations, changement);
     return true;
   } catch (const std::exception& e) {
     console_ligne(std::string("❌ Historique non sauvegardé: ") + e.what());
@@ -63,17 +64,18 @@ void NerioPro::afficher_historique_sidebar() {
 
 void NerioPro::nouvelle_conversation(bool afficher_message) {
   activites.clear();
-  historique::Conversation c;
-  c.id = historique::nouvel_id(std::chrono::system_clock::now(), conversations);
-  c.titre = std::string(historique::TITRE_NOUVEAU);
-  const auto ancien_id = conversation_id;
-  conversations.insert(conversations.begin(), std::move(c));
-  conversation_id = conversations.front().id;
-  if (!_sauver_conversations()) {
-    // The list stays as it was; the feed is still emptied, as asked.
-    conversations.erase(conversations.begin());
-    conversation_id = ancien_id;
-  }
+  std::string id;
+  const auto maintenant = std::chrono::system_clock::now();
+  // On failure the list and the current conversation stay as they were; the
+  // feed is still emptied, as asked.
+  const bool sauve = _sauver_conversations([&](std::vector<historique::Conversation>& liste) {
+    historique::Conversation c;
+    c.id = id = historique::nouvel_id(maintenant, liste);
+    c.titre = std::string(historique::TITRE_NOUVEAU);
+    liste.insert(liste.begin(), std::move(c));
+    return true;
+  });
+  if (sauve) conversation_id = id;
   afficher_historique_sidebar();
   afficher_activites();
   changer_page(QStringLiteral("accueil"));
@@ -120,18 +122,19 @@ void NerioPro::_memoriser_message(const std::string& role, const std::string& te
 
 void NerioPro::_memoriser_message_dans(const std::string& id, const std::string& role,
                                        const std::string& texte) {
-  const auto it = std::find_if(conversations.begin(), conversations.end(),
-                               [&](const historique::Conversation& c) { return c.id == id; });
-  if (it == conversations.end()) return;
-  const auto ancien_titre = it->titre;
-  it->messages.push_back({role, texte, format_heure_locale("%H:%M")});
-  if (role == "user" && it->titre && *it->titre == historique::TITRE_NOUVEAU) {
-    it->titre = historique::titre_depuis_message(texte);
-  }
-  if (!_sauver_conversations()) {
-    it->messages.pop_back();
-    it->titre = ancien_titre;
-  }
+  const std::string heure = format_heure_locale("%H:%M");
+  // Stored in the conversation as the file holds it now, with whatever another
+  // window added to it; on failure the list stays as it was.
+  _sauver_conversations([&](std::vector<historique::Conversation>& liste) {
+    const auto it = std::find_if(liste.begin(), liste.end(),
+                                 [&](const historique::Conversation& c) { return c.id == id; });
+    if (it == liste.end()) return false;
+    it->messages.push_back({role, texte, heure});
+    if (role == "user" && it->titre && *it->titre == historique::TITRE_NOUVEAU) {
+      it->titre = historique::titre_depuis_message(texte);
+    }
+    return true;
+  });
   afficher_historique_sidebar();
 }
 

@@ -52,7 +52,7 @@ struct Sortie {
 int executer(const Options& o, nerio::Noyau& noyau, Sortie& sortie) {
   if (o.reglage) {
     const auto& [cle, valeur] = *o.reglage;
-    return noyau.settings.modifier_config(cle, nerio::valeur_depuis_argument(valeur)) ? 0 : 1;
+    return noyau.settings.modifier_config(cle, valeur) ? 0 : 1;
   }
   if (o.ecouter) {
     nerio::SpeechInput micro(noyau.settings, nerio::SpeechInput::options_depuis_env());
@@ -93,9 +93,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const auto analyse = nerio::cli::analyser(args);
   if (!analyse.erreur.empty()) {
-    std::cerr << analyse.erreur << "\n" << nerio::cli::USAGE;
+    std::cerr << analyse.erreur << "\n" << (analyse.montrer_usage ? nerio::cli::USAGE : "");
     return 2;
   }
+  if (!analyse.avertissement.empty()) std::cerr << analyse.avertissement << "\n";
   if (analyse.options.aide) {
     std::cout << nerio::cli::USAGE;
     return 0;

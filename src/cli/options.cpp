@@ -2,21 +2,37 @@
 
 namespace nerio::cli {
 
+namespace {
+
+Analyse refus(std::string erreur, bool montrer_usage = true) {
+  Analyse a;
+  a.erreur = std::move(erreur);
+  a.montrer_usage = montrer_usage;
+  return a;
+}
+
+}  // namespace
+
 Analyse analyser(const std::vector<std::string>& args) {
   Analyse a;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "-m" || arg == "--message") {
-      if (i + 1 >= args.size()) return {{}, "-m attend un message"};
+      if (i + 1 >= args.size()) return refus("-m attend un message");
       a.options.message = args[++i];
     } else if (arg == "--json") {
       a.options.json = true;
     } else if (arg == "--set") {
-      if (i + 1 >= args.size()) return {{}, "--set attend cle=valeur"};
+      if (i + 1 >= args.size()) return refus("--set attend cle=valeur");
       const std::string& v = args[++i];
       const auto egal = v.find('=');
-      if (egal == std::string::npos || egal == 0) return {{}, "--set attend cle=valeur"};
-      a.options.reglage = std::make_pair(v.substr(0, egal), v.substr(egal + 1));
+      if (egal == std::string::npos || egal == 0) return refus("--set attend cle=valeur");
+      std::string cle = v.substr(0, egal);
+      // Checked here, so a refused value leaves every file untouched.
+      auto lu = valeur_pour_reglage(cle, std::string_view(v).substr(egal + 1));
+      if (!lu.valeur) return refus("❌ " + lu.erreur, false);
+      a.options.reglage = std::make_pair(std::move(cle), std::move(*lu.valeur));
+      a.avertissement = std::move(lu.avertissement);
     } else if (arg == "--speak") {
       a.options.parler = true;
     } else if (arg == "--listen") {
@@ -24,7 +40,7 @@ Analyse analyser(const std::vector<std::string>& args) {
     } else if (arg == "-h" || arg == "--help") {
       a.options.aide = true;
     } else {
-      return {{}, "option inconnue: " + arg};
+      return refus("option inconnue: " + arg);
     }
   }
   return a;

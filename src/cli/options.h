@@ -5,20 +5,24 @@
 #include <utility>
 #include <vector>
 
+#include "core/settings.h"
+
 namespace nerio::cli {
 
 struct Options {
-  std::optional<std::string> message;                          // -m
-  bool json = false;                                           // --json
-  std::optional<std::pair<std::string, std::string>> reglage;  // --set cle=valeur
-  bool parler = false;                                         // --speak
-  bool ecouter = false;                                        // --listen
+  std::optional<std::string> message;                     // -m
+  bool json = false;                                      // --json
+  std::optional<std::pair<std::string, Valeur>> reglage;  // --set cle=valeur, checked
+  bool parler = false;                                    // --speak
+  bool ecouter = false;                                   // --listen
   bool aide = false;
 };
 
 struct Analyse {
   Options options;
-  std::string erreur;  // empty when the arguments are valid
+  std::string erreur;         // empty when the arguments are valid
+  bool montrer_usage = true;  // false when only a value was refused
+  std::string avertissement;  // one line for standard error, or empty
 };
 
 Analyse analyser(const std::vector<std::string>& args);

@@ -1,18 +1,16 @@
 #include "core/json_file.h"
 
-#include "core/path_text.h"
-
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <fcntl.h>
+#include "core/path_text.h"
+
+#ifndef _WIN32
 #include <unistd.h>
 #endif
 
@@ -39,6 +37,30 @@ std::string avec_fins_de_ligne(std::string_view texte) {
   return out;
 }
 
+std::size_t profondeur_json(std::string_view texte, std::size_t plafond) {
+  std::size_t niveau = 0;
+  std::size_t plus_profond = 0;
+  bool dans_chaine = false;
+  for (std::size_t i = 0; i < texte.size(); ++i) {
+    const char ch = texte[i];
+    if (dans_chaine) {
+      if (ch == '\\') {
+        ++i;  // the escaped character cannot end the string
+      } else if (ch == '"') {
+        dans_chaine = false;
+      }
+    } else if (ch == '"') {
+      dans_chaine = true;
+    } else if (ch == '[' || ch == '{') {
+      if (++niveau > plus_profond) plus_profond = niveau;
+      if (plus_profond > plafond) return plus_profond;
+    } else if ((ch == ']' || ch == '}') && niveau > 0) {
+      --niveau;
+    }
+  }
+  return plus_profond;
+}
+
 std::optional<std::string> lire_fichier(const std::filesystem::path& chemin) {
   std::ifstream in(chemin, std::ios::binary);
   if (!in) return std::nullopt;
@@ -54,21 +76,57 @@ namespace {
   throw std::system_error(err ? err : EIO, std::generic_category(), quoi + " " + utf8(chemin));
 }
 
+std::string prefixe_temporaire(const std::filesystem::path& chemin) {
+  return utf8(chemin.filename()) + ".tmp";
+}
+
+// "<name>.tmp<n>.<pid>": unique within the process by the counter, between
+// processes by the id, which also tells a later start whether the writer is gone.
 std::filesystem::path nom_temporaire(const std::filesystem::path& chemin) {
   static std::atomic<unsigned> compteur{0};
-  auto nom = utf8(chemin.filename()) + ".tmp" + std::to_string(compteur.fetch_add(1));
-#ifndef _WIN32
-  nom += "." + std::to_string(::getpid());
-#endif
+  const auto nom = prefixe_temporaire(chemin) + std::to_string(compteur.fetch_add(1)) + "." +
+                   std::to_string(platform::id_processus());
   return chemin.parent_path() / chemin_utf8(nom);
 }
 
-}  // namespace
+// The writer's process id of a temporary file of `prefixe`, or nothing when
+// the name is not one of ours.
+std::optional<std::uint64_t> processus_du_temporaire(std::string_view nom, std::string_view prefixe) {
+  if (nom.substr(0, prefixe.size()) != prefixe) return std::nullopt;
+  nom.remove_prefix(prefixe.size());
+  const auto point = nom.find('.');
+  if (point == 0 || point == std::string_view::npos || point + 1 == nom.size()) return std::nullopt;
+  for (std::size_t i = 0; i < nom.size(); ++i) {
+    if (i != point && (nom[i] < '0' || nom[i] > '9')) return std::nullopt;
+  }
+  std::uint64_t id = 0;
+  const auto fin = nom.data() + nom.size();
+  if (std::from_chars(nom.data() + point + 1, fin, id).ptr != fin) return std::nullopt;
+  return id;
+}
 
-void ecrire_fichier_atomique(const std::filesystem::path& chemin, std::string_view octets) {
+enum class Restes { processus_disparus, tous };
+
+void nettoyer(const std::filesystem::path& chemin, Restes quels) {
+  const auto dossier = chemin.parent_path().empty() ? std::filesystem::path(".") : chemin.parent_path();
+  const std::string prefixe = prefixe_temporaire(chemin);
+  std::error_code ec;
+  std::filesystem::directory_iterator it(dossier, ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    const auto id = processus_du_temporaire(utf8(it->path().filename()), prefixe);
+    if (!id) continue;
+    if (quels == Restes::tous || !platform::processus_existe(*id)) {
+      std::error_code ignore;
+      std::filesystem::remove(it->path(), ignore);
+    }
+  }
+}
+
+void ecrire_atomique(const std::filesystem::path& chemin, std::string_view octets, Restes restes) {
   std::error_code ec;
   if (!chemin.parent_path().empty()) std::filesystem::create_directories(chemin.parent_path(), ec);
   if (ec) echec("création du dossier de", chemin, ec.value());
+  nettoyer(chemin, restes);
   const auto tmp = nom_temporaire(chemin);
   {
     std::FILE* f = nullptr;
@@ -95,6 +153,40 @@ void ecrire_fichier_atomique(const std::filesystem::path& chemin, std::string_vi
     std::filesystem::remove(tmp, ignore);
     echec("remplacement de", chemin, ec.value());
   }
+}
+
+std::filesystem::path chemin_du_verrou(const std::filesystem::path& chemin) {
+  std::error_code ec;
+  if (!chemin.parent_path().empty()) std::filesystem::create_directories(chemin.parent_path(), ec);
+  if (ec) echec("création du dossier de", chemin, ec.value());
+  auto verrou = chemin;
+  verrou += ".lock";
+  return verrou;
+}
+
+platform::VerrouFichier verrouiller(const std::filesystem::path& chemin) {
+  try {
+    return platform::VerrouFichier(chemin_du_verrou(chemin));
+  } catch (const std::system_error& e) {
+    throw std::system_error(e.code(), "verrouillage de " + utf8(chemin));
+  }
+}
+
+}  // namespace
+
+void ecrire_fichier_atomique(const std::filesystem::path& chemin, std::string_view octets) {
+  ecrire_atomique(chemin, octets, Restes::processus_disparus);
+}
+
+void nettoyer_temporaires(const std::filesystem::path& chemin) {
+  nettoyer(chemin, Restes::processus_disparus);
+}
+
+FichierPartage::FichierPartage(std::filesystem::path chemin)
+    : chemin_(std::move(chemin)), verrou_(verrouiller(chemin_)) {}
+
+void FichierPartage::ecrire(std::string_view octets) const {
+  ecrire_atomique(chemin_, octets, Restes::tous);
 }
 
 void ajouter_au_fichier(const std::filesystem::path& chemin, std::string_view octets) {

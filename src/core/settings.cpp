@@ -10,6 +10,26 @@
 
 namespace nerio {
 
+const std::array<Reglage, 19> REGLAGES = {{
+    {"voix_active", TypeReglage::booleen},    {"volume", TypeReglage::reel},
+    {"vitesse", TypeReglage::entier},         {"langue", TypeReglage::texte},
+    {"ecoute_auto", TypeReglage::booleen},    {"mot_activation", TypeReglage::texte},
+    {"ia_creativite", TypeReglage::reel},     {"reponse_longueur", TypeReglage::texte},
+    {"sefa_actif", TypeReglage::booleen},     {"dravo_actif", TypeReglage::booleen},
+    {"ivrel_actif", TypeReglage::booleen},    {"github_on", TypeReglage::booleen},
+    {"verif_securite", TypeReglage::booleen}, {"scan_auto", TypeReglage::booleen},
+    {"scan_demarrage", TypeReglage::booleen}, {"notes_auto_save", TypeReglage::booleen},
+    {"mode_sombre", TypeReglage::booleen},    {"animations", TypeReglage::booleen},
+    {"neon", TypeReglage::booleen},
+}};
+
+const Reglage* reglage_connu(std::string_view cle) {
+  for (const Reglage& r : REGLAGES) {
+    if (r.cle == cle) return &r;
+  }
+  return nullptr;
+}
+
 Valeur config_par_defaut() {
   Valeur r = Valeur::object();
   r["voix_active"] = true;
@@ -34,14 +54,28 @@ Valeur config_par_defaut() {
   return r;
 }
 
-Valeur load_config(const std::filesystem::path& fichier) {
+namespace {
+
+// Defaults overlaid with the text's object, or nothing when the text holds none.
+std::optional<Valeur> _depuis_texte(std::string_view texte) {
+  Valeur lu = analyser_json(texte);
+  if (!lu.is_object()) return std::nullopt;  // also covers a refused text (discarded)
   Valeur record = config_par_defaut();
-  const auto contenu = lire_fichier(fichier);
-  if (!contenu) return record;
-  Valeur lu = Valeur::parse(*contenu, nullptr, /*allow_exceptions=*/false);
-  if (!lu.is_object()) return record;  // also covers a parse failure (discarded)
-  for (auto& [cle, v] : lu.items()) record[cle] = v;
+  for (auto& [cle, v] : lu.items()) record[cle] = std::move(v);
   return record;
+}
+
+}  // namespace
+
+Valeur config_depuis_texte(std::string_view texte) {
+  auto record = _depuis_texte(texte);
+  return record ? std::move(*record) : config_par_defaut();
+}
+
+Valeur load_config(const std::filesystem::path& fichier) {
+  nettoyer_temporaires(fichier);
+  const auto contenu = lire_fichier(fichier);
+  return contenu ? config_depuis_texte(*contenu) : config_par_defaut();
 }
 
 namespace {
@@ -123,7 +157,8 @@ std::string config_en_texte(const Valeur& record) {
 }
 
 void save_config(const Valeur& record, const std::filesystem::path& fichier) {
-  ecrire_fichier_atomique(fichier, config_en_texte(record));
+  const std::string texte = config_en_texte(record);
+  FichierPartage(fichier).ecrire(texte);
 }
 
 std::string valeur_en_clair(const Valeur& v) {
@@ -133,9 +168,47 @@ std::string valeur_en_clair(const Valeur& v) {
 }
 
 Valeur valeur_depuis_argument(std::string_view texte) {
-  Valeur v = Valeur::parse(texte, nullptr, false);
+  Valeur v = analyser_json(texte);
   if (v.is_discarded()) return Valeur(std::string(texte));
   return v;
+}
+
+ValeurReglage valeur_pour_reglage(std::string_view cle, std::string_view texte) {
+  const std::string nom(cle);
+  // The record itself is one level: a value may take every other one.
+  constexpr std::size_t max = PROFONDEUR_JSON_MAX - 1;
+  if (profondeur_json(texte, max) > max) {
+    return {std::nullopt,
+            "valeur refusée pour " + nom + ": plus de " + std::to_string(max) + " niveaux imbriqués",
+            {}};
+  }
+  Valeur v = valeur_depuis_argument(texte);
+  const Reglage* connu = reglage_connu(cle);
+  if (connu == nullptr) {
+    return {std::move(v), {}, "⚠️ réglage inconnu: " + nom + " (gardé tel quel dans config.json)"};
+  }
+  const char* attendu = nullptr;
+  switch (connu->type) {
+    case TypeReglage::booleen:
+      if (!v.is_boolean()) attendu = "un booléen (true ou false)";
+      break;
+    case TypeReglage::reel:
+      if (!v.is_number()) attendu = "un nombre réel";
+      if (v.is_number()) v = v.get<double>();  // 1 is stored as 1.0, like the sliders' values
+      break;
+    case TypeReglage::entier:
+      if (!v.is_number_integer()) attendu = "un nombre entier";
+      break;
+    case TypeReglage::texte:
+      if (!v.is_string()) v = std::string(texte);
+      break;
+  }
+  if (attendu != nullptr) {
+    return {std::nullopt,
+            "valeur refusée pour " + nom + ": " + attendu + " attendu, pas " + std::string(texte),
+            {}};
+  }
+  return {std::move(v), {}, {}};
 }
 
 Settings::Settings(std::filesystem::path fichier)
@@ -179,18 +252,39 @@ Valeur Settings::copie() const {
 
 bool Settings::modifier_config(const std::string& cle, Valeur valeur) {
   const std::string ligne = "⚙️ " + cle + " = " + valeur_en_clair(valeur);
-  std::string contenu;
+  std::lock_guard ecriture(ecriture_);
+  // Held until the end: another process waits, then reads what this one wrote.
+  std::optional<FichierPartage> fichier;
+  std::string erreur;
+  try {
+    fichier.emplace(fichier_);
+  } catch (const std::exception& e) {
+    erreur = e.what();
+  }
+  std::optional<Valeur> record;
+  if (fichier) {
+    if (const auto disque = fichier->lire()) record = _depuis_texte(*disque);
+  }
+  if (!record) record = copie();
+  en_attente_[cle] = std::move(valeur);
+  for (const auto& [k, v] : en_attente_.items()) (*record)[k] = v;
+  const std::string contenu = config_en_texte(*record);
   {
     std::lock_guard lock(mutex_);
-    record_[cle] = std::move(valeur);
-    contenu = config_en_texte(record_);
+    record_ = std::move(*record);
   }
-  try {
-    ecrire_fichier_atomique(fichier_, contenu);
-  } catch (const std::exception& e) {
-    console_ligne(std::string("❌ Erreur sauvegarde config: ") + e.what());
+  if (fichier) {
+    try {
+      fichier->ecrire(contenu);
+    } catch (const std::exception& e) {
+      erreur = e.what();
+    }
+  }
+  if (!erreur.empty()) {
+    console_ligne("❌ Erreur sauvegarde config: " + erreur);
     return false;
   }
+  en_attente_ = Valeur::object();
   console_ligne(ligne);
   return true;
 }

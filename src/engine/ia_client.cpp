@@ -3,6 +3,7 @@
 #include <exception>
 #include <nlohmann/json.hpp>
 
+#include "core/json_file.h"
 #include "core/text.h"
 #include "net/http.h"
 #include "platform/environment.h"
@@ -68,7 +69,7 @@ struct _Tentative {
 _Tentative _lire_reponse(const net::Reponse& r) {
   if (r.issue == net::Issue::DelaiDepasse) return {_Resultat::Delai, std::nullopt};
   if (r.issue != net::Issue::Statut || r.statut != 200) return {};
-  const auto json = nlohmann::json::parse(r.corps, nullptr, false);
+  const auto json = analyser_json<nlohmann::json>(r.corps);
   if (json.is_discarded() || !json.is_object()) return {};
   const auto choix = json.find("choices");
   if (choix == json.end() || !choix->is_array() || choix->empty()) return {};

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/console.h"
+#include "core/json_file.h"
 #include "core/text.h"
 #include "net/http.h"
 #include "net/url.h"
@@ -69,7 +70,7 @@ std::int64_t _etoiles(const nlohmann::json& element) {
 }
 
 _Lecture _lire_resultats(const std::string& corps, std::size_t max_resultats) {
-  const auto json = nlohmann::json::parse(corps, nullptr, false);
+  const auto json = analyser_json<nlohmann::json>(corps);
   if (json.is_discarded()) return {{}, "réponse illisible (pas du JSON)"};
   if (!json.is_object()) return {{}, "réponse inattendue (pas un objet JSON)"};
   _Lecture lecture;

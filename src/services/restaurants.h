@@ -5,9 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,6 +50,24 @@ struct ResultatOperation {
   std::string message;
 };
 
+// The state as "restaurants_state.json" holds it (restaurants_fichier.cpp).
+struct RestaurantEnregistre {
+  Restaurant vue;
+  bool a_id = false;            // the record holds a whole-number id
+  nlohmann::ordered_json brut;  // written back as it was loaded, unknown keys included
+};
+struct EtatRestaurants {
+  std::vector<RestaurantEnregistre> restaurants;
+  std::vector<std::string> favoris;
+  std::vector<std::pair<std::string, CarteFidelite>> fidelite;  // always the two default cards
+};
+EtatRestaurants etat_restaurants_defaut();
+// The state a file's text gives, or nothing when the text cannot be used (not
+// JSON, not UTF-8, not an object, nested deeper than the JSON bound).
+std::optional<EtatRestaurants> etat_restaurants_depuis_texte(std::string_view texte);
+// The file's exact text: two-space indent, UTF-8 as itself, platform line ends.
+std::string etat_restaurants_en_texte(const EtatRestaurants& etat);
+
 class RestaurantStore {
  public:
   // Loads the state file; a missing or unusable file gives the default state.
@@ -64,9 +85,11 @@ class RestaurantStore {
   std::vector<std::string> get_favoris() const;
   std::vector<std::pair<std::string, CarteFidelite>> get_fidelite() const;
 
-  // The changing operations save right after their change. A save that fails
-  // throws std::system_error; the change then stays in memory and the file
-  // keeps its previous content.
+  // The changing operations hold the file's lock, take up the state as it is
+  // on disk (another process may have changed it), apply their change to it
+  // and save it right away, so no process undoes another's change. A save
+  // that fails throws std::system_error; the change then stays in memory and
+  // the file keeps its previous content.
   ResultatOperation ajouter_favori(const std::string& nom_restaurant);
   ResultatOperation ajouter_point(const std::string& nom_restaurant);
   ResultatOperation inscrire_restaurant(const std::string& nom, const std::string& categorie,
@@ -79,11 +102,14 @@ class RestaurantStore {
   RestaurantStore& operator=(const RestaurantStore&) = delete;
 
  private:
-  struct _Enregistrement;  // a restaurant with the JSON object it is saved as
+  using _Enregistrement = RestaurantEnregistre;
+  // The change reports its result and whether the state must be saved. It
+  // captures its arguments by value: it may be made again later.
+  using _Changement = std::function<std::pair<ResultatOperation, bool>()>;
 
   void _charger_etat();
-  void _sauvegarder_etat() const;  // caller holds mutex_
-  std::string _en_texte() const;   // caller holds mutex_
+  ResultatOperation _modifier(_Changement changement);  // takes mutex_
+  void _adopter(EtatRestaurants etat);                  // caller holds mutex_
   const _Enregistrement* _par_nom(const std::string& nom) const;
 
   mutable std::mutex mutex_;
@@ -91,6 +117,9 @@ class RestaurantStore {
   std::vector<_Enregistrement> restaurants_;
   std::vector<std::string> favoris_;
   std::vector<std::pair<std::string, CarteFidelite>> fidelite_;
+  // Changes kept in memory whose save failed, made again on the state as the
+  // disk holds it at the next save, so that they are not dropped by it.
+  std::vector<_Changement> en_attente_;
 };
 
 }  // namespace nerio

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/json_file.h"
 #include "core/text.h"
 #include "net/http.h"
 #include "voice/flac.h"
@@ -58,7 +59,7 @@ std::string corps_reconnaissance(std::span<const std::int16_t> phrase, int frequ
 }
 
 std::optional<std::string> transcription_depuis_reponse(std::string_view corps) {
-  const auto json = nlohmann::json::parse(corps, nullptr, false);
+  const auto json = analyser_json<nlohmann::json>(corps);
   if (json.is_discarded() || !json.is_object()) return std::nullopt;
   const auto resultats = json.find("results");
   if (resultats == json.end() || !resultats->is_array() || resultats->empty()) return std::nullopt;

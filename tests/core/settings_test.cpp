@@ -8,6 +8,7 @@
 #include "core/console.h"
 #include "core/json_file.h"
 #include "testkit/temp_dir.h"
+#include "testkit/temporaires.h"
 
 namespace nerio {
 namespace {
@@ -188,7 +189,7 @@ TEST(Config, sauvegarde_ratee_garde_la_valeur_et_l_ancien_fichier) {
   EXPECT_FALSE(t.modifier_config("langue", "es"));
   console_vers(nullptr);
   EXPECT_EQ(lire(d / "cible" / "config.json" / "garde"), "x");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d / "cible"), {}), 1);  // no temp file left
+  EXPECT_TRUE(test::fichiers_temporaires(d / "cible").empty());
 }
 
 TEST(Config, lectures_typees_tolerent_un_mauvais_type) {

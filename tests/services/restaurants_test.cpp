@@ -1,5 +1,6 @@
 #include "services/restaurants.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +12,7 @@
 
 #include "core/json_file.h"
 #include "testkit/temp_dir.h"
+#include "testkit/temporaires.h"
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -416,9 +418,7 @@ TEST(RestaurantStore, un_disque_plein_laisse_l_ancien_fichier_intact) {
   EXPECT_EQ(noms(s.get_tous_restaurants()),
             (std::vector<std::string>{"Chez Nous", "Le Grand Restaurant de la Gare"}));
   // No temporary file is left behind, and the next save carries both changes.
-  std::size_t fichiers = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(f.dossier.path())) ++fichiers;
-  EXPECT_EQ(fichiers, 1u);
+  EXPECT_THAT(test::fichiers_temporaires(f.dossier.path()), testing::IsEmpty());
   ASSERT_TRUE(s.ajouter_favori("Chez Nous").succes);
   RestaurantStore relu(f.fichier);
   EXPECT_EQ(relu.get_tous_restaurants().size(), 2u);

@@ -12,13 +12,6 @@
 
 namespace nerio::app {
 
-// The file's bytes (system encoding, any line ends) as UTF-8 text with "\n".
-std::string notes_depuis_octets(std::string_view octets);
-// The area's text as the file's bytes: one more line end, platform line ends,
-// system encoding. Throws std::runtime_error on a character that encoding
-// cannot hold.
-std::string notes_vers_octets(std::string_view texte_utf8);
-
 class PageNotes : public Cadre {
   Q_OBJECT
  public:
