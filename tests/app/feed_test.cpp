@@ -233,6 +233,31 @@ class FeedTest : public QObject {
     QCOMPARE(relu.front().titre.value(), std::string("Ancienne"));  // already titled
   }
 
+  // Two windows (two processes in real use) over one history: neither undoes
+  // what the other stored.
+  void deux_fenetres_sur_un_historique_ne_perdent_rien() {
+    Bac bac;
+    historique::sauver_conversations(bac.chemins.conversations_file(),
+                                     {conversation("20260101090000000001", 1)});
+    auto une = bac.fenetre();
+    auto autre = bac.fenetre();
+    une->nouvelle_conversation();
+    une->_memoriser_message("user", "de la première");
+    autre->_memoriser_message("user", "de la seconde");  // to the conversation it started with
+    const auto relu = historique::charger_conversations(bac.chemins.conversations_file());
+    QCOMPARE(relu.size(), std::size_t(2));
+    QCOMPARE(relu[0].messages.size(), std::size_t(1));
+    QCOMPARE(relu[0].messages[0].texte, std::string("de la première"));
+    QCOMPARE(relu[1].id, std::string("20260101090000000001"));
+    QCOMPARE(relu[1].messages.size(), std::size_t(2));
+    QCOMPARE(relu[1].messages[1].texte, std::string("de la seconde"));
+    // The second window took up the first one's conversation in its sidebar.
+    QCOMPARE(autre->conversations.size(), std::size_t(2));
+    QCOMPARE(
+        autre->historique_sidebar->findChildren<app::BoutonPlat*>(QStringLiteral("historique_bouton")).size(),
+        2);
+  }
+
   void ouvrir_montre_tout_puis_la_prochaine_entree_coupe_a_50() {
     Bac bac;
     historique::sauver_conversations(bac.chemins.conversations_file(),

@@ -135,5 +135,57 @@ TEST_F(Cli, dossier_de_donnees_impossible_arrete_le_demarrage) {
   EXPECT_THAT(s.err, testing::HasSubstr((dir / ".nerio_data").string()));
 }
 
+TEST_F(Cli, set_refuse_une_valeur_trop_imbriquee_ou_du_mauvais_type_sans_rien_ecrire) {
+  struct Cas {
+    std::string argument;
+    const char* message;
+  };
+  const Cas cas[] = {
+      {"x=" + std::string(4000, '[') + std::string(4000, ']'), "plus de 255 niveaux"},  // 8 KB
+      {"x=" + std::string(45000, '['), "plus de 255 niveaux"},
+      {"volume=abc", "volume: un nombre réel attendu, pas abc"},
+      {"vitesse=1.5", "un nombre entier"},
+      {"voix_active=peut-etre", "un booléen"},
+  };
+  for (const auto& c : cas) {
+    const Sortie s = lancer("--set '" + c.argument + "'");
+    EXPECT_EQ(s.code, 2) << c.message;
+    EXPECT_THAT(s.err, testing::HasSubstr(c.message));
+    EXPECT_THAT(s.err, testing::Not(testing::HasSubstr("Usage")));
+    EXPECT_EQ(fichier("config.json"), "<absent>") << c.message;
+  }
+}
+
+TEST_F(Cli, set_d_une_cle_inconnue_l_ecrit_avec_un_avertissement) {
+  const Sortie s = lancer("--set 'nouvelle=[1, {\"a\": true}]'");
+  ASSERT_EQ(s.code, 0) << s.err;
+  std::istringstream lignes(s.err);
+  int avertissements = 0;
+  for (std::string l; std::getline(lignes, l);)
+    avertissements += l.find("réglage inconnu: nouvelle") != std::string::npos;
+  EXPECT_EQ(avertissements, 1) << s.err;
+  EXPECT_EQ(load_config(dir / ".nerio_data" / "config.json")["nouvelle"],
+            Valeur::parse(R"([1, {"a": true}])"));
+}
+
+// Two neria-cli at once on one config.json, a hundred times: each must keep
+// the other's change.
+TEST_F(Cli, cent_paires_simultanees_ne_perdent_aucun_changement) {
+  ASSERT_EQ(lancer("--set langue=fr").code, 0);  // the data folder exists from here on
+  const std::string env = "env -u MIMO_API_KEY -u MIMO_API_BASE NERIA_SOURCE_DIR='" + dir.path().string() +
+                          "' '" + NERIA_CLI_PATH "' --set ";
+  int perdus = 0;
+  for (int i = 1; i <= 100; ++i) {
+    const std::string cmd = "(" + env + "vitesse=" + std::to_string(100 + i) + " & " + env +
+                            "mot_activation=m" + std::to_string(i) + " & wait) >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const Valeur c = load_config(dir / ".nerio_data" / "config.json");
+    perdus += c["vitesse"] != 100 + i;
+    perdus += c["mot_activation"] != "m" + std::to_string(i);
+  }
+  std::cout << "[ chiffres ] changements perdus sur 100 paires: " << perdus << "\n";
+  EXPECT_EQ(perdus, 0);
+}
+
 }  // namespace
 }  // namespace nerio

@@ -1,14 +1,23 @@
 #include "core/settings.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "core/console.h"
 #include "core/json_file.h"
+#include "testkit/json_profond.h"
 #include "testkit/temp_dir.h"
 #include "testkit/temporaires.h"
+#ifndef _WIN32
+#include "testkit/limite_taille.h"
+#endif
 
 namespace nerio {
 namespace {
@@ -156,6 +165,9 @@ TEST(Config, fichier_corrompu_donne_les_defauts_et_reste_intact) {
       "{\"langue\": \"\xff\xfe\"}",               // not UTF-8
       std::string("\x00\x01\x02\x89PNG\r\n", 9),  // binary
       "{\"a\": 1} trailing",                      // garbage after the object
+      // Nested deeper than the JSON bound: the library would recurse once per level.
+      "{\"x\": " + test::tableaux_imbriques(100000) + "}",
+      "{\"x\": " + test::tableaux_imbriques(256) + "}",  // 257 levels with the object
   };
   for (const auto& octets : cas) {
     test::TempDir d;
@@ -209,6 +221,140 @@ TEST(Config, valeur_d_argument_lue_comme_litteral_json) {
   } cas[] = {{"true", true},           {"0.5", 0.5}, {"\"de\"", "de"}, {"de", "de"}, {"12", 12},
              {"yo nerio", "yo nerio"}, {"", ""}};
   for (const auto& c : cas) EXPECT_EQ(valeur_depuis_argument(c.texte), c.attendu) << c.texte;
+}
+
+TEST(Config, un_fichier_a_la_profondeur_admise_se_relit_et_se_reecrit) {
+  test::TempDir d;
+  const std::string x = test::tableaux_imbriques(255);  // 256 levels with the object
+  ecrire(d / "config.json", "{\"x\": " + x + "}");
+  Settings s(d / "config.json");
+  EXPECT_EQ(s.valeur("x"), Valeur::parse(x));
+  ASSERT_TRUE(s.modifier_config("langue", "de"));
+  EXPECT_EQ(load_config(d / "config.json")["x"], Valeur::parse(x));
+}
+
+// The window and neria-cli each hold a record of the same file.
+TEST(Config, deux_processus_ne_defont_pas_leurs_changements) {
+  test::TempDir d;
+  ecrire(d / "config.json", R"({"inconnue": "x"})");
+  Settings fenetre(d / "config.json");
+  Settings terminal(d / "config.json");
+  ASSERT_TRUE(terminal.modifier_config("voix_active", false));
+  ASSERT_TRUE(terminal.modifier_config("ajoutee", 3));
+  // The window has not seen those changes; its own keeps them.
+  ASSERT_TRUE(fenetre.modifier_config("volume", 0.5));
+  const Valeur disque = load_config(d / "config.json");
+  EXPECT_EQ(disque["voix_active"], false);
+  EXPECT_EQ(disque["volume"], 0.5);
+  EXPECT_EQ(disque["inconnue"], "x");
+  EXPECT_EQ(disque["ajoutee"], 3);
+  EXPECT_EQ(disque.size(), 21u);
+  // And the window adopted the file it wrote.
+  EXPECT_EQ(fenetre.copie(), disque);
+  EXPECT_FALSE(fenetre.booleen("voix_active", true));
+}
+
+#ifndef _WIN32
+TEST(Config, une_valeur_non_sauvegardee_part_avec_le_changement_suivant) {
+  test::TempDir d;
+  Settings s(d / "config.json");
+  ASSERT_TRUE(s.modifier_config("langue", "de"));
+  std::ostringstream console;
+  console_vers(&console);
+  {
+    test::LimiteDeTaille disque_plein(16);
+    EXPECT_FALSE(s.modifier_config("volume", 0.25));
+  }
+  console_vers(nullptr);
+  EXPECT_EQ(load_config(d / "config.json")["volume"], 0.95);
+  EXPECT_EQ(s.reel("volume", 0), 0.25);
+  // Reading the file back for the next change must not drop the value kept.
+  ASSERT_TRUE(s.modifier_config("vitesse", 200));
+  const Valeur disque = load_config(d / "config.json");
+  EXPECT_EQ(disque["volume"], 0.25);
+  EXPECT_EQ(disque["vitesse"], 200);
+  EXPECT_EQ(disque["langue"], "de");
+}
+#endif
+
+// Readers on worker threads while two records of the same file change it.
+TEST(Config, lectures_et_changements_concurrents_ne_perdent_rien) {
+  test::TempDir d;
+  Settings a(d / "config.json");
+  Settings b(d / "config.json");
+  constexpr int kChangements = 25;
+  std::atomic<bool> fini{false};
+  std::vector<std::thread> fils;
+  for (int i = 0; i < 2; ++i) {
+    fils.emplace_back([&] {
+      while (!fini) {
+        (void)a.reel("volume", 0);
+        (void)b.texte("langue", "");
+        (void)a.copie();
+      }
+    });
+  }
+  std::thread ta([&] {
+    for (int i = 0; i < kChangements; ++i) a.modifier_config("a" + std::to_string(i), i);
+  });
+  std::thread tb([&] {
+    for (int i = 0; i < kChangements; ++i) b.modifier_config("b" + std::to_string(i), i);
+  });
+  ta.join();
+  tb.join();
+  fini = true;
+  for (auto& t : fils) t.join();
+  const Valeur disque = load_config(d / "config.json");
+  for (int i = 0; i < kChangements; ++i) {
+    EXPECT_EQ(disque.value("a" + std::to_string(i), -1), i);
+    EXPECT_EQ(disque.value("b" + std::to_string(i), -1), i);
+  }
+  EXPECT_TRUE(test::fichiers_temporaires(d.path()).empty());
+}
+
+TEST(Config, valeur_de_reglage_verifiee_selon_la_cle) {
+  struct Cas {
+    const char* cle;
+    std::string texte;
+    std::optional<Valeur> valeur;  // absent: refused
+    const char* message;           // in the refusal or the warning; "" for neither
+  };
+  const Cas cas[] = {
+      {"volume", "0.5", 0.5, ""},
+      {"volume", "1", 1.0, ""},  // stored as a real, as the slider does
+      {"volume", "abc", std::nullopt, "un nombre réel"},
+      {"volume", "true", std::nullopt, "un nombre réel"},
+      {"vitesse", "180", 180, ""},
+      {"vitesse", "180.5", std::nullopt, "un nombre entier"},
+      {"voix_active", "false", false, ""},
+      {"voix_active", "oui", std::nullopt, "un booléen"},
+      {"langue", "de", "de", ""},
+      {"langue", "\"de\"", "de", ""},
+      {"mot_activation", "12", "12", ""},  // a text key takes the bare text
+      {"nouvelle", "yo", "yo", "réglage inconnu: nouvelle"},
+      {"nouvelle", "[1, {\"a\": 2}]", Valeur::parse("[1, {\"a\": 2}]"), "réglage inconnu"},
+      // The record is one level: 255 more are the most a value can hold.
+      {"nouvelle", test::tableaux_imbriques(255), Valeur::parse(test::tableaux_imbriques(255)), "inconnu"},
+      {"nouvelle", test::tableaux_imbriques(256), std::nullopt, "plus de 255 niveaux"},
+      {"nouvelle", test::tableaux_imbriques(4000), std::nullopt, "plus de 255 niveaux"},
+      {"mot_activation", test::tableaux_imbriques(4000), std::nullopt, "plus de 255 niveaux"},
+  };
+  for (const auto& c : cas) {
+    const auto lu = valeur_pour_reglage(c.cle, c.texte);
+    const std::string quoi = std::string(c.cle) + "=" + c.texte.substr(0, 20);
+    EXPECT_EQ(lu.valeur, c.valeur) << quoi;
+    if (c.valeur) {
+      EXPECT_TRUE(lu.erreur.empty()) << quoi;
+      if (*c.message == '\0') {
+        EXPECT_EQ(lu.avertissement, "") << quoi;
+      } else {
+        EXPECT_THAT(lu.avertissement, testing::HasSubstr(c.message)) << quoi;
+      }
+    } else {
+      EXPECT_THAT(lu.erreur, testing::HasSubstr(c.message)) << quoi;
+      EXPECT_THAT(lu.erreur, testing::HasSubstr(c.cle)) << quoi;
+    }
+  }
 }
 
 }  // namespace

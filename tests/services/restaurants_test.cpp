@@ -11,12 +11,12 @@
 #include <tuple>
 
 #include "core/json_file.h"
+#include "testkit/json_profond.h"
 #include "testkit/temp_dir.h"
 #include "testkit/temporaires.h"
 
 #ifndef _WIN32
-#include <sys/resource.h>
-#include <csignal>
+#include "testkit/limite_taille.h"
 #endif
 
 namespace nerio {
@@ -109,6 +109,11 @@ TEST(RestaurantStore, fichiers_inutilisables_donnent_l_etat_par_defaut_sans_y_to
       {"utf8 invalide", "{\"restaurants\": [{\"nom\": \"A\xFF\", \"type\": \"Pizza\"}]}"},
       {"chaine au sommet", R"("restaurants")"},
       {"nul au sommet", "null"},
+      // The library recurses once per level: the bound refuses these before any copy.
+      {"100 000 niveaux dans un enregistrement",
+       R"({"restaurants": [{"nom": "A", "type": "Pizza", "x": )" + test::tableaux_imbriques(100000) + "}]}"},
+      {"257 niveaux",
+       R"({"restaurants": [{"nom": "A", "type": "Pizza", "x": )" + test::tableaux_imbriques(254) + "}]}"},
   };
   for (const auto& [quoi, contenu] : cas) {
     Fixture f(contenu);
@@ -384,25 +389,7 @@ TEST(RestaurantStore, un_dossier_impossible_a_creer_fait_echouer_la_sauvegarde_m
 }
 
 #ifndef _WIN32
-// A size limit on written files stands in for a full disk; it binds root too.
-class LimiteDeTaille {
- public:
-  explicit LimiteDeTaille(rlim_t octets) {
-    getrlimit(RLIMIT_FSIZE, &avant_);
-    signal_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit l = avant_;
-    l.rlim_cur = octets;
-    setrlimit(RLIMIT_FSIZE, &l);
-  }
-  ~LimiteDeTaille() {
-    setrlimit(RLIMIT_FSIZE, &avant_);
-    std::signal(SIGXFSZ, signal_);
-  }
-
- private:
-  rlimit avant_{};
-  void (*signal_)(int) = nullptr;
-};
+using test::LimiteDeTaille;
 
 TEST(RestaurantStore, un_disque_plein_laisse_l_ancien_fichier_intact) {
   Fixture f;
@@ -461,6 +448,65 @@ TEST(RestaurantStore, inscriptions_et_lectures_concurrentes_ne_perdent_rien) {
   RestaurantStore relu(f.fichier);
   EXPECT_EQ(relu.get_tous_restaurants(), tous);
   EXPECT_EQ(relu.get_favoris().size(), tous.size());
+}
+
+TEST(RestaurantStore, un_enregistrement_a_la_profondeur_admise_est_garde_entier) {
+  // 256 levels in all: the deepest file the bound lets through.
+  const std::string x = test::tableaux_imbriques(253);
+  Fixture f(R"({"restaurants": [{"nom": "A", "type": "Pizza", "x": )" + x + "}]}");
+  RestaurantStore s(f.fichier);
+  ASSERT_EQ(noms(s.get_tous_restaurants()), (std::vector<std::string>{"A"}));
+  ASSERT_TRUE(s.ajouter_favori("A").succes);
+  const auto relu = etat_restaurants_depuis_texte(lire(f.fichier));
+  ASSERT_TRUE(relu.has_value());
+  EXPECT_EQ(relu->restaurants.at(0).brut["x"], nlohmann::ordered_json::parse(x));
+}
+
+// The window and neria-cli each hold a store over the same file.
+TEST(RestaurantStore, deux_processus_ne_defont_pas_leurs_changements) {
+  Fixture f;
+  RestaurantStore fenetre(f.fichier);
+  RestaurantStore terminal(f.fichier);
+  ASSERT_TRUE(terminal.inscrire_restaurant("Chez Nous", "Pizza").succes);
+  ASSERT_TRUE(terminal.ajouter_point("Kebab du Coin").succes);
+  // The window has not seen either change; its own must keep both.
+  ASSERT_TRUE(fenetre.inscrire_restaurant("Sakura", "Japonais").succes);
+  EXPECT_EQ(fenetre.inscrire_restaurant("Chez Nous", "Pizza").message, "Ce restaurant existe déjà");
+  ASSERT_TRUE(fenetre.ajouter_point("Kebab du Coin").succes);
+  ASSERT_TRUE(terminal.ajouter_favori("Sakura").succes);
+
+  RestaurantStore relu(f.fichier);
+  const auto tous = relu.get_tous_restaurants();
+  EXPECT_EQ(noms(tous), (std::vector<std::string>{"Chez Nous", "Sakura"}));
+  ASSERT_EQ(tous.size(), 2u);
+  EXPECT_EQ(tous[1].id, 2);
+  EXPECT_EQ(points(relu), (std::vector<int>{2, 0}));
+  EXPECT_EQ(relu.get_favoris(), (std::vector<std::string>{"Sakura"}));
+  // Each store adopted what it read: the window now lists the terminal's restaurant.
+  EXPECT_EQ(noms(fenetre.get_tous_restaurants()), (std::vector<std::string>{"Chez Nous", "Sakura"}));
+}
+
+TEST(RestaurantStore, deux_magasins_en_parallele_sur_un_fichier_ne_perdent_rien) {
+  Fixture f;
+  constexpr int kParMagasin = 20;
+  std::vector<std::thread> fils;
+  for (int m = 0; m < 2; ++m) {
+    fils.emplace_back([&, m] {
+      RestaurantStore s(f.fichier);
+      for (int i = 0; i < kParMagasin; ++i) {
+        s.inscrire_restaurant("M" + std::to_string(m) + "-" + std::to_string(i), "Kebab");
+        (void)s.get_tous_restaurants();
+      }
+    });
+  }
+  for (auto& th : fils) th.join();
+  RestaurantStore relu(f.fichier);
+  const auto tous = relu.get_tous_restaurants();
+  ASSERT_EQ(tous.size(), 2u * kParMagasin);
+  std::set<std::int64_t> ids;
+  for (const auto& r : tous) ids.insert(r.id);
+  EXPECT_EQ(ids.size(), tous.size());
+  EXPECT_THAT(test::fichiers_temporaires(f.dossier.path()), testing::IsEmpty());
 }
 
 }  // namespace
