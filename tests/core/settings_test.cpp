@@ -244,10 +244,10 @@ TEST(Config, deux_processus_ne_defont_pas_leurs_changements) {
   // The window has not seen those changes; its own keeps them.
   ASSERT_TRUE(fenetre.modifier_config("volume", 0.5));
   const Valeur disque = load_config(d / "config.json");
-  EXPECT_EQ(disque["voix_active"], false);
-  EXPECT_EQ(disque["volume"], 0.5);
-  EXPECT_EQ(disque["inconnue"], "x");
-  EXPECT_EQ(disque["ajoutee"], 3);
+  EXPECT_EQ(disque.at("voix_active"), false);
+  EXPECT_EQ(disque.at("volume"), 0.5);
+  EXPECT_EQ(disque.at("inconnue"), "x");
+  EXPECT_EQ(disque.at("ajoutee"), 3);
   EXPECT_EQ(disque.size(), 21u);
   // And the window adopted the file it wrote.
   EXPECT_EQ(fenetre.copie(), disque);
@@ -271,9 +271,9 @@ TEST(Config, une_valeur_non_sauvegardee_part_avec_le_changement_suivant) {
   // Reading the file back for the next change must not drop the value kept.
   ASSERT_TRUE(s.modifier_config("vitesse", 200));
   const Valeur disque = load_config(d / "config.json");
-  EXPECT_EQ(disque["volume"], 0.25);
-  EXPECT_EQ(disque["vitesse"], 200);
-  EXPECT_EQ(disque["langue"], "de");
+  EXPECT_EQ(disque.at("volume"), 0.25);
+  EXPECT_EQ(disque.at("vitesse"), 200);
+  EXPECT_EQ(disque.at("langue"), "de");
 }
 #endif
 

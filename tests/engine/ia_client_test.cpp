@@ -8,6 +8,7 @@
 #include "peers/chat_peer.h"
 #include "platform/environment.h"
 #include "testkit/env.h"
+#include "testkit/json_profond.h"
 #include "testkit/temp_dir.h"
 
 namespace nerio {
@@ -151,6 +152,13 @@ TEST_F(IaClientTest, deux_tentatives_et_leurs_delais) {
        250ms},
       {"pas du JSON puis réponse", {Comportement::pas_json(), Comportement::contenu(ok)}, ok, 2},
       {"pas du JSON deux fois", {Comportement::pas_json(), Comportement::pas_json()}, INJOIGNABLE, 2},
+      // A good answer nested past the JSON bound is as unreadable as any.
+      {"trop imbriqué puis réponse",
+       {Comportement::pas_json(R"({"choices":[{"message":{"content":"x"}}],"y":)" +
+                               test::tableaux_imbriques(100000) + "}"),
+        Comportement::contenu(ok)},
+       ok,
+       2},
       {"choix vides puis réponse", {Comportement::choix_vides(), Comportement::contenu(ok)}, ok, 2},
       {"choix sans message",
        {Comportement::pas_json(R"({"choices":[{"index":0}]})"), Comportement::contenu(ok)},

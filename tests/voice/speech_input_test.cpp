@@ -8,6 +8,7 @@
 #include "core/console.h"
 #include "peers/speech_peer.h"
 #include "testkit/env.h"
+#include "testkit/json_profond.h"
 #include "testkit/temp_dir.h"
 #include "voice/audio_env.h"
 #include "voice/flac.h"
@@ -159,8 +160,12 @@ TEST(Transcription, reponses_du_service) {
       {R"({"results":[{"alternatives":[{"confidence":1}]}]})", std::nullopt},
       {R"([1,2])", std::nullopt},
       {"pas du json", std::nullopt},
+      // Nested past the JSON bound: refused whole, whatever it holds.
+      {R"({"results":[{"alternatives":[{"transcript":"oui"}]}],"x":)" + test::tableaux_imbriques(300) + "}",
+       std::nullopt},
   };
-  for (const auto& [corps, attendu] : cas) EXPECT_EQ(transcription_depuis_reponse(corps), attendu) << corps;
+  for (const auto& [corps, attendu] : cas)
+    EXPECT_EQ(transcription_depuis_reponse(corps), attendu) << corps.substr(0, 80);
 }
 
 class Client : public ::testing::Test {
