@@ -2,6 +2,7 @@
 
 #include "core/console.h"
 #include "core/json_file.h"
+#include "core/text.h"
 
 #include <charconv>
 #include <cmath>
@@ -204,8 +205,10 @@ ValeurReglage valeur_pour_reglage(std::string_view cle, std::string_view texte) 
       break;
   }
   if (attendu != nullptr) {
+    const std::string montre = text::couper(texte, 40);  // enough to recognise it
     return {std::nullopt,
-            "valeur refusée pour " + nom + ": " + attendu + " attendu, pas " + std::string(texte),
+            "valeur refusée pour " + nom + ": " + attendu + " attendu, pas " + montre +
+                (montre.size() < texte.size() ? "…" : ""),
             {}};
   }
   return {std::move(v), {}, {}};

@@ -317,13 +317,14 @@ TEST(Config, valeur_de_reglage_verifiee_selon_la_cle) {
     const char* cle;
     std::string texte;
     std::optional<Valeur> valeur;  // absent: refused
-    const char* message;           // in the refusal or the warning; "" for neither
+    std::string message;           // in the refusal or the warning; "" for neither
   };
   const Cas cas[] = {
       {"volume", "0.5", 0.5, ""},
       {"volume", "1", 1.0, ""},  // stored as a real, as the slider does
       {"volume", "abc", std::nullopt, "un nombre réel"},
       {"volume", "true", std::nullopt, "un nombre réel"},
+      {"volume", std::string(5000, 'a'), std::nullopt, "pas " + std::string(40, 'a') + "…"},  // shown cut
       {"vitesse", "180", 180, ""},
       {"vitesse", "180.5", std::nullopt, "un nombre entier"},
       {"voix_active", "false", false, ""},
@@ -345,7 +346,7 @@ TEST(Config, valeur_de_reglage_verifiee_selon_la_cle) {
     EXPECT_EQ(lu.valeur, c.valeur) << quoi;
     if (c.valeur) {
       EXPECT_TRUE(lu.erreur.empty()) << quoi;
-      if (*c.message == '\0') {
+      if (c.message.empty()) {
         EXPECT_EQ(lu.avertissement, "") << quoi;
       } else {
         EXPECT_THAT(lu.avertissement, testing::HasSubstr(c.message)) << quoi;
