@@ -47,6 +47,9 @@ struct EcouteurBoucle::Etat {
   std::mutex m;
   std::condition_variable cv;
   std::optional<RetourNavigateur> retour;
+  // The request that carried the redirect, until its page has gone out.
+  const httplib::Request* requete_retour = nullptr;
+  bool page_envoyee = false;
 
   RetourNavigateur lire(const httplib::Request& req) const {
     RetourNavigateur r;
@@ -63,13 +66,22 @@ struct EcouteurBoucle::Etat {
     return r;
   }
 
+  // The library logs a request once its response is written: only then may the
+  // flow stop the server, or the browser would be left with an empty page.
+  void journaliser(const httplib::Request& req) {
+    std::lock_guard lock(m);
+    if (&req != requete_retour) return;
+    page_envoyee = true;
+    cv.notify_all();
+  }
+
   void traiter(const httplib::Request& req, httplib::Response& res) {
     res.set_header("Cache-Control", "no-store");
     res.set_header("Referrer-Policy", "no-referrer");
     std::lock_guard lock(m);
     if (!retour) {
       retour = lire(req);
-      cv.notify_all();
+      requete_retour = &req;
     }
     res.set_content(retour->code.empty() ? PAGE_REFUSEE : PAGE_RECUE, "text/html; charset=utf-8");
   }
@@ -84,6 +96,8 @@ EcouteurBoucle::EcouteurBoucle(std::string etat) : e_(std::make_unique<Etat>()) 
   e_->serveur.set_keep_alive_timeout(2);
   e_->serveur.Get(
       "/", [e = e_.get()](const httplib::Request& req, httplib::Response& res) { e->traiter(req, res); });
+  e_->serveur.set_logger(
+      [e = e_.get()](const httplib::Request& req, const httplib::Response&) { e->journaliser(req); });
   e_->port = e_->serveur.bind_to_any_port("127.0.0.1");
   if (e_->port <= 0) throw ErreurConnexion("écoute locale impossible : aucun port libre sur 127.0.0.1");
   e_->fil = std::thread([e = e_.get()] {
@@ -105,7 +119,7 @@ int EcouteurBoucle::port() const {
 
 RetourNavigateur EcouteurBoucle::attendre() {
   std::unique_lock lock(e_->m);
-  e_->cv.wait(lock, [this] { return e_->retour.has_value(); });
+  e_->cv.wait(lock, [this] { return e_->retour.has_value() && e_->page_envoyee; });
   return *e_->retour;
 }
 

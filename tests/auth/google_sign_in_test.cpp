@@ -37,6 +37,14 @@ std::map<std::string, std::string> params_de(const std::string& url) {
   return out;
 }
 
+// The browser keeps the listener's page on its own thread, which may still be
+// reading it when the flow returns.
+std::vector<peers::NavigateurTest::Visite> visites_revenues(const peers::NavigateurTest& nav, std::size_t n) {
+  for (int i = 0; i < 5000 && !nav.termines(n); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return nav.visites();
+}
+
 // `forme` with "#" for any digit (the regular expressions of GoogleTest
 // differ between platforms).
 bool de_forme(const std::string& texte, std::string_view forme) {
@@ -79,7 +87,7 @@ TEST(ConnexionGoogle, succes_ecrit_le_credential_protege_et_le_verifie) {
             p.at("code_challenge"));
 
   // The browser got the listener's French page.
-  const auto visites = b.nav->visites();
+  const auto visites = visites_revenues(*b.nav, 1);
   ASSERT_EQ(visites.size(), 1u);
   EXPECT_EQ(visites[0].statut_boucle, 200);
   EXPECT_THAT(visites[0].page_boucle, HasSubstr("Tu peux fermer cette page"));
@@ -173,8 +181,9 @@ TEST(ConnexionGoogle, redirections_refusees_n_ecrivent_aucun_jeton) {
     EXPECT_FALSE(std::filesystem::exists(b.jeton()));
     EXPECT_EQ(b.peer.echanges().size(), c.echanges);
     EXPECT_TRUE(b.peer.autorisations_userinfo().empty());
-    ASSERT_EQ(b.nav->visites().size(), 1u);
-    EXPECT_THAT(b.nav->visites()[0].page_boucle, HasSubstr(c.page));
+    const auto visites = visites_revenues(*b.nav, 1);
+    ASSERT_EQ(visites.size(), 1u);
+    EXPECT_THAT(visites[0].page_boucle, HasSubstr(c.page));
   }
 }
 
