@@ -27,18 +27,8 @@ const int LARGEUR_ENTREES = MARGES_BULLE_USER.left() + MARGES_BULLE_USER.right()
 Feed::Feed(const Palette& c, QWidget* parent) : QWidget(parent), couleurs_(c) {
   setObjectName(QStringLiteral("feed"));
   QVBoxLayout* l = colonne(this);
-  activites_canvas = new QScrollArea;
+  activites_canvas = defilement_vertical(c.bg, false, Qt::ScrollBarAlwaysOn);  // width: ajuster
   activites_canvas->setObjectName(QStringLiteral("activites_canvas"));
-  activites_canvas->setFrameShape(QFrame::NoFrame);
-  activites_canvas->setWidgetResizable(false);  // the entries decide the width (ajuster)
-  activites_canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  activites_canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  activites_canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  QPalette pal = activites_canvas->palette();
-  pal.setColor(QPalette::Window, c.bg);
-  activites_canvas->setPalette(pal);
-  activites_canvas->viewport()->setPalette(pal);
-  activites_canvas->viewport()->setAutoFillBackground(true);
   // A dark scrollbar that matches the feed instead of the light default.
   QScrollBar* barre = activites_canvas->verticalScrollBar();
   QPalette pb = barre->palette();

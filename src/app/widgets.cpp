@@ -35,6 +35,21 @@ QHBoxLayout* rangee(QWidget* w, QMargins interne) {
   return l;
 }
 
+QScrollArea* defilement_vertical(QColor fond, bool etire, Qt::ScrollBarPolicy barre) {
+  auto* zone = new QScrollArea;
+  zone->setFrameShape(QFrame::NoFrame);
+  zone->setWidgetResizable(etire);
+  zone->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  zone->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  zone->setVerticalScrollBarPolicy(barre);
+  QPalette pal = zone->palette();
+  pal.setColor(QPalette::Window, fond);
+  zone->setPalette(pal);
+  zone->viewport()->setPalette(pal);
+  zone->viewport()->setAutoFillBackground(true);
+  return zone;
+}
+
 Cadre::Cadre(QColor fond, std::optional<QColor> bord, QWidget* parent)
     : QWidget(parent), fond_(fond), bord_(bord) {
   setAttribute(Qt::WA_OpaquePaintEvent);

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMargins>
+#include <QScrollArea>
 #include <QString>
 #include <QTextLayout>
 #include <QWidget>
@@ -23,6 +24,10 @@ void placer(QBoxLayout* parent, QWidget* w, QMargins marges, Qt::Alignment align
 // A vertical or horizontal layout on `w` with inner padding and no spacing.
 QVBoxLayout* colonne(QWidget* w, QMargins interne = {});
 QHBoxLayout* rangee(QWidget* w, QMargins interne = {});
+
+// A vertically scrolled area without frame in the colour `fond`; its content
+// is stretched to the visible width when `etire`.
+QScrollArea* defilement_vertical(QColor fond, bool etire, Qt::ScrollBarPolicy barre);
 
 // A frame: a solid background and an optional 1-pixel outline.
 class Cadre : public QWidget {

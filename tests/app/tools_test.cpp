@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -20,6 +22,7 @@
 #include "app/pages/recherche_page.h"
 #include "core/text.h"
 #include "fenetre.h"
+#include "geometrie.h"
 #include "peers/github_peer.h"
 #include "services/code_search.h"
 
@@ -247,6 +250,64 @@ class ToolsTest : public QObject {
       }
     }
     QCOMPARE(result->text(), QString::fromStdString(std::string(TEXTE_AUCUN_RESULTAT)));
+  }
+
+  // The whole report is drawn: the label is as tall as its wrapped text, wraps
+  // at the card's width up to 800 px, and its last line can be scrolled into
+  // the page, at the smallest window and at full HD; a short text after a
+  // long one gets the room it needs too.
+  void rapport_entier_a_chaque_taille_data() {
+    QTest::addColumn<QSize>("taille");
+    QTest::newRow("minimum 1250x780") << QSize(1250, 780);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+  }
+  void rapport_entier_a_chaque_taille() {
+    QFETCH(QSize, taille);
+    std::vector<peers::Depot> catalogue;
+    for (int i = 0; i < 5; ++i) {
+      catalogue.push_back({"outil-" + std::to_string(i), "auteur",
+                           "Une description très longue qui raconte tout ce que fait ce dépôt, ses usages, "
+                           "ses limites et ses dépendances, numéro " +
+                               std::to_string(i),
+                           "C++", 900 - i});
+    }
+    peers::GithubPeer peer(catalogue);
+    peer.ajouter(peers::ComportementGithub::recherche().apres(std::chrono::milliseconds(300)));
+    ApiGithub api(peer.base());
+    Bac bac;
+    auto w = bac.fenetre();
+    w->resize(taille);
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->changer_page(QStringLiteral("recherche"));
+    auto* result = enfant<QLabel>(w.get(), "rech_result");
+    auto* defilement = w->page_rech->findChild<QScrollArea*>();
+    const auto verifier = [&](const char* quand) {
+      QTest::qWait(20);
+      const QString c = coupe(result);
+      QVERIFY2(c.isEmpty(), qPrintable(QString::fromLatin1(quand) + ": " + c));
+      QWidget* carte = enfant<QWidget>(w.get(), "rech_carte");
+      QVERIFY2(result->width() >= std::min(800, carte->width() - 30) - 1,
+               qPrintable(QStringLiteral("%1: label de %2 px dans une carte de %3")
+                              .arg(quand)
+                              .arg(result->width())
+                              .arg(carte->width())));
+      if (defilement != nullptr)
+        defilement->ensureVisible(0, rect_dans(result, defilement->widget()).bottom(), 0, 0);
+      const QRect r = rect_dans(result, w->page_rech);
+      QVERIFY2(
+          r.bottom() < w->page_rech->height() && r.right() < w->page_rech->width(),
+          qPrintable(
+              QStringLiteral("%1: bas %2, page %3").arg(quand).arg(r.bottom()).arg(w->page_rech->height())));
+    };
+    enfant<QLineEdit>(w.get(), "rech_entry")->setText(QStringLiteral("outil"));
+    w->lancer_recherche();
+    QCOMPARE(result->text(), QStringLiteral("🔍 Recherche en cours..."));
+    verifier("en cours");
+    QTRY_VERIFY(result->text().startsWith(QStringLiteral("🔍 **5")));
+    QVERIFY(result->text().size() > 400);
+    verifier("rapport");
+    result->setText(QString::fromStdString(std::string(TEXTE_AUCUN_RESULTAT)));
+    verifier("aucun résultat");
   }
 
   void recherche_en_cours_puis_rien_pour_un_terme_blanc_ou_la_touche_entree() {

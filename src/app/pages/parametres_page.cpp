@@ -76,19 +76,9 @@ PageParametres::PageParametres(const Palette& c, Settings* settings,
   placer(page, etiquette(QStringLiteral("⚙️ PARAMÈTRES NERIO"), c.gold, police(18, true)),
          QMargins(0, 15, 0, 15), Qt::AlignHCenter);
 
-  canvas = new QScrollArea;
+  canvas = defilement_vertical(c.bg, false, Qt::ScrollBarAlwaysOn);
   canvas->setObjectName(QStringLiteral("canvas_param"));
-  canvas->setFrameShape(QFrame::NoFrame);
   canvas->setFocusPolicy(Qt::NoFocus);
-  canvas->setWidgetResizable(false);
-  canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QPalette pal = canvas->palette();
-  pal.setColor(QPalette::Window, c.bg);
-  canvas->setPalette(pal);
-  canvas->viewport()->setPalette(pal);
-  canvas->viewport()->setAutoFillBackground(true);
   page->addWidget(canvas, 1);
 
   auto* col = new Cadre(c.bg);
