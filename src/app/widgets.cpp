@@ -1,8 +1,10 @@
 #include "app/widgets.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextOption>
 #include <cmath>
 
@@ -48,6 +50,18 @@ QScrollArea* defilement_vertical(QColor fond, bool etire, Qt::ScrollBarPolicy ba
   zone->viewport()->setPalette(pal);
   zone->viewport()->setAutoFillBackground(true);
   return zone;
+}
+
+bool molette_vers_page(QWidget* controle, QWheelEvent* e) {
+  for (QWidget* w = controle->parentWidget(); w != nullptr; w = w->parentWidget()) {
+    if (auto* zone = qobject_cast<QAbstractScrollArea*>(w)) {
+      QCoreApplication::sendEvent(zone->verticalScrollBar(), e);
+      e->accept();
+      return true;
+    }
+  }
+  e->ignore();
+  return false;
 }
 
 Cadre::Cadre(QColor fond, std::optional<QColor> bord, QWidget* parent)

@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QString>
 #include <QTextLayout>
+#include <QWheelEvent>
 #include <QWidget>
 #include <optional>
 
@@ -28,6 +29,11 @@ QHBoxLayout* rangee(QWidget* w, QMargins interne = {});
 // A vertically scrolled area without frame in the colour `fond`; its content
 // is stretched to the visible width when `etire`.
 QScrollArea* defilement_vertical(QColor fond, bool etire, Qt::ScrollBarPolicy barre);
+
+// Hands a wheel turn over a control to the scrolled area around it, so that
+// the wheel scrolls the page instead of changing the control. False when
+// there is none.
+bool molette_vers_page(QWidget* controle, QWheelEvent* e);
 
 // A frame: a solid background and an optional 1-pixel outline.
 class Cadre : public QWidget {

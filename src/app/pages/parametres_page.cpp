@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -40,25 +42,51 @@ void CaseParametre::paintEvent(QPaintEvent*) {
   p.drawPath(path);
 }
 
+QRect Glissiere::poignee() const {
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+}
+
+void Glissiere::wheelEvent(QWheelEvent* e) {
+  molette_vers_page(this, e);
+}
+
+void ChoixSansMolette::wheelEvent(QWheelEvent* e) {
+  molette_vers_page(this, e);
+}
+
 CurseurParametre::CurseurParametre(int min, int max, QColor texte, QColor fond, QWidget* parent)
     : QWidget(parent) {
-  QVBoxLayout* l = colonne(this);
-  valeur = etiquette(QString::number(min), texte, police(10));
+  valeur = etiquette(QString::number(max), texte, police(10), this);
   valeur->setAlignment(Qt::AlignCenter);
-  slider = new QSlider(Qt::Horizontal);
+  valeur->setObjectName(QStringLiteral("valeur_curseur"));
+  valeur->setFixedSize(QFontMetrics(valeur->font()).horizontalAdvance(QString::number(max)) + 8,
+                       valeur->sizeHint().height());
+  slider = new Glissiere(this);
   slider->setRange(min, max);
   slider->setSingleStep(1);
   slider->setPageStep(1);
   slider->setFocusPolicy(Qt::NoFocus);
-  slider->setFixedWidth(300);
+  slider->setFixedWidth(LARGEUR_CURSEUR);
+  slider->move(0, valeur->height());
   QPalette pal = slider->palette();
   pal.setColor(QPalette::Window, fond);
   pal.setColor(QPalette::Button, fond);
   slider->setPalette(pal);
-  l->addWidget(valeur);
-  l->addWidget(slider);
-  setFixedWidth(300);
-  connect(slider, &QSlider::valueChanged, valeur, [this](int v) { valeur->setText(QString::number(v)); });
+  setFixedSize(LARGEUR_CURSEUR, valeur->height() + slider->sizeHint().height());
+  slider->resize(LARGEUR_CURSEUR, slider->sizeHint().height());
+  valeur->setText(QString::number(min));
+  connect(slider, &QSlider::valueChanged, this, [this](int v) {
+    valeur->setText(QString::number(v));
+    placer_valeur();
+  });
+}
+
+void CurseurParametre::placer_valeur() {
+  const int centre = slider->poignee().center().x();
+  const int x = std::clamp(centre - valeur->width() / 2, 0, width() - valeur->width());
+  valeur->move(x, 0);
 }
 
 int position_curseur(const Valeur& v, double facteur, int min, int max, int defaut) {
@@ -72,6 +100,9 @@ PageParametres::PageParametres(const Palette& c, Settings* settings,
                                std::function<void(const std::string&)> parler, QWidget* parent)
     : Cadre(c.bg, std::nullopt, parent), couleurs_(c), settings_(settings), parler_(std::move(parler)) {
   setObjectName(QStringLiteral("page_param"));
+  ecriture_.setSingleShot(true);
+  ecriture_.setInterval(DELAI_GLISSEMENT);
+  connect(&ecriture_, &QTimer::timeout, this, &PageParametres::ecrire_differe);
   QVBoxLayout* page = colonne(this);
   placer(page, etiquette(QStringLiteral("⚙️ PARAMÈTRES NERIO"), c.gold, police(18, true)),
          QMargins(0, 15, 0, 15), Qt::AlignHCenter);
@@ -99,7 +130,7 @@ PageParametres::PageParametres(const Palette& c, Settings* settings,
   QHBoxLayout* rl = rangee(rang_langue);
   rl->addWidget(etiquette(QStringLiteral("🌍 Langue du micro et de la voix"), c.white, police(10)));
   rl->addStretch(1);
-  langue_var = new QComboBox;
+  langue_var = new ChoixSansMolette;
   langue_var->setObjectName(QStringLiteral("langue_var"));
   langue_var->setEditable(false);
   langue_var->setFont(police(10));
@@ -120,11 +151,11 @@ PageParametres::PageParametres(const Palette& c, Settings* settings,
 
   scale_vol =
       _curseur(l, QStringLiteral("Volume:"), 0, 100, position_curseur(lire("volume"), 100, 0, 100, 95),
-               [this](int p) { modifier_config("volume", p / 100.0); });
+               [this](int p) { differer_config("volume", p / 100.0, scale_vol->isSliderDown()); });
   scale_vol->setObjectName(QStringLiteral("scale_vol"));
   scale_vit =
       _curseur(l, QStringLiteral("Vitesse:"), 100, 250, position_curseur(lire("vitesse"), 1, 100, 250, 158),
-               [this](int p) { modifier_config("vitesse", p); });
+               [this](int p) { differer_config("vitesse", p, scale_vit->isSliderDown()); });
   scale_vit->setObjectName(QStringLiteral("scale_vit"));
 
   test_voix = bouton_releve(QStringLiteral("🔊 Tester la voix sélectionnée"), c.blue, couleur("#ffffff"),
@@ -142,9 +173,9 @@ PageParametres::PageParametres(const Palette& c, Settings* settings,
 
   _section(l, QStringLiteral("🧠 IA"));
   _info(l, QStringLiteral("Modèle: mimo-v2.5"));
-  scale_creat = _curseur(l, QStringLiteral("Créativité:"), 0, 100,
-                         position_curseur(lire("ia_creativite"), 100, 0, 100, 70),
-                         [this](int p) { modifier_config("ia_creativite", p / 100.0); });
+  scale_creat = _curseur(
+      l, QStringLiteral("Créativité:"), 0, 100, position_curseur(lire("ia_creativite"), 100, 0, 100, 70),
+      [this](int p) { differer_config("ia_creativite", p / 100.0, scale_creat->isSliderDown()); });
   scale_creat->setObjectName(QStringLiteral("scale_creat"));
 
   _section(l, QStringLiteral("🤖 AGENTS"));
@@ -207,8 +238,11 @@ QSlider* PageParametres::_curseur(QVBoxLayout* parent, const QString& legende, i
   auto* c = new CurseurParametre(min, max, couleurs_.white, couleurs_.bg);
   c->slider->setValue(initial);
   c->valeur->setText(QString::number(c->slider->value()));
-  // Every step, dragged or not, is written at once.
-  connect(c->slider, &QSlider::valueChanged, this, [action = std::move(action)](int p) { action(p); });
+  // Every step, dragged or not, is kept; the file follows after a pause or
+  // at once when the knob is let go.
+  Glissiere* g = c->slider;
+  connect(g, &QSlider::valueChanged, this, [action = std::move(action)](int p) { action(p); });
+  connect(g, &QSlider::sliderReleased, this, &PageParametres::ecrire_differe);
   placer(parent, c, QMargins(40, 0, 40, 0), Qt::AlignLeft);
   return c->slider;
 }
@@ -218,7 +252,26 @@ void PageParametres::_info(QVBoxLayout* parent, const QString& texte) {
 }
 
 void PageParametres::modifier_config(const std::string& cle, Valeur valeur) {
+  en_attente_.erase(cle);  // a later value written directly wins over a waiting one
   if (settings_ != nullptr) settings_->modifier_config(cle, std::move(valeur));
+}
+
+void PageParametres::differer_config(const std::string& cle, Valeur valeur, bool glisse) {
+  if (!glisse) {  // a click on the groove, a value set by the program: at once
+    modifier_config(cle, std::move(valeur));
+    return;
+  }
+  en_attente_[cle] = std::move(valeur);
+  if (!ecriture_.isActive()) ecriture_.start();
+}
+
+void PageParametres::ecrire_differe() {
+  ecriture_.stop();
+  auto attente = std::move(en_attente_);
+  en_attente_.clear();
+  for (auto& [cle, valeur] : attente) {
+    if (settings_ != nullptr) settings_->modifier_config(cle, std::move(valeur));
+  }
 }
 
 void PageParametres::tester_voix() {
