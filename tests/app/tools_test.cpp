@@ -39,17 +39,20 @@ struct Ouvertures {
   std::vector<fs::path> dossiers;
 };
 
-ServicesNerio avec_ouvertures(Bac& bac, const std::shared_ptr<Ouvertures>& o) {
+ServicesNerio avec_ouvertures(Bac& bac, const std::shared_ptr<Ouvertures>& o, bool echec = false) {
   ServicesNerio s = bac.services();
-  s.ouvrir_url = [o](const std::string& u) {
+  const platform::Ouverture resultat =
+      echec ? platform::Ouverture{false, "xdg-open a échoué (code de sortie 3)"}
+            : platform::Ouverture{true, {}};
+  s.ouvrir_url = [o, resultat](const std::string& u) {
     std::lock_guard lock(o->m);
     o->adresses.push_back(u);
-    return true;
+    return resultat;
   };
-  s.ouvrir_dossier = [o](const fs::path& d) {
+  s.ouvrir_dossier = [o, resultat](const fs::path& d) {
     std::lock_guard lock(o->m);
     o->dossiers.push_back(d);
-    return true;
+    return resultat;
   };
   return s;
 }
@@ -138,8 +141,9 @@ class ToolsTest : public QObject {
          {{"🎥 VIDÉOS", c.gold, 18, true},
           {"🎬 Sefa → Vidéos et contenus", c.white, 11, false},
           {"📹 Outil vidéo connecté → Création IA", c.white, 11, false},
-          {"🎥 Export → Formats sociaux", c.white, 11, false}}},
-        {"notes", "page_notes", {{"📝 NOTES", c.gold, 18, true}}},
+          {"🎥 Export → Formats sociaux", c.white, 11, false},
+          {"", c.red, 10, false}}},  // says when the browser did not open
+        {"notes", "page_notes", {{"📝 NOTES", c.gold, 18, true}, {"", c.red, 10, false}}},
         {"securite",
          "page_securite",
          {{"🔒 SÉCURITÉ", c.gold, 18, true}, {"🟢 Système sécurisé", c.green, 14, false}}},
@@ -502,16 +506,42 @@ class ToolsTest : public QObject {
     QTest::mouseClick(enfant<QPushButton>(w.get(), "runway_button"), Qt::LeftButton);
     w->changer_page(QStringLiteral("notes"));
     QTest::mouseClick(enfant<QPushButton>(w.get(), "ouvrir_dossier_button"), Qt::LeftButton);
+    const auto vu = [&] {
+      std::lock_guard lock(o->m);
+      return o->adresses.size() + o->dossiers.size();
+    };
+    QTRY_COMPARE(vu(), std::size_t(2));
     QCOMPARE(o->adresses, std::vector<std::string>{"https://runwayml.com/"});
     QCOMPARE(o->dossiers, std::vector<fs::path>{bac.chemins.data_dir});
+    QTest::qWait(20);
     QVERIFY(w->activites.empty());  // opening changes nothing in the window
     QCOMPARE(w->page_courante, QStringLiteral("notes"));
+    QCOMPARE(w->page_vid->statut->text(), QString());
+    QCOMPARE(w->page_notes->statut->text(), QString());
 
     // Without the actions wired, the buttons do nothing and nothing breaks.
     auto sans = bac.fenetre();
     QTest::mouseClick(enfant<QPushButton>(sans.get(), "runway_button"), Qt::LeftButton);
     QTest::mouseClick(enfant<QPushButton>(sans.get(), "ouvrir_dossier_button"), Qt::LeftButton);
     QVERIFY(sans->activites.empty());
+  }
+
+  // An opener that fails is said on the page, in our words, and its reason on
+  // the console; nothing claims success.
+  void ouverture_qui_echoue_le_dit() {
+    Bac bac;
+    auto o = std::make_shared<Ouvertures>();
+    auto w = bac.fenetre(avec_ouvertures(bac, o, true));
+    ConsoleCapturee console;
+    QTest::mouseClick(enfant<QPushButton>(w.get(), "runway_button"), Qt::LeftButton);
+    QTRY_COMPARE(w->page_vid->statut->text(), app::ECHEC_RUNWAY);
+    QTest::mouseClick(enfant<QPushButton>(w.get(), "ouvrir_dossier_button"), Qt::LeftButton);
+    QTRY_COMPARE(w->page_notes->statut->text(), app::ECHEC_DOSSIER);
+    QCOMPARE(couleur_texte(w->page_vid->statut), app::Palette().red);
+    QCOMPARE(console.texte(),
+             std::string("❌ Navigateur: xdg-open a échoué (code de sortie 3)\n"
+                         "❌ Gestionnaire de fichiers: xdg-open a échoué (code de sortie 3)\n"));
+    QVERIFY(w->activites.empty());
   }
 };
 
