@@ -25,6 +25,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The switch names the platform's own start at logon.
+#ifdef _WIN32
+const char* const LIBELLE_DEMARRAGE = "Démarrer avec Windows";
+const char* const TITRE_ECHEC_DEMARRAGE = "Démarrage Windows";
+#else
+const char* const LIBELLE_DEMARRAGE = "Démarrer avec la session";
+const char* const TITRE_ECHEC_DEMARRAGE = "Démarrage avec la session";
+#endif
+
 // XDG_CONFIG_HOME pointed at a scratch folder for the life of the object.
 struct ConfigUtilisateur {
   TempDir dir;
@@ -91,7 +100,7 @@ class SettingsPageTest : public QObject {
                           "Animations",
                           "Effets néon",
                           "🚀 DÉMARRAGE",
-                          "Démarrer avec Windows"}) {
+                          LIBELLE_DEMARRAGE}) {
       QVERIFY2(labels.contains(QString::fromUtf8(t)), t);
     }
     const app::Palette c;
@@ -345,8 +354,9 @@ class SettingsPageTest : public QObject {
       ConsoleCapturee console;
       QTest::mouseClick(b, Qt::LeftButton);
       QVERIFY(b->isChecked());
+      // The autostart folder did not exist: the entry says that Neria made it.
       QCOMPARE(lire_fichier(conf.entree()).value_or(""),
-               platform::contenu_demarrage(platform::executable_courant()));
+               platform::contenu_demarrage(platform::executable_courant(), true));
       QCOMPARE(console.texte(), std::string("✅ Auto-démarrage activé!\n"));
     }
     // A new page sees the file; switching off removes it, and again only prints.
@@ -356,6 +366,7 @@ class SettingsPageTest : public QObject {
       ConsoleCapturee console;
       w->page_param->toggle_demarrage(false);
       QVERIFY(!fs::exists(conf.entree()));
+      QVERIFY(!fs::exists(conf.entree().parent_path()));  // made by Neria, left empty: gone
       QCOMPARE(console.texte(), std::string("❌ Auto-démarrage désactivé!\n"));
     }
     QVERIFY(w->activites.empty());
@@ -377,7 +388,7 @@ class SettingsPageTest : public QObject {
     QCOMPARE(w->activites.size(), std::size_t(1));
     const app::Activite& a = w->activites.back();
     QCOMPARE(a.emoji, QStringLiteral("⚠️"));
-    QCOMPARE(a.titre, QStringLiteral("Démarrage Windows"));
+    QCOMPARE(a.titre, QString::fromUtf8(TITRE_ECHEC_DEMARRAGE));
     QCOMPARE(a.status, QStringLiteral("TERMINÉE"));
     QVERIFY2(a.texte.startsWith(QStringLiteral("Impossible de modifier ce réglage : [Errno ")),
              qPrintable(a.texte));

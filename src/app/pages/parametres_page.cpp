@@ -89,6 +89,14 @@ void CurseurParametre::placer_valeur() {
   valeur->move(x, 0);
 }
 
+namespace {
+
+QString texte_de(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+}  // namespace
+
 int position_curseur(const Valeur& v, double facteur, int min, int max, int defaut) {
   if (!v.is_number()) return defaut;
   const double x = std::round(v.get<double>() * facteur);
@@ -193,7 +201,7 @@ PageParametres::PageParametres(const Palette& c, Settings* settings,
   var_anim = _toggle_config(l, QStringLiteral("Animations"), "animations");
   var_neon = _toggle_config(l, QStringLiteral("Effets néon"), "neon");
   _section(l, QStringLiteral("🚀 DÉMARRAGE"));
-  var_demarrage = _toggle(l, QStringLiteral("Démarrer avec Windows"), platform::demarrage_actif(),
+  var_demarrage = _toggle(l, texte_de(platform::libelle_demarrage()), platform::demarrage_actif(),
                           [this](bool actif) { toggle_demarrage(actif); });
   var_demarrage->setObjectName(QStringLiteral("var_demarrage"));
   placer(l, etiquette(QString(), c.white, police(10)), QMargins(0, 20, 0, 20));
@@ -289,7 +297,7 @@ void PageParametres::toggle_demarrage(bool actif) {
     return;
   }
   var_demarrage->setChecked(!actif);
-  emit activite(QStringLiteral("⚠️"), QStringLiteral("Démarrage Windows"),
+  emit activite(QStringLiteral("⚠️"), texte_de(platform::titre_echec_demarrage()),
                 QStringLiteral("Impossible de modifier ce réglage : ") + QString::fromStdString(*erreur),
                 STATUS_DEFAUT);
 }
