@@ -198,6 +198,8 @@ Bulle::Bulle(const QString& entete, const QString& texte, const Style& style, QW
   hauteur_entete_ = fe.height();
   largeur_entete_ = fe.horizontalAdvance(entete) + 2;
   corps_naturel_ = disposer(corps_, texte, style_.police_texte, style_.enveloppe);
+  corps_taille_ = corps_naturel_;
+  corps_enveloppe_ = style_.enveloppe;
   QSizePolicy politique(QSizePolicy::Expanding, QSizePolicy::Preferred);
   politique.setHeightForWidth(true);
   setSizePolicy(politique);
@@ -247,7 +249,13 @@ int Bulle::heightForWidth(int largeur) const {
 
 void Bulle::resizeEvent(QResizeEvent*) {
   const int enveloppe = enveloppe_pour(width());
-  const QSizeF t = disposer(corps_, texte_, style_.police_texte, enveloppe);
+  // At full width the body laid out when built serves as it is.
+  const bool pleine = enveloppe >= style_.enveloppe;
+  if (!pleine || corps_enveloppe_ != style_.enveloppe) {
+    corps_taille_ = disposer(corps_, texte_, style_.police_texte, pleine ? style_.enveloppe : enveloppe);
+    corps_enveloppe_ = pleine ? style_.enveloppe : enveloppe;
+  }
+  const QSizeF t = corps_taille_;
   const int contenu =
       std::min(enveloppe, std::max(static_cast<int>(std::ceil(t.width())) + 1, largeur_entete_));
   const QMargins& m = style_.marges;
@@ -277,6 +285,7 @@ TexteBloc::TexteBloc(const QString& texte, QColor couleur, const QFont& f, int l
     : QWidget(parent), texte_(texte), couleur_(couleur), largeur_max_(largeur_max) {
   setFont(f);
   const QSizeF t = disposer(mise_en_page_, texte, f, largeur_max);
+  largeur_mise_en_page_ = largeur_max;
   naturelle_ = QSize(static_cast<int>(std::ceil(t.width())) + 1, static_cast<int>(std::ceil(t.height())));
   QSizePolicy politique(QSizePolicy::Preferred, QSizePolicy::Preferred);
   politique.setHeightForWidth(true);
@@ -300,8 +309,10 @@ int TexteBloc::heightForWidth(int largeur) const {
 }
 
 void TexteBloc::resizeEvent(QResizeEvent*) {
-  disposer(mise_en_page_, texte_, font(),
-           width() >= naturelle_.width() ? largeur_max_ : std::max(1, width()));
+  const int largeur = width() >= naturelle_.width() ? largeur_max_ : std::max(1, width());
+  if (largeur == largeur_mise_en_page_) return;  // laid out at that width already
+  disposer(mise_en_page_, texte_, font(), largeur);
+  largeur_mise_en_page_ = largeur;
 }
 
 void TexteBloc::paintEvent(QPaintEvent*) {

@@ -115,6 +115,7 @@ class TexteBloc : public QWidget {
   QTextLayout mise_en_page_;
   QSize naturelle_;  // as wide as its longest line at largeur_max
   mutable int cache_largeur_ = -1, cache_hauteur_ = 0;
+  int largeur_mise_en_page_ = -1;
 };
 
 // A chat bubble drawn as one widget: outer margins, background, outline, a
@@ -158,6 +159,8 @@ class Bulle : public QWidget {
   Style style_;
   QTextLayout corps_;
   QSizeF corps_naturel_;  // the body at the full wrap width
+  QSizeF corps_taille_;   // and at the width it is laid out at now
+  int corps_enveloppe_ = -1;
   QRect cadre_;
   int hauteur_entete_ = 0;
   int largeur_entete_ = 0;
