@@ -20,7 +20,7 @@
 namespace nerio::app {
 
 CaseParametre::CaseParametre(QColor boite, QColor coche, QColor fond, QWidget* parent)
-    : QCheckBox(parent), boite_(boite), coche_(coche), fond_(fond) {
+    : QCheckBox(parent), boite_(boite), coche_(coche), fond_(fond), bord_(couleur("#4a6580")) {
   setCursor(Qt::PointingHandCursor);
 }
 
@@ -29,6 +29,9 @@ void CaseParametre::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), fond_);  // the same in the normal and the active state
   const QRect r = rect().adjusted(1, 1, -2, -2);
   p.fillRect(r, boite_);
+  // The box's own colour is close to the page's: an outline shows where it is.
+  p.setPen(QPen(bord_, 1));
+  p.drawRect(r.adjusted(0, 0, -1, -1));
   if (!isChecked()) return;
   p.setRenderHint(QPainter::Antialiasing);
   QPen pen(coche_, 2.4);
@@ -138,6 +141,7 @@ PageParametres::PageParametres(const Palette& c, Settings* settings,
   QHBoxLayout* rl = rangee(rang_langue);
   rl->addWidget(etiquette(QStringLiteral("🌍 Langue du micro et de la voix"), c.white, police(10)));
   rl->addStretch(1);
+  rl->addSpacing(16);  // never against the label, even in the widest row
   langue_var = new ChoixSansMolette;
   langue_var->setObjectName(QStringLiteral("langue_var"));
   langue_var->setEditable(false);

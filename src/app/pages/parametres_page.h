@@ -38,13 +38,14 @@ class CaseParametre : public QCheckBox {
   QSize minimumSizeHint() const override { return sizeHint(); }
   QColor boite() const { return boite_; }
   QColor coche() const { return coche_; }
+  QColor bord() const { return bord_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
   bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 
  private:
-  QColor boite_, coche_, fond_;
+  QColor boite_, coche_, fond_, bord_;
 };
 
 // A slider the mouse wheel never moves: over a scrolled page the wheel is
