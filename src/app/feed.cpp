@@ -29,18 +29,6 @@ Feed::Feed(const Palette& c, QWidget* parent) : QWidget(parent), couleurs_(c) {
   QVBoxLayout* l = colonne(this);
   activites_canvas = defilement_vertical(c.bg, false, Qt::ScrollBarAlwaysOn);  // width: ajuster
   activites_canvas->setObjectName(QStringLiteral("activites_canvas"));
-  // A dark scrollbar that matches the feed instead of the light default.
-  QScrollBar* barre = activites_canvas->verticalScrollBar();
-  QPalette pb = barre->palette();
-  pb.setColor(QPalette::Window, couleur("#0c1723"));
-  pb.setColor(QPalette::Base, couleur("#0c1723"));
-  pb.setColor(QPalette::Button, couleur("#1b2c3e"));
-  pb.setColor(QPalette::Light, couleur("#2b4258"));
-  pb.setColor(QPalette::Mid, couleur("#1b2c3e"));
-  pb.setColor(QPalette::Dark, couleur("#0c1723"));
-  pb.setColor(QPalette::Shadow, couleur("#05080d"));
-  pb.setColor(QPalette::ButtonText, couleur("#8c9bab"));
-  barre->setPalette(pb);
   activites_inner = new Cadre(c.bg);
   activites_inner->setObjectName(QStringLiteral("activites_inner"));
   colonne(activites_inner);

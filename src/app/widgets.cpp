@@ -8,6 +8,8 @@
 #include <QTextOption>
 #include <cmath>
 
+#include "app/palette.h"
+
 namespace nerio::app {
 
 QFont police(int points, bool gras, const QString& famille) {
@@ -49,6 +51,18 @@ QScrollArea* defilement_vertical(QColor fond, bool etire, Qt::ScrollBarPolicy ba
   zone->setPalette(pal);
   zone->viewport()->setPalette(pal);
   zone->viewport()->setAutoFillBackground(true);
+  // A dark scrollbar that matches the pages instead of the light default.
+  QScrollBar* verticale = zone->verticalScrollBar();
+  QPalette pb = verticale->palette();
+  pb.setColor(QPalette::Window, couleur("#0c1723"));
+  pb.setColor(QPalette::Base, couleur("#0c1723"));
+  pb.setColor(QPalette::Button, couleur("#1b2c3e"));
+  pb.setColor(QPalette::Light, couleur("#2b4258"));
+  pb.setColor(QPalette::Mid, couleur("#1b2c3e"));
+  pb.setColor(QPalette::Dark, couleur("#0c1723"));
+  pb.setColor(QPalette::Shadow, couleur("#05080d"));
+  pb.setColor(QPalette::ButtonText, couleur("#8c9bab"));
+  verticale->setPalette(pb);
   return zone;
 }
 
