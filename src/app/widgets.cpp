@@ -304,6 +304,7 @@ TexteBloc::TexteBloc(const QString& texte, QColor couleur, const QFont& f, int l
   QSizePolicy politique(QSizePolicy::Preferred, QSizePolicy::Preferred);
   politique.setHeightForWidth(true);
   setSizePolicy(politique);
+  setMaximumWidth(naturelle_.width());  // narrower when there is less room, never wider
 }
 
 QSize TexteBloc::minimumSizeHint() const {
