@@ -9,4 +9,19 @@ namespace nerio::voix_detail {
 // well, where JACK is also told not to start a server.
 void faire_taire_les_sondes_audio();
 
+// For the life of the object the process calls itself "neria" to the audio
+// libraries: ALSA's JACK plugin names its client after the program and
+// writes a warning of its own when that name is too long (a test program's
+// often is). Made around PortAudio's start, under its lock.
+class NomPourLesSondes {
+ public:
+  NomPourLesSondes();
+  ~NomPourLesSondes();
+  NomPourLesSondes(const NomPourLesSondes&) = delete;
+  NomPourLesSondes& operator=(const NomPourLesSondes&) = delete;
+
+ private:
+  char* avant_ = nullptr;
+};
+
 }  // namespace nerio::voix_detail

@@ -1,4 +1,5 @@
 #include <dlfcn.h>
+#include <errno.h>  // program_invocation_short_name
 
 #include <cstdlib>
 
@@ -36,6 +37,15 @@ void faire_taire_les_sondes_audio() {
   if (auto fixer = symbole<FixerAlsa>("snd_lib_error_set_handler")) fixer(&alsa_muet);
   if (auto fixer = symbole<FixerJack>("jack_set_error_function")) fixer(&jack_muet);
   if (auto fixer = symbole<FixerJack>("jack_set_info_function")) fixer(&jack_muet);
+}
+
+NomPourLesSondes::NomPourLesSondes() : avant_(program_invocation_short_name) {
+  static char nom[] = "neria";
+  program_invocation_short_name = nom;
+}
+
+NomPourLesSondes::~NomPourLesSondes() {
+  program_invocation_short_name = avant_;
 }
 
 }  // namespace nerio::voix_detail

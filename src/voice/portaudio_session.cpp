@@ -18,7 +18,10 @@ SessionPortAudio::SessionPortAudio() {
   std::lock_guard lock(verrou_portaudio());
   // Cheap, and covers audio libraries loaded after start-up.
   faire_taire_les_sondes_audio();
-  const PaError err = Pa_Initialize();
+  const PaError err = [] {
+    const NomPourLesSondes nom;
+    return Pa_Initialize();
+  }();
   if (err != paNoError) throw std::runtime_error(std::string("PortAudio: ") + Pa_GetErrorText(err));
 }
 
