@@ -13,7 +13,7 @@
 namespace {
 
 class SansAction : public nerio::ActionsSysteme {
-  void ouvrir_url(const std::string&) override {}
+  nerio::platform::Ouverture ouvrir_url(const std::string&) override { return {true, {}}; }
   void fermer_navigateur() override {}
 };
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -34,6 +35,30 @@ struct Bac {
     s.chemins = chemins;
     s.parler = [](const std::string&) {};
     return s;
+  }
+};
+
+// The longest gap between two turns of the event loop since start().
+struct Sonde {
+  QElapsedTimer horloge;
+  qint64 precedent = 0;
+  qint64 pire = 0;
+  QTimer minuterie;
+  Sonde() {
+    minuterie.setInterval(0);
+    QObject::connect(&minuterie, &QTimer::timeout, [this] {
+      const qint64 t = horloge.nsecsElapsed();
+      pire = std::max(pire, t - precedent);
+      precedent = t;
+    });
+  }
+  void start() {
+    horloge.start();
+    minuterie.start();
+  }
+  void repartir() {  // forget what came before
+    precedent = horloge.nsecsElapsed();
+    pire = 0;
   }
 };
 
@@ -112,34 +137,59 @@ void plus_longue_pause_de_la_boucle(benchmark::State& state) {
         1 + 20 * 2 + 2;  // "Micro", the messages and replies, "Tu as dit" and its reply
     w.activites.clear();
     w.afficher_activites();
-    QElapsedTimer horloge;
-    qint64 precedent = 0;
-    qint64 pire = 0;
-    QTimer sonde;
-    sonde.setInterval(0);
-    QObject::connect(&sonde, &QTimer::timeout, [&] {
-      const qint64 t = horloge.nsecsElapsed();
-      pire = std::max(pire, t - precedent);
-      precedent = t;
-    });
-    horloge.start();
+    Sonde sonde;
     sonde.start();
     w.demarrer_ecoute_vocale();
     for (int i = 0; i < 20; ++i) {
       w.barre->entry->setText(QStringLiteral("message %1").arg(i));
       w.envoyer_texte();
     }
-    precedent = horloge.nsecsElapsed();  // the sends themselves are the user's own clicks
-    pire = 0;
+    sonde.repartir();  // the sends themselves are the user's own clicks
     while (w.activites.size() < attendu || w._micro_en_cours)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    sonde.stop();
-    state.SetIterationTime(static_cast<double>(pire) / 1e9);
-    pire_total = std::max(pire_total, static_cast<double>(pire) / 1e6);
+    sonde.minuterie.stop();
+    state.SetIterationTime(static_cast<double>(sonde.pire) / 1e9);
+    pire_total = std::max(pire_total, static_cast<double>(sonde.pire) / 1e6);
   }
   state.counters["worst_stall_ms"] = pire_total;
 }
 BENCHMARK(plus_longue_pause_de_la_boucle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A drag of the volume knob from 0 to 100, one pixel per event as a mouse
+// gives them; the figure is the longest gap between two turns of the event
+// loop, the moves' own handling and the file writes included.
+void glisser_le_volume_de_0_a_100(benchmark::State& state) {
+  Bac bac;
+  nerio::NerioPro w(bac.services());
+  w.resize(1500, 920);
+  w.show();
+  w.changer_page(QStringLiteral("parametres"));
+  QCoreApplication::processEvents();
+  auto* curseur = static_cast<nerio::app::Glissiere*>(w.page_param->scale_vol);
+  double pire_total = 0;
+  for (auto _ : state) {
+    curseur->setValue(0);
+    QCoreApplication::processEvents();
+    Sonde sonde;
+    QPoint pos = curseur->poignee().center();
+    sonde.start();
+    QTest::mousePress(curseur, Qt::LeftButton, Qt::NoModifier, pos);
+    while (curseur->value() < 100) {
+      pos.rx() += 1;
+      QTest::mouseMove(curseur, pos);
+      QElapsedTimer pas;
+      pas.start();
+      while (pas.elapsed() < 2) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    QTest::mouseRelease(curseur, Qt::LeftButton, Qt::NoModifier, pos);
+    QCoreApplication::processEvents();
+    sonde.minuterie.stop();
+    state.SetIterationTime(static_cast<double>(sonde.pire) / 1e9);
+    pire_total = std::max(pire_total, static_cast<double>(sonde.pire) / 1e6);
+  }
+  state.counters["worst_stall_ms"] = pire_total;
+}
+BENCHMARK(glisser_le_volume_de_0_a_100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -112,7 +112,11 @@ QWidget* Dashboard::carte_agent(const Agent& a) {
   } else {
     auto* symbole = etiquette(QString::fromUtf8(a.symbole), couleur("#16d9ff"), police(18));
     symbole->setObjectName(QStringLiteral("agent_symbole"));
-    placer(l, symbole, QMargins(), Qt::AlignHCenter);
+    // In the portrait's place and size, so that name and role line up with
+    // the other card's.
+    symbole->setAlignment(Qt::AlignCenter);
+    symbole->setFixedSize(52, 52);
+    placer(l, symbole, QMargins(0, 2, 0, 4), Qt::AlignHCenter);
   }
   placer(l, etiquette(QString::fromUtf8(a.nom), couleur("#ffffff"), police(8, true)), QMargins(),
          Qt::AlignHCenter);

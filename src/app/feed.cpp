@@ -1,7 +1,10 @@
 #include "app/feed.h"
 
+#include <QEvent>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 
 #include "app/widgets.h"
@@ -11,42 +14,54 @@ namespace {
 
 constexpr int ENVELOPPE_BULLE = 610;
 constexpr int ENVELOPPE_CARTE = 600;
+const QMargins MARGES_BULLE_USER(12 + 80, 7, 12, 7);  // the row's margins, 80 on the open side
+const QMargins MARGES_BULLE_NERIA(12, 7, 12 + 80, 7);
+const QMargins INTERNE_BULLE(16, 12, 16, 12);
+// The widest an entry asks for: a bubble wrapped at full width, with its
+// margins, outline and padding. Cards fill the same width.
+const int LARGEUR_ENTREES = MARGES_BULLE_USER.left() + MARGES_BULLE_USER.right() + 2 + INTERNE_BULLE.left() +
+                            INTERNE_BULLE.right() + ENVELOPPE_BULLE;
 
 }  // namespace
 
 Feed::Feed(const Palette& c, QWidget* parent) : QWidget(parent), couleurs_(c) {
   setObjectName(QStringLiteral("feed"));
   QVBoxLayout* l = colonne(this);
-  activites_canvas = new QScrollArea;
+  activites_canvas = defilement_vertical(c.bg, false, Qt::ScrollBarAlwaysOn);  // width: ajuster
   activites_canvas->setObjectName(QStringLiteral("activites_canvas"));
-  activites_canvas->setFrameShape(QFrame::NoFrame);
-  activites_canvas->setWidgetResizable(false);  // the entries decide the width
-  activites_canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  activites_canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  activites_canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  QPalette pal = activites_canvas->palette();
-  pal.setColor(QPalette::Window, c.bg);
-  activites_canvas->setPalette(pal);
-  activites_canvas->viewport()->setPalette(pal);
-  activites_canvas->viewport()->setAutoFillBackground(true);
-  // A dark scrollbar that matches the feed instead of the light default.
-  QScrollBar* barre = activites_canvas->verticalScrollBar();
-  QPalette pb = barre->palette();
-  pb.setColor(QPalette::Window, couleur("#0c1723"));
-  pb.setColor(QPalette::Base, couleur("#0c1723"));
-  pb.setColor(QPalette::Button, couleur("#1b2c3e"));
-  pb.setColor(QPalette::Light, couleur("#2b4258"));
-  pb.setColor(QPalette::Mid, couleur("#1b2c3e"));
-  pb.setColor(QPalette::Dark, couleur("#0c1723"));
-  pb.setColor(QPalette::Shadow, couleur("#05080d"));
-  pb.setColor(QPalette::ButtonText, couleur("#8c9bab"));
-  barre->setPalette(pb);
   activites_inner = new Cadre(c.bg);
   activites_inner->setObjectName(QStringLiteral("activites_inner"));
   colonne(activites_inner);
   activites_canvas->setWidget(activites_inner);
   l->addWidget(activites_canvas);
   activites_inner->resize(0, 0);
+  activites_canvas->viewport()->installEventFilter(this);
+  activites_inner->installEventFilter(this);
+}
+
+bool Feed::eventFilter(QObject* objet, QEvent* e) {
+  const bool vue = objet == activites_canvas->viewport() && e->type() == QEvent::Resize;
+  const bool contenu = objet == activites_inner && e->type() == QEvent::LayoutRequest;
+  if (vue || contenu) ajuster();
+  return QWidget::eventFilter(objet, e);
+}
+
+void Feed::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  // Blocks made while the page was hidden get their places now.
+  ajuster();
+}
+
+void Feed::ajuster() {
+  // As wide as the entries ask, but never wider than what is visible, so
+  // that entries wrap instead of running past the right edge.
+  const int largeur = std::max(1, std::min(LARGEUR_ENTREES, activites_canvas->viewport()->width()));
+  QLayout* l = activites_inner->layout();
+  const int hauteur = l->hasHeightForWidth() ? l->totalHeightForWidth(largeur) : l->totalSizeHint().height();
+  if (activites_inner->size() == QSize(largeur, hauteur)) return;
+  const int position = activites_canvas->verticalScrollBar()->value();
+  activites_inner->resize(largeur, hauteur);
+  activites_canvas->verticalScrollBar()->setValue(position);
 }
 
 QWidget* Feed::bulle(const Activite& a) {
@@ -58,8 +73,9 @@ QWidget* Feed::bulle(const Activite& a) {
                      couleur("#f4f7fa"),
                      police(9, true),
                      police(12),
-                     user ? QMargins(12 + 80, 7, 12, 7) : QMargins(12, 7, 12 + 80, 7),
-                     QMargins(16, 12, 16, 12)};
+                     user ? MARGES_BULLE_USER : MARGES_BULLE_NERIA,
+                     INTERNE_BULLE,
+                     user};
   auto* b = new Bulle(user ? QStringLiteral("👤 Vous") : QStringLiteral("ϟ Neria"), a.texte, style);
   b->setObjectName(user ? QStringLiteral("bulle_user") : QStringLiteral("bulle_assistant"));
   return b;
@@ -115,14 +131,17 @@ QWidget* Feed::carte(const Activite& a) {
 
 QWidget* Feed::ajouter_bloc(QWidget* contenu, const Activite& a) {
   auto* l = static_cast<QVBoxLayout*>(contenu->layout());
+  QWidget* bloc = nullptr;
   if (est_bulle(a)) {
-    QWidget* b = bulle(a);
-    l->addWidget(b, 0, a.titre == QStringLiteral("Toi") ? Qt::AlignRight : Qt::AlignLeft);
-    return b;
+    bloc = bulle(a);
+    l->addWidget(bloc);  // spans the row; the bubble draws itself on its side
+  } else {
+    bloc = carte(a);
+    placer(l, bloc, QMargins(3, 5, 3, 5));
   }
-  QWidget* c = carte(a);
-  placer(l, c, QMargins(3, 5, 3, 5));
-  return c;
+  // Shown now, so the layout counts it even while the page is hidden.
+  bloc->show();
+  return bloc;
 }
 
 void Feed::reconstruire(const std::deque<Activite>& activites) {
@@ -140,7 +159,7 @@ void Feed::reconstruire(const std::deque<Activite>& activites) {
   contenu->setParent(activites_inner);
   activites_inner->layout()->addWidget(contenu);
   contenu->show();
-  activites_inner->adjustSize();
+  ajuster();
   activites_canvas->verticalScrollBar()->setValue(position);
 }
 
@@ -169,11 +188,9 @@ void Feed::afficher(const std::deque<Activite>& activites) {
     blocs_.pop_front();
   }
   for (std::size_t i = blocs_.size(); i < activites.size(); ++i) {
-    QWidget* w = ajouter_bloc(contenu_, activites[i]);
-    w->show();
-    blocs_.push_back({activites[i], w});
+    blocs_.push_back({activites[i], ajouter_bloc(contenu_, activites[i])});
   }
-  activites_inner->adjustSize();
+  ajuster();
   activites_canvas->verticalScrollBar()->setValue(position);
 }
 

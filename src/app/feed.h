@@ -30,7 +30,14 @@ class Feed : public QWidget {
   void copier(const QString& texte);
   void parler(const QString& texte);
 
+ protected:
+  bool eventFilter(QObject* objet, QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
  private:
+  // Gives the inner frame the width the entries ask for, held to the visible
+  // width, and the height they need at that width.
+  void ajuster();
   QWidget* bulle(const Activite& a);
   QWidget* carte(const Activite& a);
   // Adds the block of `a` at the end of `contenu`'s layout; returns its widget.

@@ -111,6 +111,11 @@ InputBar::InputBar(const Palette& c, QWidget* parent)
       StyleBouton{couleur("#172536"), couleur("#16d9ff"), couleur("#20354a"), couleur("#16d9ff"),
                   police(14, false, QStringLiteral("Segoe UI Emoji")), QMargins(4, 3, 4, 3), std::nullopt});
   micro_button->setObjectName(QStringLiteral("micro_button"));
+  // As wide for "■" as for "🎙": the send button beside it stays in place.
+  micro_button->setText(QStringLiteral("■"));
+  const QSize carre = micro_button->sizeHint();
+  micro_button->setText(QStringLiteral("🎙"));
+  micro_button->setFixedSize(micro_button->sizeHint().expandedTo(carre));
   micro_button->setCursor(Qt::PointingHandCursor);
   connect(micro_button, &QAbstractButton::clicked, this, &InputBar::micro);
   auto* case_micro = new QHBoxLayout;

@@ -9,6 +9,7 @@
 
 #include "app/conversations_page.h"
 #include "app/images.h"
+#include "app/pages/commun.h"
 #include "core/console.h"
 #include "core/langues.h"
 #include "services/code_search.h"
@@ -142,7 +143,10 @@ void NerioPro::creer_pages_outils(const std::function<void(const QString&, QWidg
 
   page_vid = new PageVideos(couleurs);
   connect(page_vid, &PageVideos::ouvrir_url, this, [this](const QString& adresse) {
-    if (services_.ouvrir_url) services_.ouvrir_url(adresse.toStdString());
+    if (!services_.ouvrir_url) return;
+    ouvrir_en_fond(
+        page_vid->statut, [o = services_.ouvrir_url, a = adresse.toStdString()] { return o(a); }, ECHEC_RUNWAY,
+        "Navigateur");
   });
   enregistrer(QStringLiteral("videos"), page_vid);
 
@@ -150,7 +154,10 @@ void NerioPro::creer_pages_outils(const std::function<void(const QString&, QWidg
   notes_text = page_notes->notes_text;
   connect(page_notes, &PageNotes::activite, this, ajouter);
   connect(page_notes, &PageNotes::ouvrir_dossier, this, [this] {
-    if (services_.ouvrir_dossier) services_.ouvrir_dossier(services_.chemins.data_dir);
+    if (!services_.ouvrir_dossier) return;
+    ouvrir_en_fond(
+        page_notes->statut, [o = services_.ouvrir_dossier, d = services_.chemins.data_dir] { return o(d); },
+        ECHEC_DOSSIER, "Gestionnaire de fichiers");
   });
   enregistrer(QStringLiteral("notes"), page_notes);
   charger_notes();

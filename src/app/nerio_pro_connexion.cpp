@@ -49,7 +49,9 @@ void NerioPro::ouvrir_connexion_google() {
   auth::OptionsConnexion options;
   options.fichier_client = client;
   options.fichier_jeton = services_.chemins.private_dir / auth::GOOGLE_TOKEN_FILE;
-  options.ouvrir_navigateur = services_.ouvrir_url;
+  if (services_.ouvrir_url) {
+    options.ouvrir_navigateur = [o = services_.ouvrir_url](const std::string& page) { return o(page).ok; };
+  }
   _lancer([fenetre = QPointer<NerioPro>(this), options = std::move(options)]() mutable {
     _connexion_google_worker(fenetre, std::move(options));
   });

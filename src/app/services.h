@@ -8,6 +8,7 @@
 
 #include "core/app_paths.h"
 #include "core/settings.h"
+#include "platform/ouverture.h"
 #include "services/restaurants.h"
 
 namespace nerio {
@@ -23,10 +24,11 @@ struct ServicesNerio {
   std::function<std::optional<std::string>(const std::string&)> repondre;
   std::function<void(const std::string&)> parler;  // returns at once
   std::function<std::string(int)> ecouter;         // blocks; lower-case text or ""
-  // Actions on the computer; left empty, they do nothing. False when the
-  // browser or the file manager could not be started.
-  std::function<bool(const std::string&)> ouvrir_url;
-  std::function<bool(const std::filesystem::path&)> ouvrir_dossier;
+  // Actions on the computer, run on a background thread; left empty, they do
+  // nothing. They fail when the browser or the file manager cannot be started
+  // or reports a failure.
+  std::function<platform::Ouverture(const std::string&)> ouvrir_url;
+  std::function<platform::Ouverture(const std::filesystem::path&)> ouvrir_dossier;
 };
 
 }  // namespace nerio

@@ -1,7 +1,10 @@
 #include "app/sidebar.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLayoutItem>
+#include <algorithm>
+#include <vector>
 
 namespace nerio::app {
 namespace {
@@ -12,14 +15,19 @@ Cadre* separateur(const Palette& c) {
   return s;
 }
 
-// Where "Segoe UI" is missing its replacement is often wider: shrink a label's
-// font in half points (down to 8) rather than cut its text.
-void reduire_pour_largeur(QLabel* label, int largeur) {
-  QFont f = label->font();
-  while (QFontMetrics(f).horizontalAdvance(label->text()) > largeur && f.pointSizeF() > 8.0) {
-    f.setPointSizeF(f.pointSizeF() - 0.5);
-  }
-  label->setFont(f);
+// Where "Segoe UI" is missing its replacement is often wider. Only then, and
+// only when a row would be cut, every row gets the same smaller size (in half
+// points, down to 8): the menu keeps one size for all its rows.
+void taille_commune(const std::vector<QLabel*>& labels, int largeur) {
+  if (labels.empty() || QFontInfo(labels.front()->font()).family() == labels.front()->font().family()) return;
+  QFont f = labels.front()->font();
+  const auto coupe = [&](const QFont& essai) {
+    const QFontMetrics fm(essai);
+    return std::any_of(labels.begin(), labels.end(),
+                       [&](QLabel* l) { return fm.horizontalAdvance(l->text()) > largeur; });
+  };
+  while (coupe(f) && f.pointSizeF() > 8.0) f.setPointSizeF(f.pointSizeF() - 0.5);
+  for (QLabel* l : labels) l->setFont(f);
 }
 
 }  // namespace
@@ -58,6 +66,7 @@ Sidebar::Sidebar(const Palette& c, const std::optional<QImage>& photo_google, QW
   connect(google_button, &QAbstractButton::clicked, this, &Sidebar::connexion_demandee);
   placer(l, google_button, QMargins(12, 0, 12, 8));
 
+  std::vector<QLabel*> rangs;
   for (const EntreeMenu& e : MENU) {
     const QString page = QString::fromUtf8(e.page);
     auto* ligne = new Cadre(c.bg_sidebar);
@@ -67,7 +76,7 @@ Sidebar::Sidebar(const Palette& c, const std::optional<QImage>& photo_google, QW
         QStringLiteral("  ") + QString::fromUtf8(e.emoji) + QLatin1Char(' ') + QString::fromUtf8(e.label),
         c.white, police(11));
     label->setObjectName(QStringLiteral("menu_label_") + page);
-    reduire_pour_largeur(label, LARGEUR_SIDEBAR - 2 - 40);
+    rangs.push_back(label);
     colorer(label, c.white, c.bg_sidebar);
     QVBoxLayout* ll = colonne(ligne);
     placer(ll, label, QMargins(10, 8, 10, 8));
@@ -76,6 +85,7 @@ Sidebar::Sidebar(const Palette& c, const std::optional<QImage>& photo_google, QW
     placer(l, ligne, QMargins(10, 2, 10, 2));
   }
 
+  taille_commune(rangs, LARGEUR_SIDEBAR - 2 - 40);
   placer(l, separateur(c), QMargins(20, 10, 20, 6));
   placer(l, etiquette(QStringLiteral("  HISTORIQUE"), c.gray, police(8, true)), QMargins(16, 0, 16, 4));
 

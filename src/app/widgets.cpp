@@ -1,10 +1,14 @@
 #include "app/widgets.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextOption>
 #include <cmath>
+
+#include "app/palette.h"
 
 namespace nerio::app {
 
@@ -33,6 +37,45 @@ QHBoxLayout* rangee(QWidget* w, QMargins interne) {
   l->setContentsMargins(interne);
   l->setSpacing(0);
   return l;
+}
+
+QScrollArea* defilement_vertical(QColor fond, bool etire, Qt::ScrollBarPolicy barre) {
+  auto* zone = new QScrollArea;
+  zone->setFrameShape(QFrame::NoFrame);
+  zone->setWidgetResizable(etire);
+  zone->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  zone->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  zone->setVerticalScrollBarPolicy(barre);
+  QPalette pal = zone->palette();
+  pal.setColor(QPalette::Window, fond);
+  zone->setPalette(pal);
+  zone->viewport()->setPalette(pal);
+  zone->viewport()->setAutoFillBackground(true);
+  // A dark scrollbar that matches the pages instead of the light default.
+  QScrollBar* verticale = zone->verticalScrollBar();
+  QPalette pb = verticale->palette();
+  pb.setColor(QPalette::Window, couleur("#0c1723"));
+  pb.setColor(QPalette::Base, couleur("#0c1723"));
+  pb.setColor(QPalette::Button, couleur("#1b2c3e"));
+  pb.setColor(QPalette::Light, couleur("#2b4258"));
+  pb.setColor(QPalette::Mid, couleur("#1b2c3e"));
+  pb.setColor(QPalette::Dark, couleur("#0c1723"));
+  pb.setColor(QPalette::Shadow, couleur("#05080d"));
+  pb.setColor(QPalette::ButtonText, couleur("#8c9bab"));
+  verticale->setPalette(pb);
+  return zone;
+}
+
+bool molette_vers_page(QWidget* controle, QWheelEvent* e) {
+  for (QWidget* w = controle->parentWidget(); w != nullptr; w = w->parentWidget()) {
+    if (auto* zone = qobject_cast<QAbstractScrollArea*>(w)) {
+      QCoreApplication::sendEvent(zone->verticalScrollBar(), e);
+      e->accept();
+      return true;
+    }
+  }
+  e->ignore();
+  return false;
 }
 
 Cadre::Cadre(QColor fond, std::optional<QColor> bord, QWidget* parent)
@@ -165,40 +208,126 @@ QSizeF disposer(QTextLayout& mise_en_page, const QString& texte, const QFont& f,
 
 Bulle::Bulle(const QString& entete, const QString& texte, const Style& style, QWidget* parent)
     : QWidget(parent), entete_(entete), texte_(texte), style_(style) {
-  const QSizeF corps = disposer(corps_, texte, style_.police_texte, style_.enveloppe);
   const QFontMetrics fe(style_.police_entete);
   hauteur_entete_ = fe.height();
-  const int largeur =
-      std::max(static_cast<int>(std::ceil(corps.width())) + 1, fe.horizontalAdvance(entete) + 2);
+  largeur_entete_ = fe.horizontalAdvance(entete) + 2;
+  corps_naturel_ = disposer(corps_, texte, style_.police_texte, style_.enveloppe);
+  corps_taille_ = corps_naturel_;
+  corps_enveloppe_ = style_.enveloppe;
+  QSizePolicy politique(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  politique.setHeightForWidth(true);
+  setSizePolicy(politique);
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+int Bulle::extra_largeur() const {
   const QMargins& m = style_.marges;
   const QMargins& i = style_.interne;
-  taille_ = QSize(m.left() + 1 + i.left() + largeur + i.right() + 1 + m.right(),
-                  m.top() + 1 + i.top() + hauteur_entete_ + style_.espace_entete +
-                      static_cast<int>(std::ceil(corps.height())) + i.bottom() + 1 + m.bottom());
-  setFixedSize(taille_);
+  return m.left() + m.right() + 2 + i.left() + i.right();
+}
+
+int Bulle::extra_hauteur() const {
+  const QMargins& m = style_.marges;
+  const QMargins& i = style_.interne;
+  return m.top() + m.bottom() + 2 + i.top() + i.bottom() + hauteur_entete_ + style_.espace_entete;
+}
+
+int Bulle::enveloppe_pour(int largeur) const {
+  return std::max(1, std::min(style_.enveloppe, largeur - extra_largeur()));
+}
+
+QSize Bulle::sizeHint() const {
+  const int largeur = std::max(static_cast<int>(std::ceil(corps_naturel_.width())) + 1, largeur_entete_);
+  return QSize(largeur + extra_largeur(),
+               static_cast<int>(std::ceil(corps_naturel_.height())) + extra_hauteur());
+}
+
+QSize Bulle::minimumSizeHint() const {
+  const int largeur = extra_largeur() + 40;
+  return QSize(largeur, heightForWidth(largeur));
+}
+
+int Bulle::heightForWidth(int largeur) const {
+  const int enveloppe = enveloppe_pour(largeur);
+  if (enveloppe >= style_.enveloppe)
+    return static_cast<int>(std::ceil(corps_naturel_.height())) + extra_hauteur();
+  // Layouts ask the same width many times in one pass.
+  if (enveloppe != cache_enveloppe_) {
+    QTextLayout essai;
+    cache_hauteur_ =
+        static_cast<int>(std::ceil(disposer(essai, texte_, style_.police_texte, enveloppe).height()));
+    cache_enveloppe_ = enveloppe;
+  }
+  return cache_hauteur_ + extra_hauteur();
+}
+
+void Bulle::resizeEvent(QResizeEvent*) {
+  const int enveloppe = enveloppe_pour(width());
+  // At full width the body laid out when built serves as it is.
+  const bool pleine = enveloppe >= style_.enveloppe;
+  if (!pleine || corps_enveloppe_ != style_.enveloppe) {
+    corps_taille_ = disposer(corps_, texte_, style_.police_texte, pleine ? style_.enveloppe : enveloppe);
+    corps_enveloppe_ = pleine ? style_.enveloppe : enveloppe;
+  }
+  const QSizeF t = corps_taille_;
+  const int contenu =
+      std::min(enveloppe, std::max(static_cast<int>(std::ceil(t.width())) + 1, largeur_entete_));
+  const QMargins& m = style_.marges;
+  const QMargins& i = style_.interne;
+  const int largeur_cadre = contenu + 2 + i.left() + i.right();
+  const int hauteur_cadre = static_cast<int>(std::ceil(t.height())) + extra_hauteur() - m.top() - m.bottom();
+  const int x = style_.a_droite ? width() - m.right() - largeur_cadre : m.left();
+  cadre_ = QRect(x, m.top(), largeur_cadre, hauteur_cadre);
 }
 
 void Bulle::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const QRect cadre = rect().marginsRemoved(style_.marges);
-  p.fillRect(cadre, style_.fond);
   p.setPen(QPen(style_.bord, 1));
-  p.drawRect(cadre.adjusted(0, 0, -1, -1));
-  const QPoint origine = cadre.topLeft() + QPoint(1 + style_.interne.left(), 1 + style_.interne.top());
+  p.setBrush(style_.fond);
+  p.fillRect(cadre_, style_.fond);
+  p.drawRect(cadre_.adjusted(0, 0, -1, -1));
+  const QPoint origine = cadre_.topLeft() + QPoint(1 + style_.interne.left(), 1 + style_.interne.top());
   p.setPen(style_.couleur_entete);
   p.setFont(style_.police_entete);
-  p.drawText(QRect(origine, QSize(cadre.width(), hauteur_entete_)), Qt::AlignLeft | Qt::AlignVCenter,
+  p.drawText(QRect(origine, QSize(cadre_.width(), hauteur_entete_)), Qt::AlignLeft | Qt::AlignVCenter,
              entete_);
   p.setPen(style_.couleur_texte);
   corps_.draw(&p, QPointF(origine.x(), origine.y() + hauteur_entete_ + style_.espace_entete));
 }
 
 TexteBloc::TexteBloc(const QString& texte, QColor couleur, const QFont& f, int largeur_max, QWidget* parent)
-    : QWidget(parent), texte_(texte), couleur_(couleur) {
+    : QWidget(parent), texte_(texte), couleur_(couleur), largeur_max_(largeur_max) {
   setFont(f);
   const QSizeF t = disposer(mise_en_page_, texte, f, largeur_max);
-  taille_ = QSize(static_cast<int>(std::ceil(t.width())) + 1, static_cast<int>(std::ceil(t.height())));
-  setFixedSize(taille_);
+  largeur_mise_en_page_ = largeur_max;
+  naturelle_ = QSize(static_cast<int>(std::ceil(t.width())) + 1, static_cast<int>(std::ceil(t.height())));
+  QSizePolicy politique(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  politique.setHeightForWidth(true);
+  setSizePolicy(politique);
+  setMaximumWidth(naturelle_.width());  // narrower when there is less room, never wider
+}
+
+QSize TexteBloc::minimumSizeHint() const {
+  const int largeur = std::min(naturelle_.width(), 40);
+  return QSize(largeur, heightForWidth(largeur));
+}
+
+int TexteBloc::heightForWidth(int largeur) const {
+  if (largeur >= naturelle_.width()) return naturelle_.height();
+  largeur = std::max(1, largeur);
+  if (largeur != cache_largeur_) {
+    QTextLayout essai;
+    cache_hauteur_ = static_cast<int>(std::ceil(disposer(essai, texte_, font(), largeur).height()));
+    cache_largeur_ = largeur;
+  }
+  return cache_hauteur_;
+}
+
+void TexteBloc::resizeEvent(QResizeEvent*) {
+  const int largeur = width() >= naturelle_.width() ? largeur_max_ : std::max(1, width());
+  if (largeur == largeur_mise_en_page_) return;  // laid out at that width already
+  disposer(mise_en_page_, texte_, font(), largeur);
+  largeur_mise_en_page_ = largeur;
 }
 
 void TexteBloc::paintEvent(QPaintEvent*) {

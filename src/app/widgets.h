@@ -9,8 +9,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QMargins>
+#include <QScrollArea>
 #include <QString>
 #include <QTextLayout>
+#include <QWheelEvent>
 #include <QWidget>
 #include <optional>
 
@@ -23,6 +25,15 @@ void placer(QBoxLayout* parent, QWidget* w, QMargins marges, Qt::Alignment align
 // A vertical or horizontal layout on `w` with inner padding and no spacing.
 QVBoxLayout* colonne(QWidget* w, QMargins interne = {});
 QHBoxLayout* rangee(QWidget* w, QMargins interne = {});
+
+// A vertically scrolled area without frame in the colour `fond`; its content
+// is stretched to the visible width when `etire`.
+QScrollArea* defilement_vertical(QColor fond, bool etire, Qt::ScrollBarPolicy barre);
+
+// Hands a wheel turn over a control to the scrolled area around it, so that
+// the wheel scrolls the page instead of changing the control. False when
+// there is none.
+bool molette_vers_page(QWidget* controle, QWheelEvent* e);
 
 // A frame: a solid background and an optional 1-pixel outline.
 class Cadre : public QWidget {
@@ -80,30 +91,38 @@ class BoutonPlat : public QAbstractButton {
   QImage image_;
 };
 
-// A block of plain text wrapped at a fixed width (at spaces, or inside a word
-// longer than the line), as wide as its longest line.
+// A block of plain text wrapped at `largeur_max` or at the width it is given
+// when that is less (at spaces, or inside a word longer than the line).
 class TexteBloc : public QWidget {
   Q_OBJECT
  public:
   TexteBloc(const QString& texte, QColor couleur, const QFont& police, int largeur_max,
             QWidget* parent = nullptr);
   const QString& texte() const { return texte_; }
-  QSize sizeHint() const override { return taille_; }
-  QSize minimumSizeHint() const override { return taille_; }
+  QSize sizeHint() const override { return naturelle_; }
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int largeur) const override;
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
 
  private:
   QString texte_;
   QColor couleur_;
+  int largeur_max_;
   QTextLayout mise_en_page_;
-  QSize taille_;
+  QSize naturelle_;  // as wide as its longest line at largeur_max
+  mutable int cache_largeur_ = -1, cache_hauteur_ = 0;
+  int largeur_mise_en_page_ = -1;
 };
 
 // A chat bubble drawn as one widget: outer margins, background, outline, a
 // header line and the wrapped body. A long conversation holds a thousand of
-// them, so no child widgets and no layout.
+// them, so no child widgets and no layout. The widget spans its row; the
+// bubble sits against the row's left or right side and wraps its text at
+// `enveloppe`, or narrower when the row leaves less room.
 class Bulle : public QWidget {
   Q_OBJECT
  public:
@@ -112,6 +131,7 @@ class Bulle : public QWidget {
     QFont police_entete, police_texte;
     QMargins marges;   // outside the outline
     QMargins interne;  // inside it
+    bool a_droite = false;
     int espace_entete = 6;
     int enveloppe = 610;
   };
@@ -119,19 +139,32 @@ class Bulle : public QWidget {
   const QString& texte() const { return texte_; }
   const QString& entete() const { return entete_; }
   QColor fond() const { return style_.fond; }
-  QSize sizeHint() const override { return taille_; }
-  QSize minimumSizeHint() const override { return taille_; }
+  QRect cadre() const { return cadre_; }  // the drawn bubble, in the widget's coordinates
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int largeur) const override;
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
 
  private:
+  int enveloppe_pour(int largeur) const;  // the wrap width a row of `largeur` allows
+  int extra_largeur() const;              // margins, outline and padding across
+  int extra_hauteur() const;              // the same down, with the header
+
   QString entete_;
   QString texte_;
   Style style_;
   QTextLayout corps_;
-  QSize taille_;
+  QSizeF corps_naturel_;  // the body at the full wrap width
+  QSizeF corps_taille_;   // and at the width it is laid out at now
+  int corps_enveloppe_ = -1;
+  QRect cadre_;
   int hauteur_entete_ = 0;
+  int largeur_entete_ = 0;
+  mutable int cache_enveloppe_ = -1, cache_hauteur_ = 0;
 };
 
 }  // namespace nerio::app

@@ -82,7 +82,18 @@ bool contient(const std::string& c, std::string_view mot) {
   return c.find(mot) != std::string::npos;
 }
 
+// What the user reads when the browser did not open; the reason is on the console.
+std::string echec_ouverture(const std::string& nom) {
+  return "❌ Impossible d'ouvrir " + nom + " : le navigateur n'a pas pu être lancé.";
+}
+
 }  // namespace
+
+bool ReplyEngine::ouvrir_site(std::string_view url) {
+  const platform::Ouverture r = deps_.actions.ouvrir_url(std::string(url));
+  if (!r) console_ligne("❌ Navigateur: " + std::string(url) + " non ouvert: " + r.raison);
+  return r.ok;
+}
 
 ReplyEngine::ReplyEngine(Dependances deps) : deps_(std::move(deps)) {}
 
@@ -167,8 +178,9 @@ std::optional<std::string> ReplyEngine::_regles(const std::string& texte, const 
   if (ouvrir.dans(c)) {
     for (const auto& site : SITES) {
       if (contient(c, site.mot)) {
-        deps_.actions.ouvrir_url(std::string(site.url));
-        return "✅ " + text::majuscules(site.mot) + " ouvert!";
+        const std::string nom = text::majuscules(site.mot);
+        if (!ouvrir_site(site.url)) return echec_ouverture(nom);
+        return "✅ " + nom + " ouvert!";
       }
     }
   }
@@ -195,7 +207,7 @@ std::optional<std::string> ReplyEngine::_regles(const std::string& texte, const 
   }
   if (fidelite.dans(c)) return _lister_fidelite();
   if (musique.dans(c)) {
-    deps_.actions.ouvrir_url(std::string(SPOTIFY));
+    if (!ouvrir_site(SPOTIFY)) return echec_ouverture("Spotify");
     return "🎵 Spotify ouvert! Écoute ta musique!";
   }
   if (sauvegarde.dans(c)) {

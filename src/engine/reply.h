@@ -60,6 +60,7 @@ class ReplyEngine {
   std::string _lister_restaurants(const std::string& c);
   std::string _lister_fidelite();
   void _fixer_drapeau(const std::string& reponse);
+  bool ouvrir_site(std::string_view url);  // false, and the reason on the console, when it failed
 
   Dependances deps_;
   mutable std::mutex drapeau_mutex_;

@@ -8,7 +8,7 @@ namespace nerio {
 namespace {
 class ActionsPlateforme final : public ActionsSysteme {
  public:
-  void ouvrir_url(const std::string& url) override { platform::ouvrir_url(url); }
+  platform::Ouverture ouvrir_url(const std::string& url) override { return platform::ouvrir_url(url); }
   void fermer_navigateur() override { platform::fermer_navigateur(); }
 };
 }  // namespace

@@ -3,14 +3,16 @@
 // platform's; tests put a recorder in their place.
 #include <string>
 
+#include "platform/ouverture.h"
+
 namespace nerio {
 
 class ActionsSysteme {
  public:
   virtual ~ActionsSysteme() = default;
-  // Opens the address in the default browser; a browser that cannot be started
-  // is not detected by the caller.
-  virtual void ouvrir_url(const std::string& url) = 0;
+  // Opens the address in the default browser; may wait a moment for the
+  // opener to report a failure.
+  virtual platform::Ouverture ouvrir_url(const std::string& url) = 0;
   // Ends every process of the browser and waits for that; throws when the
   // command cannot be started.
   virtual void fermer_navigateur() = 0;

@@ -36,11 +36,12 @@ bool demarrage_actif(const EmplacementDemarrage& e) {
 ErreurDemarrage modifier_demarrage(bool actif, const EcrireFichier& ecrire,
                                    const std::filesystem::path& executable, const EmplacementDemarrage& e) {
   std::error_code ec;
-  std::filesystem::create_directories(e.dossier, ec);
-  if (ec) return description(ec, e.dossier);
+  const bool deja_cree = dossier_cree_par_neria(e.fichier);
   if (actif) {
+    const bool cree = std::filesystem::create_directories(e.dossier, ec);
+    if (ec) return description(ec, e.dossier);
     try {
-      ecrire(e.fichier, contenu_demarrage(executable));
+      ecrire(e.fichier, contenu_demarrage(executable, cree || deja_cree));
     } catch (const std::system_error& err) {
       return description(err.code(), e.fichier);
     }
@@ -50,6 +51,9 @@ ErreurDemarrage modifier_demarrage(bool actif, const EcrireFichier& ecrire,
   for (const auto& ancien : e.anciens) {
     if (auto erreur = retirer(ancien)) return erreur;
   }
+  // Only an empty folder goes: anything the user or another program put there stays.
+  if (!actif && deja_cree && std::filesystem::is_empty(e.dossier, ec) && !ec)
+    std::filesystem::remove(e.dossier, ec);
   return std::nullopt;
 }
 

@@ -26,7 +26,18 @@ EmplacementDemarrage emplacement_demarrage();
 std::filesystem::path executable_courant();
 
 // The exact bytes of the start-up file that starts `executable`.
-std::string contenu_demarrage(const std::filesystem::path& executable);
+// `dossier_cree`: this program made the folder, and so removes it again when
+// the switch goes off and leaves it empty. The XDG entry keeps that in a key
+// of its own; on Windows the Startup folder is the system's and stays.
+std::string contenu_demarrage(const std::filesystem::path& executable, bool dossier_cree = false);
+
+// Whether the start-up file says that this program made its folder.
+bool dossier_cree_par_neria(const std::filesystem::path& fichier);
+
+// What the switch says: "Démarrer avec Windows" on Windows, "Démarrer avec la
+// session" elsewhere; and the title of the feed entry when it fails.
+std::string_view libelle_demarrage();
+std::string_view titre_echec_demarrage();
 
 bool demarrage_actif(const EmplacementDemarrage& e = emplacement_demarrage());
 
@@ -40,7 +51,8 @@ using ErreurDemarrage = std::optional<std::string>;
 
 // On: creates the folder, writes the start-up file for `executable`, then
 // removes the older files. Off: removes the start-up file and the older ones,
-// each only when present.
+// each only when present, then the folder if this program made it and it is
+// left empty; a missing folder is not created just to be found empty.
 ErreurDemarrage modifier_demarrage(bool actif, const EcrireFichier& ecrire,
                                    const std::filesystem::path& executable = executable_courant(),
                                    const EmplacementDemarrage& e = emplacement_demarrage());

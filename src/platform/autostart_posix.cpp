@@ -1,4 +1,6 @@
+#include <fstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "platform/autostart.h"
@@ -8,6 +10,9 @@
 namespace nerio::platform {
 
 namespace {
+
+// Written into the entry when this program made the autostart folder.
+constexpr std::string_view CLE_DOSSIER_CREE = "X-Neria-Created-Folder=true";
 
 // One Exec argument: quoted, with the characters the quoting reserves
 // escaped, then "%" doubled (field codes), then the string-value escapes.
@@ -63,7 +68,7 @@ std::filesystem::path executable_courant() {
   return exe;
 }
 
-std::string contenu_demarrage(const std::filesystem::path& executable) {
+std::string contenu_demarrage(const std::filesystem::path& executable, bool dossier_cree) {
   return "[Desktop Entry]\n"
          "Type=Application\n"
          "Name=Neria\n"
@@ -71,7 +76,25 @@ std::string contenu_demarrage(const std::filesystem::path& executable) {
          argument_exec(executable.string()) +
          "\n"
          "Terminal=false\n"
-         "X-GNOME-Autostart-enabled=true\n";
+         "X-GNOME-Autostart-enabled=true\n" +
+         (dossier_cree ? std::string(CLE_DOSSIER_CREE) + "\n" : std::string());
+}
+
+bool dossier_cree_par_neria(const std::filesystem::path& fichier) {
+  std::ifstream in(fichier);
+  std::string ligne;
+  while (std::getline(in, ligne)) {
+    if (ligne == CLE_DOSSIER_CREE) return true;
+  }
+  return false;
+}
+
+std::string_view libelle_demarrage() {
+  return "Démarrer avec la session";
+}
+
+std::string_view titre_echec_demarrage() {
+  return "Démarrage avec la session";
 }
 
 }  // namespace nerio::platform

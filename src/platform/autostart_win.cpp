@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 #include "platform/autostart.h"
 #include "platform/environment.h"
@@ -37,7 +38,7 @@ std::filesystem::path executable_courant() {
   return std::filesystem::path(buf);
 }
 
-std::string contenu_demarrage(const std::filesystem::path& executable) {
+std::string contenu_demarrage(const std::filesystem::path& executable, bool) {
   // cmd expands %NAME% even inside quotes; a doubled "%" stays literal.
   std::string chemin;
   for (const char c : depuis_large(executable.wstring())) {
@@ -45,6 +46,18 @@ std::string contenu_demarrage(const std::filesystem::path& executable) {
     chemin += c;
   }
   return "@start \"\" \"" + chemin + "\"\r\n";
+}
+
+bool dossier_cree_par_neria(const std::filesystem::path&) {
+  return false;  // the Startup folder belongs to the system
+}
+
+std::string_view libelle_demarrage() {
+  return "Démarrer avec Windows";
+}
+
+std::string_view titre_echec_demarrage() {
+  return "Démarrage Windows";
 }
 
 }  // namespace nerio::platform

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ouverture.h"
+
 namespace nerio::platform {
 
 // Only http:// and https:// addresses are handed on: the opener would also run
@@ -23,10 +25,10 @@ inline bool est_adresse_web(std::string_view url) {
 }
 
 // Opens the address without a shell: ShellExecuteW("open") on Windows,
-// elsewhere `xdg-open <url>` started with an argument vector and reaped in the
-// background, never waited for. NERIA_BROWSER_OPENER names another opener
-// program. Returns false for an address that is not a web address or when the
-// opener could not be started.
-bool ouvrir_url(const std::string& url);
+// elsewhere `xdg-open <url>` started with an argument vector and waited for
+// at most `attente` (see lancer_ouvreur). NERIA_BROWSER_OPENER names another
+// opener program. Fails for an address that is not a web address, when the
+// opener cannot be started, and when it reports a failure.
+Ouverture ouvrir_url(const std::string& url, std::chrono::milliseconds attente = ATTENTE_OUVREUR);
 
 }  // namespace nerio::platform

@@ -3,9 +3,9 @@
 
 namespace nerio::platform {
 
-bool ouvrir_url(const std::string& url) {
-  if (!est_adresse_web(url)) return false;
-  return lancer_ouvreur("NERIA_BROWSER_OPENER", url);
+Ouverture ouvrir_url(const std::string& url, std::chrono::milliseconds attente) {
+  if (!est_adresse_web(url)) return {false, "adresse refusée (ni http:// ni https://)"};
+  return lancer_ouvreur("NERIA_BROWSER_OPENER", url, attente);
 }
 
 }  // namespace nerio::platform

@@ -6,12 +6,14 @@
 
 namespace nerio::platform {
 
-bool ouvrir_dossier(const std::filesystem::path& dossier) {
+Ouverture ouvrir_dossier(const std::filesystem::path& dossier, std::chrono::milliseconds attente) {
   std::error_code ec;
-  if (dossier.empty() || !std::filesystem::is_directory(dossier, ec)) return false;
+  if (dossier.empty() || !std::filesystem::is_directory(dossier, ec)) {
+    return {false, "pas un dossier: '" + dossier.string() + "'"};
+  }
   const std::filesystem::path absolu = std::filesystem::absolute(dossier, ec);
-  if (ec) return false;
-  return lancer_ouvreur("NERIA_FOLDER_OPENER", absolu.lexically_normal().string());
+  if (ec) return {false, ec.message()};
+  return lancer_ouvreur("NERIA_FOLDER_OPENER", absolu.lexically_normal().string(), attente);
 }
 
 }  // namespace nerio::platform

@@ -2,9 +2,11 @@
 
 #include <portaudio.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 
+#include "core/console.h"
 #include "voice/portaudio_session.h"
 
 namespace nerio {
@@ -15,6 +17,13 @@ std::runtime_error erreur_pa(const char* etape, PaError err) {
   return std::runtime_error(std::string(etape) + ": " + Pa_GetErrorText(err));
 }
 
+// Said once, not at every reply, and again only after an output came back.
+std::atomic<bool> absence_signalee{false};
+
+void signaler_absence() {
+  if (!absence_signalee.exchange(true)) console_ligne(TEXTE_SANS_SORTIE_AUDIO);
+}
+
 class SortiePortAudio final : public SortieAudio {
  public:
   ~SortiePortAudio() override { interrompre(); }
@@ -22,16 +31,25 @@ class SortiePortAudio final : public SortieAudio {
   void ouvrir(int frequence) override {
     interrompre();
     std::lock_guard lock(voix_detail::verrou_portaudio());
+    if (Pa_GetDefaultOutputDevice() == paNoDevice) {
+      signaler_absence();
+      throw std::runtime_error("sortie audio: aucun périphérique");
+    }
     PaStream* flux = nullptr;
     PaError err =
         Pa_OpenDefaultStream(&flux, 0, 1, paInt16, frequence, paFramesPerBufferUnspecified, nullptr, nullptr);
-    if (err != paNoError) throw erreur_pa("sortie audio", err);
+    if (err != paNoError) {
+      signaler_absence();
+      throw erreur_pa("sortie audio", err);
+    }
     err = Pa_StartStream(flux);
     if (err != paNoError) {
       Pa_CloseStream(flux);
+      signaler_absence();
       throw erreur_pa("sortie audio", err);
     }
     flux_ = flux;
+    absence_signalee = false;
   }
 
   void ecrire(std::span<const std::int16_t> echantillons) override {

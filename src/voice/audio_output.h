@@ -15,7 +15,12 @@ class SortieAudio {
   virtual void interrompre() noexcept = 0;                              // drops what is left
 };
 
-// The default output device through PortAudio, with blocking writes.
+// The console line when no sound can be played (no device, or it refuses).
+inline constexpr const char* TEXTE_SANS_SORTIE_AUDIO =
+    "🔇 Aucune sortie audio : les réponses ne sont pas lues à voix haute.";
+
+// The default output device through PortAudio, with blocking writes. The first
+// failure to open it says so on the console, once.
 // Throws std::runtime_error when PortAudio cannot start.
 std::unique_ptr<SortieAudio> sortie_portaudio();
 

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "voice/audio_silence.h"
+
 namespace nerio::voix_detail {
 
 std::mutex& verrou_portaudio() {
@@ -14,7 +16,12 @@ std::mutex& verrou_portaudio() {
 
 SessionPortAudio::SessionPortAudio() {
   std::lock_guard lock(verrou_portaudio());
-  const PaError err = Pa_Initialize();
+  // Cheap, and covers audio libraries loaded after start-up.
+  faire_taire_les_sondes_audio();
+  const PaError err = [] {
+    const NomPourLesSondes nom;
+    return Pa_Initialize();
+  }();
   if (err != paNoError) throw std::runtime_error(std::string("PortAudio: ") + Pa_GetErrorText(err));
 }
 

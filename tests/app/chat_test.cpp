@@ -20,7 +20,7 @@ namespace {
 // Rules that would open a browser or end it only get recorded here.
 class ActionsEnregistrees : public ActionsSysteme {
  public:
-  void ouvrir_url(const std::string&) override {}
+  platform::Ouverture ouvrir_url(const std::string&) override { return {true, {}}; }
   void fermer_navigateur() override {}
 };
 

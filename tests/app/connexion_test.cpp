@@ -39,7 +39,9 @@ struct Banc {
   fs::path jeton() const { return bac.chemins.private_dir / auth::GOOGLE_TOKEN_FILE; }
   std::unique_ptr<NerioPro> fenetre() {
     ServicesNerio s = bac.services();
-    s.ouvrir_url = peers::NavigateurTest::ouvreur(nav);
+    s.ouvrir_url = [ouvre = peers::NavigateurTest::ouvreur(nav)](const std::string& page) {
+      return platform::Ouverture{ouvre(page), {}};
+    };
     return bac.fenetre(std::move(s));
   }
   // The window with its welcome dialog open.

@@ -6,6 +6,7 @@
 
 #include "app/widgets.h"
 #include "fenetre.h"
+#include "geometrie.h"
 
 using namespace nerio;
 using namespace nerio::test;
@@ -23,6 +24,39 @@ QList<QWidget*> blocs(NerioPro& w) {
 QString texte_de(QWidget* bloc) {
   if (auto* b = qobject_cast<app::Bulle*>(bloc)) return b->texte();
   return bloc->findChild<app::TexteBloc*>(QStringLiteral("texte"))->texte();
+}
+
+// Every pair of feed blocks whose rectangles meet, one line each.
+QString chevauchements(NerioPro& w) {
+  const QList<QWidget*> b = blocs(w);
+  QString out;
+  for (int i = 0; i < b.size(); ++i) {
+    for (int j = i + 1; j < b.size(); ++j) {
+      const QRect a = rect_dans(b[i], w.feed->activites_inner);
+      const QRect c = rect_dans(b[j], w.feed->activites_inner);
+      if (a.intersects(c)) {
+        out += QStringLiteral("%1 (%2,%3 %4x%5) et %6 (%7,%8 %9x%10)\n")
+                   .arg(i)
+                   .arg(a.x())
+                   .arg(a.y())
+                   .arg(a.width())
+                   .arg(a.height())
+                   .arg(j)
+                   .arg(c.x())
+                   .arg(c.y())
+                   .arg(c.width())
+                   .arg(c.height());
+      }
+    }
+  }
+  return out;
+}
+
+// The drawn bubble of block `i`, in the feed viewport's coordinates.
+QRect cadre_bulle(NerioPro& w, int i) {
+  auto* b = qobject_cast<app::Bulle*>(blocs(w).at(i));
+  if (b == nullptr) return {};
+  return b->cadre().translated(rect_dans(b, w.feed->activites_canvas->viewport()).topLeft());
 }
 
 historique::Conversation conversation(const std::string& id, int messages) {
@@ -176,6 +210,100 @@ class FeedTest : public QObject {
     QTest::mouseClick(carte->findChild<QWidget*>(QStringLiteral("parler")), Qt::LeftButton);
     QTRY_COMPARE(bac.voix->textes().size(), std::size_t(1));
     QCOMPARE(s(bac.voix->textes().front()), long_texte);
+  }
+
+  // The user's sequence that drew bubbles over each other: a long message,
+  // other pages that add entries while the feed is hidden, and a return.
+  void apres_changements_de_page_aucune_entree_ne_se_chevauche() {
+    Bac bac;
+    auto w = bac.fenetre();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const QString long_texte =
+        QStringLiteral("Une phrase assez longue pour passer à la ligne. ").repeated(13);
+    QVERIFY(long_texte.size() > 600);
+    w->ajouter_activite("👤", "Toi", long_texte, "TOI");
+    w->ajouter_activite("ϟ", "Neria", QStringLiteral("Bien reçu."));
+    for (const char* page : {"securite", "notes", "parametres"}) {
+      w->changer_page(QString::fromLatin1(page));
+      QTest::qWait(10);
+      w->ajouter_activite("🔒", "Sécurité", "Scan terminé - Tout est OK!");
+      w->feed->reconstruire(w->activites);  // a whole redraw while hidden, too
+      w->changer_page(QStringLiteral("accueil"));
+      QTest::qWait(10);
+      QString chevauche = chevauchements(*w);
+      QVERIFY2(chevauche.isEmpty(), qPrintable(QStringLiteral("au retour sur %1: ").arg(page) + chevauche));
+      w->ajouter_activite("👤", "Toi", QStringLiteral("suivant"), "TOI");
+      QTest::qWait(10);
+      chevauche = chevauchements(*w);
+      QVERIFY2(chevauche.isEmpty(), qPrintable(chevauche));
+    }
+  }
+
+  // Every block, badge and button inside the visible width of the feed, at
+  // the window's minimum size and at full HD; user bubbles against the right.
+  void chaque_entree_entiere_dans_le_fil_visible_data() {
+    QTest::addColumn<QSize>("taille");
+    QTest::newRow("minimum 1250x780") << QSize(1250, 780);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+  }
+  void chaque_entree_entiere_dans_le_fil_visible() {
+    QFETCH(QSize, taille);
+    Bac bac;
+    auto w = bac.fenetre();
+    w->resize(taille);
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTest::qWait(10);
+    QCOMPARE(w->size(), taille);
+    w->ajouter_activite("👤", "Toi", QStringLiteral("court"), "TOI");
+    const QRect avant = cadre_bulle(*w, 0);
+    w->ajouter_activite("ϟ", "Neria", QStringLiteral("Réponse détaillée, avec des mots, ").repeated(30));
+    w->ajouter_activite("👤", "Toi", QStringLiteral("Un message de l'utilisateur bien long. ").repeated(20),
+                        "TOI");
+    w->ajouter_activite(
+        "🎤", "Phrase non comprise",
+        QStringLiteral("Je n'ai rien reconnu. Vérifie le micro ou écris ton message. ").repeated(4),
+        "À RÉESSAYER");
+    w->ajouter_activite("👤", "Toi", QStringLiteral("Motsansespacesquinefinitjamais").repeated(12), "TOI");
+    QTest::qWait(10);
+    QWidget* vue = w->feed->activites_canvas->viewport();
+    QString faute;
+    for (QWidget* b : blocs(*w)) {
+      QList<QWidget*> morceaux{b};
+      for (QWidget* enfant : b->findChildren<QWidget*>()) morceaux << enfant;
+      for (QWidget* m : morceaux) {
+        QRect r = rect_dans(m, vue);
+        if (auto* bulle = qobject_cast<app::Bulle*>(m)) r = bulle->cadre().translated(r.topLeft());
+        if (r.left() < 0 || r.right() >= vue->width())
+          faute += QStringLiteral("%1 [%2..%3] hors de [0..%4]\n")
+                       .arg(m->objectName())
+                       .arg(r.left())
+                       .arg(r.right())
+                       .arg(vue->width() - 1);
+      }
+      for (QLabel* l : b->findChildren<QLabel*>()) {
+        const QString c = coupe(l);
+        if (!c.isEmpty()) faute += c + QLatin1Char('\n');
+      }
+      // Wrapped texts get the height their lines need at the width they got.
+      QList<QWidget*> textes = b->findChildren<QWidget*>(QStringLiteral("texte"));
+      if (qobject_cast<app::Bulle*>(b) != nullptr) textes << b;
+      for (QWidget* t : textes) {
+        if (t->height() < t->heightForWidth(t->width()))
+          faute += QStringLiteral("%1 haut de %2 < %3\n")
+                       .arg(t->objectName())
+                       .arg(t->height())
+                       .arg(t->heightForWidth(t->width()));
+      }
+      if (auto* bulle = qobject_cast<app::Bulle*>(b);
+          bulle != nullptr && !bulle->rect().contains(bulle->cadre()))
+        faute += QStringLiteral("bulle dessinée hors de son rang\n");
+    }
+    QVERIFY2(faute.isEmpty(), qPrintable(faute));
+    // The short user bubble kept its right edge when wider entries arrived.
+    QCOMPARE(cadre_bulle(*w, 0).right(), avant.right());
+    QCOMPARE(cadre_bulle(*w, 2).right(), avant.right());
+    const QString chevauche = chevauchements(*w);
+    QVERIFY2(chevauche.isEmpty(), qPrintable(chevauche));
   }
 
   void fil_mis_a_jour_comme_reconstruit() {

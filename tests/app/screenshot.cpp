@@ -1,7 +1,9 @@
 // Saves pictures of the window for a person to look at: the home page at
 // start, after a short typed exchange, the conversations page, the welcome
 // dialog, the restaurants page with a few cards (at the default and the minimum
-// size) and a registration window being filled.
+// size) and a registration window being filled, a long exchange at the
+// window's minimum size and at 1920 x 1080, the settings page and the code
+// search page with a report from a local GitHub stand-in.
 // Usage: neria_screenshot <output folder>
 #include <QApplication>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include "core/path_text.h"
 #include "engine/startup.h"
 #include "fenetre.h"
+#include "peers/github_peer.h"
 
 using namespace nerio;
 
@@ -148,5 +151,54 @@ int main(int argc, char** argv) {
   if (w->login_popup) ok = sauver(w->login_popup, dossier, "connexion.png") && ok;
   if (w->login_popup) w->login_popup->close();
   ok = restaurants(*w, *noyau, bac, dossier) && ok;
+
+  // A long exchange: a message of 600 characters, accents, a word longer
+  // than a line, cards among the bubbles; then the window at both ends.
+  w->focus_chat();
+  const QStringList messages = {
+      QStringLiteral("Voici un très long message écrit pour voir comment le fil se comporte. ").repeated(9),
+      QStringLiteral("Quelle heure est-il ?"),
+      QStringLiteral("Raconte une blague, s'il te plaît, avec des accents : é è ê à ç ù ô î."),
+      QStringLiteral("Unmotsansespacequinefinitjamaisetquidoitpasseralaligne").repeated(4),
+      QStringLiteral("merci"),
+  };
+  for (const QString& m : messages) {
+    const std::size_t avant = w->activites.size();
+    taper(entry, m);
+    QTest::keyClick(entry, Qt::Key_Return);
+    ok = attendre([&] { return w->activites.size() >= avant + 2; }) && ok;
+  }
+  w->changer_page(QStringLiteral("securite"));
+  w->scan_sec();
+  ok = attendre([&] { return w->activites.back().titre == QStringLiteral("Sécurité"); }) && ok;
+  w->changer_page(QStringLiteral("accueil"));
+  for (const QSize taille : {w->minimumSize(), QSize(1920, 1080)}) {
+    w->resize(taille);
+    QTest::qWait(100);
+    const QString nom = QStringLiteral("echange_long_%1x%2.png").arg(taille.width()).arg(taille.height());
+    ok = sauver(w.get(), dossier, qPrintable(nom)) && ok;
+  }
+  w->resize(1500, 920);
+
+  w->changer_page(QStringLiteral("parametres"));
+  ok = sauver(w.get(), dossier, "parametres.png") && ok;
+
+  std::vector<peers::Depot> depots;
+  for (int i = 1; i <= 5; ++i) {
+    depots.push_back({"outil-json-" + std::to_string(i), "equipe" + std::to_string(i),
+                      "Bibliothèque JSON rapide pour C++ moderne, avec une longue description qui explique "
+                      "ses usages, ses limites et sa licence, numéro " +
+                          std::to_string(i),
+                      "C++", 5000 - 100 * i});
+  }
+  peers::GithubPeer github(depots);
+  qputenv("GITHUB_API_URL", QByteArray::fromStdString(github.base()));
+  w->changer_page(QStringLiteral("recherche"));
+  w->rech_entry->setText(QStringLiteral("json"));
+  w->lancer_recherche();
+  ok = attendre([&] { return w->rech_result->text().startsWith(QStringLiteral("🔍 **")); }) && ok;
+  w->resize(w->minimumSize());
+  QTest::qWait(100);
+  ok = sauver(w.get(), dossier, "recherche_minimum.png") && ok;
   return ok ? 0 : 1;
 }

@@ -3,9 +3,13 @@
 // switch with its failures.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
+#include <QWheelEvent>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,9 +20,19 @@
 
 using namespace nerio;
 using namespace nerio::test;
+using nerio::app::DELAI_GLISSEMENT;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The switch names the platform's own start at logon.
+#ifdef _WIN32
+const char* const LIBELLE_DEMARRAGE = "Démarrer avec Windows";
+const char* const TITRE_ECHEC_DEMARRAGE = "Démarrage Windows";
+#else
+const char* const LIBELLE_DEMARRAGE = "Démarrer avec la session";
+const char* const TITRE_ECHEC_DEMARRAGE = "Démarrage avec la session";
+#endif
 
 // XDG_CONFIG_HOME pointed at a scratch folder for the life of the object.
 struct ConfigUtilisateur {
@@ -86,7 +100,7 @@ class SettingsPageTest : public QObject {
                           "Animations",
                           "Effets néon",
                           "🚀 DÉMARRAGE",
-                          "Démarrer avec Windows"}) {
+                          LIBELLE_DEMARRAGE}) {
       QVERIFY2(labels.contains(QString::fromUtf8(t)), t);
     }
     const app::Palette c;
@@ -204,6 +218,101 @@ class SettingsPageTest : public QObject {
              std::string("⚙️ volume = 0.99\n⚙️ volume = 0.98\n⚙️ volume = 0.97\n"));
   }
 
+  // The wheel over a slider or the language box scrolls the page and changes
+  // no setting, neither in the record nor in the file.
+  void molette_fait_defiler_sans_rien_changer() {
+    ConfigUtilisateur conf;
+    Bac bac;
+    auto w = bac.fenetre();
+    w->resize(1250, 780);
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->changer_page(QStringLiteral("parametres"));
+    QTest::qWait(10);
+    auto* p = w->page_param;
+    p->scale_vol->setValue(50);
+    const std::string avant = fichier(bac);
+    QScrollBar* barre = p->canvas->verticalScrollBar();
+    QVERIFY(barre->maximum() > 0);
+    const std::vector<std::pair<QWidget*, const char*>> controles = {{p->scale_vol, "volume"},
+                                                                     {p->scale_vit, "vitesse"},
+                                                                     {p->scale_creat, "ia_creativite"},
+                                                                     {p->langue_var, "langue"}};
+    ConsoleCapturee console;
+    for (const auto& [controle, cle] : controles) {
+      const Valeur reglage = bac.settings->valeur(cle);
+      const auto* curseur = qobject_cast<QSlider*>(controle);
+      const int position = curseur != nullptr ? curseur->value() : -1;
+      for (const int sens : {-1, 1, -1}) {
+        barre->setValue(sens < 0 ? 0 : barre->maximum());
+        p->canvas->ensureWidgetVisible(controle);
+        const int defilement = barre->value();
+        const QPoint centre = controle->rect().center();
+        QWheelEvent molette(centre, controle->mapToGlobal(centre), QPoint(), QPoint(0, 120 * sens),
+                            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(controle, &molette);
+        QVERIFY2(barre->value() != defilement || barre->value() == (sens > 0 ? 0 : barre->maximum()), cle);
+      }
+      if (curseur != nullptr) QCOMPARE(curseur->value(), position);
+      QCOMPARE(bac.settings->valeur(cle), reglage);
+    }
+    QCOMPARE(p->langue_var->currentText(), QStringLiteral("Français"));
+    QCOMPARE(fichier(bac), avant);
+    QCOMPARE(console.texte(), std::string());
+  }
+
+  // A drag of the knob from 0 to 100 keeps every step for the window but
+  // writes the file only now and then, ending with the value shown; the
+  // value label follows the knob.
+  void glisser_de_0_a_100_finit_sur_1_dans_le_fichier() {
+    ConfigUtilisateur conf;
+    Bac bac;
+    auto w = bac.fenetre();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->changer_page(QStringLiteral("parametres"));
+    auto* p = w->page_param;
+    auto* curseur = static_cast<app::Glissiere*>(p->scale_vol);
+    curseur->setValue(0);
+    QTest::qWait(10);
+    auto* valeur = enfant<QLabel>(curseur->parentWidget(), "valeur_curseur");
+    const auto centre_sur_poignee = [&] {
+      const int poignee = curseur->mapTo(curseur->parentWidget(), curseur->poignee().center()).x();
+      const int etiquette = valeur->geometry().center().x();
+      return std::abs(poignee - etiquette) <= valeur->width() / 2;
+    };
+    QVERIFY(centre_sur_poignee());
+    QCOMPARE(valeur->text(), QStringLiteral("0"));
+    ConsoleCapturee console;
+    QElapsedTimer chrono;
+    chrono.start();
+    QPoint pos = curseur->poignee().center();
+    QTest::mousePress(curseur, Qt::LeftButton, Qt::NoModifier, pos);
+    QVERIFY(curseur->isSliderDown());
+    int pas = 0;
+    while (curseur->value() < 100 && pas < 400) {
+      pos.rx() += 1;
+      QTest::mouseMove(curseur, pos);
+      QTest::qWait(1);
+      ++pas;
+    }
+    QCOMPARE(curseur->value(), 100);
+    QCOMPARE(valeur->text(), QStringLiteral("100"));
+    QVERIFY(centre_sur_poignee());
+    QTest::mouseRelease(curseur, Qt::LeftButton, Qt::NoModifier, pos);
+    const qint64 duree = chrono.elapsed();
+    QVERIFY(fichier(bac).find("\"volume\": 1.0") != std::string::npos);
+    QCOMPARE(bac.settings->valeur("volume"), Valeur(1.0));
+    const std::string lignes = console.texte();
+    const auto ecritures = std::count(lignes.begin(), lignes.end(), '\n');
+    const std::string derniere = "⚙️ volume = 1.0\n";
+    QVERIFY2(lignes.size() >= derniere.size() &&
+                 lignes.compare(lignes.size() - derniere.size(), derniere.size(), derniere) == 0,
+             lignes.c_str());
+    // At most one write per pause of the timer, never one per step.
+    QVERIFY2(
+        ecritures <= 2 + duree / DELAI_GLISSEMENT.count() && ecritures < pas / 4,
+        qPrintable(QStringLiteral("%1 écritures pour %2 pas en %3 ms").arg(ecritures).arg(pas).arg(duree)));
+  }
+
   void choix_de_langue_ecrit_le_code() {
     ConfigUtilisateur conf;
     Bac bac;
@@ -245,8 +354,9 @@ class SettingsPageTest : public QObject {
       ConsoleCapturee console;
       QTest::mouseClick(b, Qt::LeftButton);
       QVERIFY(b->isChecked());
+      // The autostart folder did not exist: the entry says that Neria made it.
       QCOMPARE(lire_fichier(conf.entree()).value_or(""),
-               platform::contenu_demarrage(platform::executable_courant()));
+               platform::contenu_demarrage(platform::executable_courant(), true));
       QCOMPARE(console.texte(), std::string("✅ Auto-démarrage activé!\n"));
     }
     // A new page sees the file; switching off removes it, and again only prints.
@@ -256,6 +366,7 @@ class SettingsPageTest : public QObject {
       ConsoleCapturee console;
       w->page_param->toggle_demarrage(false);
       QVERIFY(!fs::exists(conf.entree()));
+      QVERIFY(!fs::exists(conf.entree().parent_path()));  // made by Neria, left empty: gone
       QCOMPARE(console.texte(), std::string("❌ Auto-démarrage désactivé!\n"));
     }
     QVERIFY(w->activites.empty());
@@ -277,7 +388,7 @@ class SettingsPageTest : public QObject {
     QCOMPARE(w->activites.size(), std::size_t(1));
     const app::Activite& a = w->activites.back();
     QCOMPARE(a.emoji, QStringLiteral("⚠️"));
-    QCOMPARE(a.titre, QStringLiteral("Démarrage Windows"));
+    QCOMPARE(a.titre, QString::fromUtf8(TITRE_ECHEC_DEMARRAGE));
     QCOMPARE(a.status, QStringLiteral("TERMINÉE"));
     QVERIFY2(a.texte.startsWith(QStringLiteral("Impossible de modifier ce réglage : [Errno ")),
              qPrintable(a.texte));

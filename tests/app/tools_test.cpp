@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -20,6 +22,7 @@
 #include "app/pages/recherche_page.h"
 #include "core/text.h"
 #include "fenetre.h"
+#include "geometrie.h"
 #include "peers/github_peer.h"
 #include "services/code_search.h"
 
@@ -36,17 +39,20 @@ struct Ouvertures {
   std::vector<fs::path> dossiers;
 };
 
-ServicesNerio avec_ouvertures(Bac& bac, const std::shared_ptr<Ouvertures>& o) {
+ServicesNerio avec_ouvertures(Bac& bac, const std::shared_ptr<Ouvertures>& o, bool echec = false) {
   ServicesNerio s = bac.services();
-  s.ouvrir_url = [o](const std::string& u) {
+  const platform::Ouverture resultat =
+      echec ? platform::Ouverture{false, "xdg-open a échoué (code de sortie 3)"}
+            : platform::Ouverture{true, {}};
+  s.ouvrir_url = [o, resultat](const std::string& u) {
     std::lock_guard lock(o->m);
     o->adresses.push_back(u);
-    return true;
+    return resultat;
   };
-  s.ouvrir_dossier = [o](const fs::path& d) {
+  s.ouvrir_dossier = [o, resultat](const fs::path& d) {
     std::lock_guard lock(o->m);
     o->dossiers.push_back(d);
-    return true;
+    return resultat;
   };
   return s;
 }
@@ -135,8 +141,9 @@ class ToolsTest : public QObject {
          {{"🎥 VIDÉOS", c.gold, 18, true},
           {"🎬 Sefa → Vidéos et contenus", c.white, 11, false},
           {"📹 Outil vidéo connecté → Création IA", c.white, 11, false},
-          {"🎥 Export → Formats sociaux", c.white, 11, false}}},
-        {"notes", "page_notes", {{"📝 NOTES", c.gold, 18, true}}},
+          {"🎥 Export → Formats sociaux", c.white, 11, false},
+          {"", c.red, 10, false}}},  // says when the browser did not open
+        {"notes", "page_notes", {{"📝 NOTES", c.gold, 18, true}, {"", c.red, 10, false}}},
         {"securite",
          "page_securite",
          {{"🔒 SÉCURITÉ", c.gold, 18, true}, {"🟢 Système sécurisé", c.green, 14, false}}},
@@ -247,6 +254,64 @@ class ToolsTest : public QObject {
       }
     }
     QCOMPARE(result->text(), QString::fromStdString(std::string(TEXTE_AUCUN_RESULTAT)));
+  }
+
+  // The whole report is drawn: the label is as tall as its wrapped text, wraps
+  // at the card's width up to 800 px, and its last line can be scrolled into
+  // the page, at the smallest window and at full HD; a short text after a
+  // long one gets the room it needs too.
+  void rapport_entier_a_chaque_taille_data() {
+    QTest::addColumn<QSize>("taille");
+    QTest::newRow("minimum 1250x780") << QSize(1250, 780);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+  }
+  void rapport_entier_a_chaque_taille() {
+    QFETCH(QSize, taille);
+    std::vector<peers::Depot> catalogue;
+    for (int i = 0; i < 5; ++i) {
+      catalogue.push_back({"outil-" + std::to_string(i), "auteur",
+                           "Une description très longue qui raconte tout ce que fait ce dépôt, ses usages, "
+                           "ses limites et ses dépendances, numéro " +
+                               std::to_string(i),
+                           "C++", 900 - i});
+    }
+    peers::GithubPeer peer(catalogue);
+    peer.ajouter(peers::ComportementGithub::recherche().apres(std::chrono::milliseconds(300)));
+    ApiGithub api(peer.base());
+    Bac bac;
+    auto w = bac.fenetre();
+    w->resize(taille);
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->changer_page(QStringLiteral("recherche"));
+    auto* result = enfant<QLabel>(w.get(), "rech_result");
+    auto* defilement = w->page_rech->findChild<QScrollArea*>();
+    const auto verifier = [&](const char* quand) {
+      QTest::qWait(20);
+      const QString c = coupe(result);
+      QVERIFY2(c.isEmpty(), qPrintable(QString::fromLatin1(quand) + ": " + c));
+      QWidget* carte = enfant<QWidget>(w.get(), "rech_carte");
+      QVERIFY2(result->width() >= std::min(800, carte->width() - 30) - 1,
+               qPrintable(QStringLiteral("%1: label de %2 px dans une carte de %3")
+                              .arg(quand)
+                              .arg(result->width())
+                              .arg(carte->width())));
+      if (defilement != nullptr)
+        defilement->ensureVisible(0, rect_dans(result, defilement->widget()).bottom(), 0, 0);
+      const QRect r = rect_dans(result, w->page_rech);
+      QVERIFY2(
+          r.bottom() < w->page_rech->height() && r.right() < w->page_rech->width(),
+          qPrintable(
+              QStringLiteral("%1: bas %2, page %3").arg(quand).arg(r.bottom()).arg(w->page_rech->height())));
+    };
+    enfant<QLineEdit>(w.get(), "rech_entry")->setText(QStringLiteral("outil"));
+    w->lancer_recherche();
+    QCOMPARE(result->text(), QStringLiteral("🔍 Recherche en cours..."));
+    verifier("en cours");
+    QTRY_VERIFY(result->text().startsWith(QStringLiteral("🔍 **5")));
+    QVERIFY(result->text().size() > 400);
+    verifier("rapport");
+    result->setText(QString::fromStdString(std::string(TEXTE_AUCUN_RESULTAT)));
+    verifier("aucun résultat");
   }
 
   void recherche_en_cours_puis_rien_pour_un_terme_blanc_ou_la_touche_entree() {
@@ -441,16 +506,42 @@ class ToolsTest : public QObject {
     QTest::mouseClick(enfant<QPushButton>(w.get(), "runway_button"), Qt::LeftButton);
     w->changer_page(QStringLiteral("notes"));
     QTest::mouseClick(enfant<QPushButton>(w.get(), "ouvrir_dossier_button"), Qt::LeftButton);
+    const auto vu = [&] {
+      std::lock_guard lock(o->m);
+      return o->adresses.size() + o->dossiers.size();
+    };
+    QTRY_COMPARE(vu(), std::size_t(2));
     QCOMPARE(o->adresses, std::vector<std::string>{"https://runwayml.com/"});
     QCOMPARE(o->dossiers, std::vector<fs::path>{bac.chemins.data_dir});
+    QTest::qWait(20);
     QVERIFY(w->activites.empty());  // opening changes nothing in the window
     QCOMPARE(w->page_courante, QStringLiteral("notes"));
+    QCOMPARE(w->page_vid->statut->text(), QString());
+    QCOMPARE(w->page_notes->statut->text(), QString());
 
     // Without the actions wired, the buttons do nothing and nothing breaks.
     auto sans = bac.fenetre();
     QTest::mouseClick(enfant<QPushButton>(sans.get(), "runway_button"), Qt::LeftButton);
     QTest::mouseClick(enfant<QPushButton>(sans.get(), "ouvrir_dossier_button"), Qt::LeftButton);
     QVERIFY(sans->activites.empty());
+  }
+
+  // An opener that fails is said on the page, in our words, and its reason on
+  // the console; nothing claims success.
+  void ouverture_qui_echoue_le_dit() {
+    Bac bac;
+    auto o = std::make_shared<Ouvertures>();
+    auto w = bac.fenetre(avec_ouvertures(bac, o, true));
+    ConsoleCapturee console;
+    QTest::mouseClick(enfant<QPushButton>(w.get(), "runway_button"), Qt::LeftButton);
+    QTRY_COMPARE(w->page_vid->statut->text(), app::ECHEC_RUNWAY);
+    QTest::mouseClick(enfant<QPushButton>(w.get(), "ouvrir_dossier_button"), Qt::LeftButton);
+    QTRY_COMPARE(w->page_notes->statut->text(), app::ECHEC_DOSSIER);
+    QCOMPARE(couleur_texte(w->page_vid->statut), app::Palette().red);
+    QCOMPARE(console.texte(),
+             std::string("❌ Navigateur: xdg-open a échoué (code de sortie 3)\n"
+                         "❌ Gestionnaire de fichiers: xdg-open a échoué (code de sortie 3)\n"));
+    QVERIFY(w->activites.empty());
   }
 };
 

@@ -1,11 +1,14 @@
 // The window frame, the menu, page switching and the dashboard.
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 
 #include "app/orb_canvas.h"
+#include "app/pages/parametres_page.h"
 #include "fenetre.h"
+#include "geometrie.h"
 
 using namespace nerio;
 using namespace nerio::test;
@@ -146,6 +149,66 @@ class WindowTest : public QObject {
     QCOMPARE(w->focusWidget(), entry);
     w->nouvelle_conversation(true);
     QCOMPARE(w->focusWidget(), entry);
+  }
+
+  // Small things the eye catches: one size for every menu row, never cut;
+  // a visible unticked box; the language label clear of its box; agent
+  // names in line whether or not a picture loaded; a send button that stays
+  // put while the microphone shows "■".
+  void details_de_mise_en_page() {
+    Bac bac;
+    std::filesystem::remove(bac.chemins.images_dir() / "dravo.png");
+    auto w = bac.fenetre();
+    w->resize(1250, 780);
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+
+    QList<qreal> tailles;
+    for (const auto& [id, ligne] : w->menu_labels()) {
+      QLabel* l = ligne.second;
+      tailles << l->font().pointSizeF();
+      QVERIFY2(coupe(l).isEmpty(), qPrintable(coupe(l)));
+      if (QFontInfo(l->font()).family() == l->font().family()) QCOMPARE(l->font().pointSizeF(), 11.0);
+    }
+    QCOMPARE(std::count(tailles.begin(), tailles.end(), tailles.front()), tailles.size());
+
+    w->changer_page(QStringLiteral("parametres"));
+    auto* boite = static_cast<app::CaseParametre*>(w->page_param->var_neon);
+    boite->setChecked(false);
+    QTest::qWait(10);
+    const QImage image = boite->grab().toImage();
+    QCOMPARE(image.pixelColor(1, image.height() / 2), boite->bord());
+    QVERIFY(boite->bord() != w->couleurs.bg && boite->bord() != w->couleurs.dark_card);
+
+    QLabel* langue = nullptr;
+    for (QLabel* l : w->page_param->findChildren<QLabel*>())
+      if (l->text() == QStringLiteral("🌍 Langue du micro et de la voix")) langue = l;
+    QVERIFY(langue != nullptr);
+    QWidget* rang = langue->parentWidget();
+    const QRect texte(rect_dans(langue, rang).topLeft(), taille_utile(langue));
+    QVERIFY2(texte.right() + 8 <= rect_dans(w->page_param->langue_var, rang).left(),
+             qPrintable(QStringLiteral("%1 / %2")
+                            .arg(texte.right())
+                            .arg(rect_dans(w->page_param->langue_var, rang).left())));
+
+    const auto y_de = [&](const QString& t) {
+      for (QLabel* l : w->tableau->findChildren<QLabel*>())
+        if (l->text() == t) return rect_dans(l, w->tableau).y();
+      return -1;
+    };
+    QCOMPARE(w->findChildren<QLabel*>(QStringLiteral("agent_symbole")).size(), 1);
+    QVERIFY(y_de(QStringLiteral("Sefa")) > 0);
+    QCOMPARE(y_de(QStringLiteral("Dravo")), y_de(QStringLiteral("Sefa")));
+    QCOMPARE(y_de(QStringLiteral("Code")), y_de(QStringLiteral("Vidéo")));
+
+    w->changer_page(QStringLiteral("accueil"));
+    QTest::qWait(10);
+    const QRect envoi = rect_dans(w->barre->send_button, w.get());
+    const QRect micro = rect_dans(w->barre->micro_button, w.get());
+    w->barre->set_capture(true);
+    QTest::qWait(10);
+    QCOMPARE(rect_dans(w->barre->send_button, w.get()), envoi);
+    QCOMPARE(rect_dans(w->barre->micro_button, w.get()), micro);
+    w->barre->set_capture(false);
   }
 
   void boutons_des_agents() {

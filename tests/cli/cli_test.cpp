@@ -125,6 +125,13 @@ TEST_F(Cli, voix_sans_serveur_audio_repond_quand_meme) {
   const Sortie ecoute = lancer("--listen", "", sans_audio);
   EXPECT_EQ(ecoute.code, 0) << ecoute.err;
   EXPECT_EQ(ecoute.out, "\n");
+  // The sound libraries' probing says nothing; one plain line says what matters.
+  for (const Sortie* s : {&parle, &ecoute}) {
+    for (const char* bruit : {"ALSA", "alsa", "jack", "Jack", "JACK"}) {
+      EXPECT_EQ(s->err.find(bruit), std::string::npos) << s->err;
+    }
+  }
+  EXPECT_EQ(parle.err, "🔇 Aucune sortie audio : les réponses ne sont pas lues à voix haute.\n");
 }
 
 TEST_F(Cli, dossier_de_donnees_impossible_arrete_le_demarrage) {

@@ -22,9 +22,11 @@ namespace nerio {
 // Records the platform actions instead of taking them.
 class Enregistreur : public ActionsSysteme {
  public:
-  void ouvrir_url(const std::string& url) override {
+  platform::Ouverture ouvrir_url(const std::string& url) override {
     std::lock_guard l(m);
     urls.push_back(url);
+    if (navigateur_absent) return {false, "xdg-open n'a pas pu être lancé: No such file or directory"};
+    return {true, {}};
   }
   void fermer_navigateur() override {
     if (fermeture_impossible) throw std::runtime_error("taskkill introuvable");
@@ -34,6 +36,7 @@ class Enregistreur : public ActionsSysteme {
   std::vector<std::string> urls;
   std::atomic<int> fermetures{0};
   bool fermeture_impossible = false;
+  bool navigateur_absent = false;
 };
 
 const char* const SANS_CLE = "🔐 L'IA doit être connectée par le propriétaire du service.";

@@ -146,6 +146,27 @@ TEST(Moteur, une_regle_qui_echoue_donne_l_excuse_et_une_ligne_console) {
   EXPECT_THAT(console.str(), testing::HasSubstr("taskkill introuvable"));
 }
 
+TEST(Moteur, navigateur_qui_ne_s_ouvre_pas_donne_l_echec_et_sa_raison) {
+  Banc b;
+  b.actions.navigateur_absent = true;
+  std::ostringstream console;
+  console_vers(&console);
+  EXPECT_EQ(b.dire("ouvre youtube"), "❌ Impossible d'ouvrir YOUTUBE : le navigateur n'a pas pu être lancé.");
+  EXPECT_EQ(b.dire("mets de la musique"),
+            "❌ Impossible d'ouvrir Spotify : le navigateur n'a pas pu être lancé.");
+  console_vers(nullptr);
+  EXPECT_THAT(b.actions.urls, testing::ElementsAre("https://www.youtube.com/", "https://open.spotify.com/"));
+  EXPECT_EQ(
+      console.str(),
+      "❌ Navigateur: https://www.youtube.com/ non ouvert: xdg-open n'a pas pu être lancé: No such file or "
+      "directory\n"
+      "❌ Navigateur: https://open.spotify.com/ non ouvert: xdg-open n'a pas pu être lancé: No such file or "
+      "directory\n");
+  // The browser back: the usual reply again.
+  b.actions.navigateur_absent = false;
+  EXPECT_EQ(b.dire("ouvre youtube"), "✅ YOUTUBE ouvert!");
+}
+
 TEST(Moteur, ia_vide_ou_absente_donne_une_reponse_toute_faite) {
   const std::set<std::string> STOCK = {"Hmm, je sais pas trop! 🤔", "Bonne question! 💪 Dis-moi plus!",
                                        "Intéressant! ⚡ Tu peux préciser?"};

@@ -120,7 +120,7 @@ class Demarrage : public ::testing::Test {
 TEST_F(Demarrage, activer_cree_le_dossier_ecrit_l_entree_et_retire_l_ancienne) {
   EXPECT_FALSE(demarrage_actif(e));
   EXPECT_EQ(modifier_demarrage(true, ecrire, exe, e), std::nullopt);
-  EXPECT_EQ(lire(e.fichier), contenu_demarrage(exe));
+  EXPECT_EQ(lire(e.fichier), contenu_demarrage(exe, true));  // the folder is ours
   EXPECT_TRUE(demarrage_actif(e));
   // Again over an older file and earlier content: replaced, the older file gone.
   std::ofstream(e.fichier) << "autre chose, plus long que l'entrée elle-même............................";
@@ -139,6 +139,36 @@ TEST_F(Demarrage, desactiver_retire_les_deux_fichiers_meme_absents) {
   EXPECT_FALSE(demarrage_actif(e));
   EXPECT_EQ(modifier_demarrage(false, ecrire, exe, e), std::nullopt);
 }
+
+#ifndef _WIN32
+// Off removes the folder only when this program made it and it is left
+// empty; on again remembers who made it; off never creates it.
+TEST_F(Demarrage, desactiver_retire_le_dossier_cree_et_laisse_vide) {
+  EXPECT_EQ(modifier_demarrage(false, ecrire, exe, e), std::nullopt);
+  EXPECT_FALSE(fs::exists(e.dossier));
+  ASSERT_EQ(modifier_demarrage(true, ecrire, exe, e), std::nullopt);
+  EXPECT_TRUE(dossier_cree_par_neria(e.fichier));
+  ASSERT_EQ(modifier_demarrage(true, ecrire, exe, e), std::nullopt);  // on again: still ours
+  EXPECT_EQ(lire(e.fichier), contenu_demarrage(exe, true));
+  EXPECT_EQ(modifier_demarrage(false, ecrire, exe, e), std::nullopt);
+  EXPECT_FALSE(fs::exists(e.dossier));
+  EXPECT_TRUE(fs::exists(e.dossier.parent_path()));  // its parents stay
+
+  // Ours, but the user put something there meanwhile: it stays.
+  ASSERT_EQ(modifier_demarrage(true, ecrire, exe, e), std::nullopt);
+  toucher(e.dossier / "autre.desktop");
+  EXPECT_EQ(modifier_demarrage(false, ecrire, exe, e), std::nullopt);
+  EXPECT_TRUE(fs::exists(e.dossier / "autre.desktop"));
+  EXPECT_FALSE(fs::exists(e.fichier));
+
+  // A folder that was there before: never removed, even empty.
+  fs::remove(e.dossier / "autre.desktop");
+  ASSERT_EQ(modifier_demarrage(true, ecrire, exe, e), std::nullopt);
+  EXPECT_FALSE(dossier_cree_par_neria(e.fichier));
+  EXPECT_EQ(modifier_demarrage(false, ecrire, exe, e), std::nullopt);
+  EXPECT_TRUE(fs::is_directory(e.dossier));
+}
+#endif
 
 TEST_F(Demarrage, l_ancien_fichier_seul_ne_vaut_pas_actif) {
   fs::create_directories(e.dossier);

@@ -128,6 +128,40 @@ TEST(OuvrirUrl, l_adresse_arrive_en_un_seul_argument_sans_shell) {
   EXPECT_FALSE(fs::exists(temoin));
 }
 
+// The opener's own verdict reaches the caller: its exit status, a signal, a
+// program missing; one that lingers past the wait counts as started.
+TEST(OuvrirUrl, echec_de_l_ouvreur_rapporte_avec_sa_raison) {
+  test::TempDir dossier;
+  const auto script = [&](const std::string& nom, const std::string& corps) {
+    const fs::path p = dossier / nom;
+    std::ofstream(p) << "#!/bin/sh\n" << corps << "\n";
+    fs::permissions(p, fs::perms::owner_all);
+    return p.string();
+  };
+  struct Cas {
+    std::string ouvreur;
+    bool ok;
+    std::string raison;
+  };
+  const std::vector<Cas> cas = {
+      {script("reussit", "exit 0"), true, ""},
+      {script("outil_absent", "exit 3"), false, "a échoué (code de sortie 3)"},
+      {script("tue", "kill -9 $$"), false, "arrêté par le signal 9"},
+      {script("s_attarde", "sleep 20"), true, ""},
+      {(dossier / "absent").string(), false, "n'a pas pu être lancé: No such file or directory"},
+  };
+  for (const auto& c : cas) {
+    test::VariableEnv var("NERIA_BROWSER_OPENER", c.ouvreur);
+    const auto debut = std::chrono::steady_clock::now();
+    const Ouverture r = ouvrir_url("https://exemple.fr", std::chrono::milliseconds(300));
+    EXPECT_EQ(r.ok, c.ok) << c.ouvreur << ": " << r.raison;
+    EXPECT_NE(r.raison.find(c.raison), std::string::npos) << c.ouvreur << ": " << r.raison;
+    EXPECT_EQ(r.raison.empty(), c.ok) << c.ouvreur;
+    // Never held much past the wait, even by an opener that stays.
+    EXPECT_LT(std::chrono::steady_clock::now() - debut, std::chrono::seconds(10)) << c.ouvreur;
+  }
+}
+
 TEST(OuvrirUrl, refuse_sans_rien_lancer) {
   OuvreurEnregistreur ouvreur;
   {

@@ -1,8 +1,10 @@
 #include "app/pages/commun.h"
 
+#include <QPointer>
 #include <exception>
 #include <thread>
 
+#include "app/ui_post.h"
 #include "app/widgets.h"
 #include "core/console.h"
 
@@ -22,6 +24,27 @@ QPushButton* bouton_releve(const QString& texte, QColor fond, QColor couleur_tex
                      "QPushButton:pressed { border-style: inset; background: %4; }")
           .arg(fond.name(), couleur_texte.name(), fond.lighter(130).name(), fond.darker(115).name()));
   return b;
+}
+
+QLabel* statut_ouverture(const Palette& c) {
+  auto* l = etiquette(QString(), c.red, police(10));
+  l->setObjectName(QStringLiteral("statut_ouverture"));
+  l->setWordWrap(true);
+  l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  return l;
+}
+
+void ouvrir_en_fond(QLabel* statut, std::function<platform::Ouverture()> ouvrir, const QString& echec,
+                    const std::string& quoi) {
+  if (!ouvrir) return;
+  QPointer<QLabel> cible(statut);
+  lancer_en_fond(
+      [cible, ouvrir = std::move(ouvrir), echec, quoi] {
+        const platform::Ouverture r = ouvrir();
+        if (!r) console_ligne("❌ " + quoi + ": " + r.raison);
+        post_to_ui(cible, [cible, ok = r.ok, echec] { cible->setText(ok ? QString() : echec); });
+      },
+      quoi);
 }
 
 void lancer_en_fond(std::function<void()> travail, const std::string& quoi) {

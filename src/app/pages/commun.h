@@ -3,6 +3,7 @@
 // button in a colour of its own.
 #include <QColor>
 #include <QFont>
+#include <QLabel>
 #include <QPushButton>
 #include <QString>
 #include <QVBoxLayout>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "app/palette.h"
+#include "platform/ouverture.h"
 
 namespace nerio::app {
 
@@ -17,6 +19,16 @@ namespace nerio::app {
 void titre_page(QVBoxLayout* page, const QString& texte, const Palette& couleurs);
 
 QPushButton* bouton_releve(const QString& texte, QColor fond, QColor couleur_texte, const QFont& police);
+
+// Where a page says that an opening (browser, file manager) failed: empty
+// until then, our text in `red`.
+QLabel* statut_ouverture(const Palette& couleurs);
+
+// Runs `ouvrir` on a background thread (the opener may take a moment to
+// report). On failure `statut` shows `echec` and the console `quoi` with the
+// reason; on success `statut` is emptied. An empty `ouvrir` does nothing.
+void ouvrir_en_fond(QLabel* statut, std::function<platform::Ouverture()> ouvrir, const QString& echec,
+                    const std::string& quoi);
 
 // Runs `travail` on a detached background thread; a thread that cannot be
 // started is reported on the console.

@@ -50,6 +50,9 @@ PageNotes::PageNotes(const Palette& c, std::filesystem::path fichier, QWidget* p
   bl->addWidget(dossier_button);
   bl->addStretch(1);
   placer(cl, boutons, QMargins(0, 5, 0, 5));
+  statut = statut_ouverture(c);
+  statut->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  placer(cl, statut, QMargins(5, 0, 5, 0));
 
   placer(l, carte, QMargins(20, 20, 20, 20));
   l->setStretch(l->count() - 1, 1);

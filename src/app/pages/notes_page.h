@@ -1,5 +1,6 @@
 #pragma once
 // The notes page: the whole of notes.txt in an editable area, saved on demand.
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QString>
@@ -11,6 +12,9 @@
 #include "app/widgets.h"
 
 namespace nerio::app {
+
+inline const QString ECHEC_DOSSIER =
+    QStringLiteral("❌ Impossible d'ouvrir le dossier : le gestionnaire de fichiers n'a pas pu être lancé.");
 
 class PageNotes : public Cadre {
   Q_OBJECT
@@ -27,6 +31,7 @@ class PageNotes : public Cadre {
   QPlainTextEdit* notes_text = nullptr;
   QPushButton* sauver_button = nullptr;
   QPushButton* dossier_button = nullptr;
+  QLabel* statut = nullptr;  // says when the file manager did not open
 
  signals:
   void activite(const QString& emoji, const QString& titre, const QString& texte, const QString& status);

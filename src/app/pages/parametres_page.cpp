@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -18,7 +20,7 @@
 namespace nerio::app {
 
 CaseParametre::CaseParametre(QColor boite, QColor coche, QColor fond, QWidget* parent)
-    : QCheckBox(parent), boite_(boite), coche_(coche), fond_(fond) {
+    : QCheckBox(parent), boite_(boite), coche_(coche), fond_(fond), bord_(couleur("#4a6580")) {
   setCursor(Qt::PointingHandCursor);
 }
 
@@ -27,6 +29,9 @@ void CaseParametre::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), fond_);  // the same in the normal and the active state
   const QRect r = rect().adjusted(1, 1, -2, -2);
   p.fillRect(r, boite_);
+  // The box's own colour is close to the page's: an outline shows where it is.
+  p.setPen(QPen(bord_, 1));
+  p.drawRect(r.adjusted(0, 0, -1, -1));
   if (!isChecked()) return;
   p.setRenderHint(QPainter::Antialiasing);
   QPen pen(coche_, 2.4);
@@ -40,26 +45,60 @@ void CaseParametre::paintEvent(QPaintEvent*) {
   p.drawPath(path);
 }
 
+QRect Glissiere::poignee() const {
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+}
+
+void Glissiere::wheelEvent(QWheelEvent* e) {
+  molette_vers_page(this, e);
+}
+
+void ChoixSansMolette::wheelEvent(QWheelEvent* e) {
+  molette_vers_page(this, e);
+}
+
 CurseurParametre::CurseurParametre(int min, int max, QColor texte, QColor fond, QWidget* parent)
     : QWidget(parent) {
-  QVBoxLayout* l = colonne(this);
-  valeur = etiquette(QString::number(min), texte, police(10));
+  valeur = etiquette(QString::number(max), texte, police(10), this);
   valeur->setAlignment(Qt::AlignCenter);
-  slider = new QSlider(Qt::Horizontal);
+  valeur->setObjectName(QStringLiteral("valeur_curseur"));
+  valeur->setFixedSize(QFontMetrics(valeur->font()).horizontalAdvance(QString::number(max)) + 8,
+                       valeur->sizeHint().height());
+  slider = new Glissiere(this);
   slider->setRange(min, max);
   slider->setSingleStep(1);
   slider->setPageStep(1);
   slider->setFocusPolicy(Qt::NoFocus);
-  slider->setFixedWidth(300);
+  slider->setFixedWidth(LARGEUR_CURSEUR);
+  slider->move(0, valeur->height());
   QPalette pal = slider->palette();
   pal.setColor(QPalette::Window, fond);
   pal.setColor(QPalette::Button, fond);
   slider->setPalette(pal);
-  l->addWidget(valeur);
-  l->addWidget(slider);
-  setFixedWidth(300);
-  connect(slider, &QSlider::valueChanged, valeur, [this](int v) { valeur->setText(QString::number(v)); });
+  setFixedSize(LARGEUR_CURSEUR, valeur->height() + slider->sizeHint().height());
+  slider->resize(LARGEUR_CURSEUR, slider->sizeHint().height());
+  valeur->setText(QString::number(min));
+  connect(slider, &QSlider::valueChanged, this, [this](int v) {
+    valeur->setText(QString::number(v));
+    placer_valeur();
+  });
 }
+
+void CurseurParametre::placer_valeur() {
+  const int centre = slider->poignee().center().x();
+  const int x = std::clamp(centre - valeur->width() / 2, 0, width() - valeur->width());
+  valeur->move(x, 0);
+}
+
+namespace {
+
+QString texte_de(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+}  // namespace
 
 int position_curseur(const Valeur& v, double facteur, int min, int max, int defaut) {
   if (!v.is_number()) return defaut;
@@ -72,23 +111,16 @@ PageParametres::PageParametres(const Palette& c, Settings* settings,
                                std::function<void(const std::string&)> parler, QWidget* parent)
     : Cadre(c.bg, std::nullopt, parent), couleurs_(c), settings_(settings), parler_(std::move(parler)) {
   setObjectName(QStringLiteral("page_param"));
+  ecriture_.setSingleShot(true);
+  ecriture_.setInterval(DELAI_GLISSEMENT);
+  connect(&ecriture_, &QTimer::timeout, this, &PageParametres::ecrire_differe);
   QVBoxLayout* page = colonne(this);
   placer(page, etiquette(QStringLiteral("⚙️ PARAMÈTRES NERIO"), c.gold, police(18, true)),
          QMargins(0, 15, 0, 15), Qt::AlignHCenter);
 
-  canvas = new QScrollArea;
+  canvas = defilement_vertical(c.bg, false, Qt::ScrollBarAlwaysOn);
   canvas->setObjectName(QStringLiteral("canvas_param"));
-  canvas->setFrameShape(QFrame::NoFrame);
   canvas->setFocusPolicy(Qt::NoFocus);
-  canvas->setWidgetResizable(false);
-  canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QPalette pal = canvas->palette();
-  pal.setColor(QPalette::Window, c.bg);
-  canvas->setPalette(pal);
-  canvas->viewport()->setPalette(pal);
-  canvas->viewport()->setAutoFillBackground(true);
   page->addWidget(canvas, 1);
 
   auto* col = new Cadre(c.bg);
@@ -109,7 +141,8 @@ PageParametres::PageParametres(const Palette& c, Settings* settings,
   QHBoxLayout* rl = rangee(rang_langue);
   rl->addWidget(etiquette(QStringLiteral("🌍 Langue du micro et de la voix"), c.white, police(10)));
   rl->addStretch(1);
-  langue_var = new QComboBox;
+  rl->addSpacing(16);  // never against the label, even in the widest row
+  langue_var = new ChoixSansMolette;
   langue_var->setObjectName(QStringLiteral("langue_var"));
   langue_var->setEditable(false);
   langue_var->setFont(police(10));
@@ -130,11 +163,11 @@ PageParametres::PageParametres(const Palette& c, Settings* settings,
 
   scale_vol =
       _curseur(l, QStringLiteral("Volume:"), 0, 100, position_curseur(lire("volume"), 100, 0, 100, 95),
-               [this](int p) { modifier_config("volume", p / 100.0); });
+               [this](int p) { differer_config("volume", p / 100.0, scale_vol->isSliderDown()); });
   scale_vol->setObjectName(QStringLiteral("scale_vol"));
   scale_vit =
       _curseur(l, QStringLiteral("Vitesse:"), 100, 250, position_curseur(lire("vitesse"), 1, 100, 250, 158),
-               [this](int p) { modifier_config("vitesse", p); });
+               [this](int p) { differer_config("vitesse", p, scale_vit->isSliderDown()); });
   scale_vit->setObjectName(QStringLiteral("scale_vit"));
 
   test_voix = bouton_releve(QStringLiteral("🔊 Tester la voix sélectionnée"), c.blue, couleur("#ffffff"),
@@ -152,9 +185,9 @@ PageParametres::PageParametres(const Palette& c, Settings* settings,
 
   _section(l, QStringLiteral("🧠 IA"));
   _info(l, QStringLiteral("Modèle: mimo-v2.5"));
-  scale_creat = _curseur(l, QStringLiteral("Créativité:"), 0, 100,
-                         position_curseur(lire("ia_creativite"), 100, 0, 100, 70),
-                         [this](int p) { modifier_config("ia_creativite", p / 100.0); });
+  scale_creat = _curseur(
+      l, QStringLiteral("Créativité:"), 0, 100, position_curseur(lire("ia_creativite"), 100, 0, 100, 70),
+      [this](int p) { differer_config("ia_creativite", p / 100.0, scale_creat->isSliderDown()); });
   scale_creat->setObjectName(QStringLiteral("scale_creat"));
 
   _section(l, QStringLiteral("🤖 AGENTS"));
@@ -172,7 +205,7 @@ PageParametres::PageParametres(const Palette& c, Settings* settings,
   var_anim = _toggle_config(l, QStringLiteral("Animations"), "animations");
   var_neon = _toggle_config(l, QStringLiteral("Effets néon"), "neon");
   _section(l, QStringLiteral("🚀 DÉMARRAGE"));
-  var_demarrage = _toggle(l, QStringLiteral("Démarrer avec Windows"), platform::demarrage_actif(),
+  var_demarrage = _toggle(l, texte_de(platform::libelle_demarrage()), platform::demarrage_actif(),
                           [this](bool actif) { toggle_demarrage(actif); });
   var_demarrage->setObjectName(QStringLiteral("var_demarrage"));
   placer(l, etiquette(QString(), c.white, police(10)), QMargins(0, 20, 0, 20));
@@ -217,8 +250,11 @@ QSlider* PageParametres::_curseur(QVBoxLayout* parent, const QString& legende, i
   auto* c = new CurseurParametre(min, max, couleurs_.white, couleurs_.bg);
   c->slider->setValue(initial);
   c->valeur->setText(QString::number(c->slider->value()));
-  // Every step, dragged or not, is written at once.
-  connect(c->slider, &QSlider::valueChanged, this, [action = std::move(action)](int p) { action(p); });
+  // Every step, dragged or not, is kept; the file follows after a pause or
+  // at once when the knob is let go.
+  Glissiere* g = c->slider;
+  connect(g, &QSlider::valueChanged, this, [action = std::move(action)](int p) { action(p); });
+  connect(g, &QSlider::sliderReleased, this, &PageParametres::ecrire_differe);
   placer(parent, c, QMargins(40, 0, 40, 0), Qt::AlignLeft);
   return c->slider;
 }
@@ -228,7 +264,26 @@ void PageParametres::_info(QVBoxLayout* parent, const QString& texte) {
 }
 
 void PageParametres::modifier_config(const std::string& cle, Valeur valeur) {
+  en_attente_.erase(cle);  // a later value written directly wins over a waiting one
   if (settings_ != nullptr) settings_->modifier_config(cle, std::move(valeur));
+}
+
+void PageParametres::differer_config(const std::string& cle, Valeur valeur, bool glisse) {
+  if (!glisse) {  // a click on the groove, a value set by the program: at once
+    modifier_config(cle, std::move(valeur));
+    return;
+  }
+  en_attente_[cle] = std::move(valeur);
+  if (!ecriture_.isActive()) ecriture_.start();
+}
+
+void PageParametres::ecrire_differe() {
+  ecriture_.stop();
+  auto attente = std::move(en_attente_);
+  en_attente_.clear();
+  for (auto& [cle, valeur] : attente) {
+    if (settings_ != nullptr) settings_->modifier_config(cle, std::move(valeur));
+  }
 }
 
 void PageParametres::tester_voix() {
@@ -246,7 +301,7 @@ void PageParametres::toggle_demarrage(bool actif) {
     return;
   }
   var_demarrage->setChecked(!actif);
-  emit activite(QStringLiteral("⚠️"), QStringLiteral("Démarrage Windows"),
+  emit activite(QStringLiteral("⚠️"), texte_de(platform::titre_echec_demarrage()),
                 QStringLiteral("Impossible de modifier ce réglage : ") + QString::fromStdString(*erreur),
                 STATUS_DEFAUT);
 }

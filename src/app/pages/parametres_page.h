@@ -8,8 +8,11 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "app/palette.h"
@@ -17,6 +20,10 @@
 #include "core/settings.h"
 
 namespace nerio::app {
+
+inline constexpr int LARGEUR_CURSEUR = 300;
+// While a knob is dragged, the file is written at most this often.
+inline constexpr std::chrono::milliseconds DELAI_GLISSEMENT{150};
 
 inline const QString TEXTE_TEST_VOIX =
     QStringLiteral("Bonjour ! Hello! Hola! Hallo! Cześć! Ciao! Je suis Neria.");
@@ -31,22 +38,48 @@ class CaseParametre : public QCheckBox {
   QSize minimumSizeHint() const override { return sizeHint(); }
   QColor boite() const { return boite_; }
   QColor coche() const { return coche_; }
+  QColor bord() const { return bord_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
   bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 
  private:
-  QColor boite_, coche_, fond_;
+  QColor boite_, coche_, fond_, bord_;
 };
 
-// A horizontal slider with its current value shown above it.
+// A slider the mouse wheel never moves: over a scrolled page the wheel is
+// for scrolling, and goes to the page.
+class Glissiere : public QSlider {
+  Q_OBJECT
+ public:
+  explicit Glissiere(QWidget* parent = nullptr) : QSlider(Qt::Horizontal, parent) {}
+  QRect poignee() const;  // the knob, in the slider's coordinates
+
+ protected:
+  void wheelEvent(QWheelEvent* e) override;
+};
+
+// The same for the language box, which the wheel would move from item to item.
+class ChoixSansMolette : public QComboBox {
+  Q_OBJECT
+ protected:
+  void wheelEvent(QWheelEvent* e) override;
+};
+
+// A horizontal slider with its current value shown above its knob.
 class CurseurParametre : public QWidget {
   Q_OBJECT
  public:
   CurseurParametre(int min, int max, QColor texte, QColor fond, QWidget* parent = nullptr);
-  QSlider* slider = nullptr;
+  Glissiere* slider = nullptr;
   QLabel* valeur = nullptr;
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { placer_valeur(); }
+
+ private:
+  void placer_valeur();
 };
 
 // Slider position for a stored value: value x facteur, rounded, held in range;
@@ -86,8 +119,14 @@ class PageParametres : public Cadre {
                     std::function<void(int)> action);
   void _info(QVBoxLayout* parent, const QString& texte);
   void modifier_config(const std::string& cle, Valeur valeur);
+  // A slider's value waits here while it is dragged: one write of the file
+  // per pause instead of one per pixel, and always the last value.
+  void differer_config(const std::string& cle, Valeur valeur, bool glisse);
+  void ecrire_differe();
 
   Palette couleurs_;
+  std::map<std::string, Valeur> en_attente_;
+  QTimer ecriture_;
   Settings* settings_;
   std::function<void(const std::string&)> parler_;
 };

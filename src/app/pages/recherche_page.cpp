@@ -1,5 +1,6 @@
 #include "app/pages/recherche_page.h"
 
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -40,11 +41,26 @@ PageRecherche::PageRecherche(const Palette& c, Chercher chercher, QWidget* paren
   rech_result->setObjectName(QStringLiteral("rech_result"));
   rech_result->setWordWrap(true);
   rech_result->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  rech_result->setMaximumWidth(800);
-  placer(cl, rech_result, QMargins(0, 5, 0, 5), Qt::AlignHCenter);
+  rech_result->setMaximumWidth(LARGEUR_RAPPORT);
+  // The label fills the card up to its wrap width: aligned in its row it
+  // would take the toolkit's guess of a wrapped label's width instead, and
+  // keep the width of whatever text it showed first.
+  auto* rang_resultat = new QHBoxLayout;
+  rang_resultat->setContentsMargins(0, 5, 0, 5);
+  rang_resultat->setSpacing(0);
+  rang_resultat->addWidget(rech_result, 1);
+  rang_resultat->addStretch(0);
+  cl->addLayout(rang_resultat);
 
-  placer(l, carte, QMargins(20, 0, 20, 0));
-  l->addStretch(1);
+  // A report taller than the page scrolls under the title.
+  defilement = defilement_vertical(c.bg, true, Qt::ScrollBarAsNeeded);
+  defilement->setObjectName(QStringLiteral("rech_defilement"));
+  auto* contenu = new Cadre(c.bg);
+  QVBoxLayout* contenu_l = colonne(contenu);
+  placer(contenu_l, carte, QMargins(20, 0, 20, 20));
+  contenu_l->addStretch(1);
+  defilement->setWidget(contenu);
+  l->addWidget(defilement, 1);
 }
 
 void PageRecherche::lancer_recherche() {

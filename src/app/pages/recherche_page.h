@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <functional>
 #include <string>
 
@@ -24,11 +25,13 @@ class PageRecherche : public Cadre {
   QLineEdit* rech_entry = nullptr;
   QLabel* rech_result = nullptr;
   QPushButton* rech_button = nullptr;
+  QScrollArea* defilement = nullptr;  // holds the card
 
  private:
   Chercher chercher_;
 };
 
-inline constexpr int COUPE_RAPPORT = 500;  // characters of the report shown
+inline constexpr int COUPE_RAPPORT = 500;    // characters of the report shown
+inline constexpr int LARGEUR_RAPPORT = 800;  // the report wraps here, or narrower
 
 }  // namespace nerio::app

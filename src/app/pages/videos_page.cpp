@@ -20,6 +20,8 @@ PageVideos::PageVideos(const Palette& c, QWidget* parent) : Cadre(c.bg, std::nul
   connect(runway_button, &QPushButton::clicked, this,
           [this] { emit ouvrir_url(QString::fromLatin1(ADRESSE_RUNWAY)); });
   placer(l, runway_button, QMargins(0, 10, 0, 10), Qt::AlignHCenter);
+  statut = statut_ouverture(c);
+  placer(l, statut, QMargins(40, 0, 40, 0));
   l->addStretch(1);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The videos page: three fixed lines and the button that opens Runway ML.
+#include <QLabel>
 #include <QPushButton>
 
 #include "app/palette.h"
@@ -8,12 +9,15 @@
 namespace nerio::app {
 
 inline constexpr const char* ADRESSE_RUNWAY = "https://runwayml.com/";
+inline const QString ECHEC_RUNWAY =
+    QStringLiteral("❌ Impossible d'ouvrir Runway ML : le navigateur n'a pas pu être lancé.");
 
 class PageVideos : public Cadre {
   Q_OBJECT
  public:
   explicit PageVideos(const Palette& couleurs, QWidget* parent = nullptr);
   QPushButton* runway_button = nullptr;
+  QLabel* statut = nullptr;  // says when the browser did not open
 
  signals:
   void ouvrir_url(const QString& adresse);

@@ -1,0 +1,51 @@
+#include <dlfcn.h>
+#include <errno.h>  // program_invocation_short_name
+
+#include <cstdlib>
+
+#include "voice/audio_silence.h"
+
+namespace nerio::voix_detail {
+namespace {
+
+// ALSA's handler has a variadic signature: its arguments are simply not read.
+void alsa_muet(const char*, int, const char*, int, const char*, ...) {}
+void jack_muet(const char*) {}
+
+using GestionnaireAlsa = void (*)(const char*, int, const char*, int, const char*, ...);
+using FixerAlsa = int (*)(GestionnaireAlsa);
+using FixerJack = void (*)(void (*)(const char*));
+
+// Looked up in what is already loaded (PortAudio brings both libraries), so
+// neither becomes a dependency of its own, and a build without them is fine.
+template <class F>
+F symbole(const char* nom) {
+  return reinterpret_cast<F>(::dlsym(RTLD_DEFAULT, nom));
+}
+
+// Before main, while the process has one thread: setenv is not safe later.
+// A JACK client would otherwise try to start a server of its own.
+const bool FAIT_AU_DEMARRAGE = [] {
+  ::setenv("JACK_NO_START_SERVER", "1", 0);
+  faire_taire_les_sondes_audio();
+  return true;
+}();
+
+}  // namespace
+
+void faire_taire_les_sondes_audio() {
+  if (auto fixer = symbole<FixerAlsa>("snd_lib_error_set_handler")) fixer(&alsa_muet);
+  if (auto fixer = symbole<FixerJack>("jack_set_error_function")) fixer(&jack_muet);
+  if (auto fixer = symbole<FixerJack>("jack_set_info_function")) fixer(&jack_muet);
+}
+
+NomPourLesSondes::NomPourLesSondes() : avant_(program_invocation_short_name) {
+  static char nom[] = "neria";
+  program_invocation_short_name = nom;
+}
+
+NomPourLesSondes::~NomPourLesSondes() {
+  program_invocation_short_name = avant_;
+}
+
+}  // namespace nerio::voix_detail
