@@ -73,7 +73,8 @@ void NerioPro::creer_sidebar() {
 
 void NerioPro::creer_dashboard() {
   const std::string langue = services_.settings != nullptr ? services_.settings->texte("langue", "fr") : "fr";
-  tableau = new Dashboard(couleurs, services_.chemins.images_dir(), langue);
+  tableau = new Dashboard(couleurs, services_.chemins.images_dir(), langue,
+                          services_.chemins.data_dir / "cache_images");
   dashboard->layout()->addWidget(tableau);
   connect(tableau, &Dashboard::focus_chat_demande, this, &NerioPro::focus_chat);
   connect(tableau, &Dashboard::page_demandee, this, &NerioPro::changer_page);
