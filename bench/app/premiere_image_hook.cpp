@@ -3,6 +3,8 @@
 // time in nanoseconds to the descriptor named by NERIA_PREMIERE_IMAGE_FD; with
 // NERIA_REPOS_MS set it then lets the program run that long (deferred work
 // done, event loop idle) and writes its peak RSS in kB. Then the process ends.
+// NERIA_PHASES set: the times (CLOCK_MONOTONIC, ms) at which the application
+// object was made, the window first shown and first painted go to stderr.
 // NERIA_CAPTURE names a PNG file for a picture of the window as it is then
 // (after the first frame, or after the idle time when there is one).
 #include <sys/resource.h>
@@ -33,12 +35,20 @@ void ecrire(const char* format, long long valeur) {
 
 QPointer<QWidget> fenetre;
 
+void phase(const char* nom) {
+  if (std::getenv("NERIA_PHASES") == nullptr) return;
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  std::fprintf(stderr, "phase %s %.3f\n", nom, t.tv_sec * 1000.0 + t.tv_nsec / 1e6);
+}
+
 void capturer() {
   const char* fichier = std::getenv("NERIA_CAPTURE");
   if (fichier != nullptr && fenetre) fenetre->grab().save(QString::fromLocal8Bit(fichier), "png");
 }
 
 void fin_de_premiere_image() {
+  phase("frame");
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
   ecrire("%lld\n", static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec);
@@ -59,8 +69,13 @@ void fin_de_premiere_image() {
 class PremiereImage : public QObject {
  public:
   bool eventFilter(QObject* o, QEvent* e) override {
+    if (!montre_ && e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) {
+      montre_ = true;
+      phase("show");
+    }
     if (!vu_ && e->type() == QEvent::Paint && o->isWidgetType()) {
       vu_ = true;
+      phase("paint");
       fenetre = static_cast<QWidget*>(o)->window();
       // A zero timer is a posted call: it runs once this whole paint pass
       // (every widget of the window, then the flush) has returned, and before
@@ -72,10 +87,12 @@ class PremiereImage : public QObject {
 
  private:
   bool vu_ = false;
+  bool montre_ = false;
 };
 
 void installer() {
   if (descripteur() < 0) return;
+  phase("application");
   // Any widget's paint: opaque children cover the window itself, which then
   // gets no paint event of its own.
   QCoreApplication::instance()->installEventFilter(new PremiereImage);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <numbers>
@@ -69,19 +70,23 @@ QByteArray format_du_nom(const std::filesystem::path& chemin) {
   return {};
 }
 
-// A scaled copy on disk: a short header, then the pixels as they are in memory.
-constexpr char SIGNATURE[8] = {'N', 'R', 'I', 'M', 'G', '1', 0, 0};
-constexpr QImage::Format FORMAT_COPIE = QImage::Format_RGBA8888_Premultiplied;
+// A prepared copy on disk: a short header (signature, width, height, pixel
+// format), then the pixels as they are in memory. Only 32-bit formats.
+constexpr char SIGNATURE[8] = {'N', 'R', 'I', 'M', 'G', '2', 0, 0};
 
-std::optional<QImage> lire_copie(const std::filesystem::path& fichier, int largeur, int hauteur) {
+std::optional<QImage> lire_copie(const std::filesystem::path& fichier) {
   std::ifstream in(fichier, std::ios::binary);
   if (!in) return std::nullopt;
   char sig[8];
-  std::int32_t dims[2];
+  std::int32_t entete[3];
   if (!in.read(sig, sizeof sig) || std::memcmp(sig, SIGNATURE, sizeof sig) != 0) return std::nullopt;
-  if (!in.read(reinterpret_cast<char*>(dims), sizeof dims) || dims[0] != largeur || dims[1] != hauteur)
+  if (!in.read(reinterpret_cast<char*>(entete), sizeof entete)) return std::nullopt;
+  const auto [largeur, hauteur, format] = entete;
+  if (largeur <= 0 || hauteur <= 0 || largeur > 16384 || hauteur > 16384 || format <= 0 ||
+      format >= QImage::NImageFormats)
     return std::nullopt;
-  QImage image(largeur, hauteur, FORMAT_COPIE);
+  QImage image(largeur, hauteur, static_cast<QImage::Format>(format));
+  if (image.isNull() || image.depth() != 32) return std::nullopt;
   const std::size_t ligne = static_cast<std::size_t>(largeur) * 4;
   for (int y = 0; y < hauteur; ++y) {
     if (!in.read(reinterpret_cast<char*>(image.scanLine(y)), static_cast<std::streamsize>(ligne)))
@@ -105,9 +110,9 @@ void ecrire_copie(const std::filesystem::path& dossier, const std::string& prefi
   const auto temporaire = dossier / (nom + ".tmp");
   {
     std::ofstream out(temporaire, std::ios::binary | std::ios::trunc);
-    const std::int32_t dims[2] = {image.width(), image.height()};
+    const std::int32_t entete[3] = {image.width(), image.height(), static_cast<std::int32_t>(image.format())};
     out.write(SIGNATURE, sizeof SIGNATURE);
-    out.write(reinterpret_cast<const char*>(dims), sizeof dims);
+    out.write(reinterpret_cast<const char*>(entete), sizeof entete);
     for (int y = 0; y < image.height(); ++y)
       out.write(reinterpret_cast<const char*>(image.constScanLine(y)),
                 static_cast<std::streamsize>(image.width()) * 4);
@@ -194,16 +199,20 @@ QImage redimensionner_lanczos(const QImage& source, int largeur, int hauteur) {
   return dst;
 }
 
-std::optional<QImage> image_redimensionnee(const std::filesystem::path& source, int largeur, int hauteur,
-                                           const std::filesystem::path& cache_dir) {
+namespace {
+
+// `source` through `preparer`, done once per source size and date: from memory,
+// else from the copy in `cache_dir`, else made (and kept in both).
+std::optional<QImage> preparee(const std::filesystem::path& source, const std::string& variante,
+                               const std::filesystem::path& cache_dir,
+                               const std::function<QImage(const QImage&)>& preparer) {
   std::error_code ec;
   const auto taille = std::filesystem::file_size(source, ec);
   if (ec) return std::nullopt;
   const auto date = std::filesystem::last_write_time(source, ec);
   if (ec) return std::nullopt;
   const auto date_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(date.time_since_epoch()).count();
-  const std::string prefixe =
-      utf8(source.filename()) + "." + std::to_string(largeur) + "x" + std::to_string(hauteur) + ".";
+  const std::string prefixe = utf8(source.filename()) + "." + variante + ".";
   const std::string nom = prefixe + std::to_string(taille) + "." + std::to_string(date_ns) + ".rgba";
   const std::string cle = utf8(source) + "|" + nom;
   {
@@ -211,18 +220,34 @@ std::optional<QImage> image_redimensionnee(const std::filesystem::path& source, 
     if (const auto it = memoire().find(cle); it != memoire().end()) return it->second;
   }
   std::optional<QImage> image;
-  if (!cache_dir.empty()) image = lire_copie(cache_dir / nom, largeur, hauteur);
+  if (!cache_dir.empty()) image = lire_copie(cache_dir / nom);
   if (!image) {
     const auto original = charger_image(source);
     if (!original) return std::nullopt;
-    QImage petit = redimensionner_lanczos(*original, largeur, hauteur);
-    if (petit.isNull()) return std::nullopt;
-    if (!cache_dir.empty()) ecrire_copie(cache_dir, prefixe, nom, petit);
-    image = std::move(petit);
+    QImage faite = preparer(*original);
+    if (faite.isNull()) return std::nullopt;
+    if (!cache_dir.empty() && faite.depth() == 32) ecrire_copie(cache_dir, prefixe, nom, faite);
+    image = std::move(faite);
   }
   std::lock_guard lock(memoire_mutex);
   memoire()[cle] = *image;
   return image;
+}
+
+}  // namespace
+
+std::optional<QImage> image_redimensionnee(const std::filesystem::path& source, int largeur, int hauteur,
+                                           const std::filesystem::path& cache_dir) {
+  const std::string variante = std::to_string(largeur) + "x" + std::to_string(hauteur);
+  auto image = preparee(source, variante, cache_dir,
+                        [&](const QImage& o) { return redimensionner_lanczos(o, largeur, hauteur); });
+  if (image && image->size() != QSize(largeur, hauteur)) return std::nullopt;
+  return image;
+}
+
+std::optional<QImage> image_preparee(const std::filesystem::path& source,
+                                     const std::filesystem::path& cache_dir) {
+  return preparee(source, "original", cache_dir, [](const QImage& o) { return o; });
 }
 
 void oublier_images_en_memoire() {

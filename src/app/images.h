@@ -23,6 +23,10 @@ QImage redimensionner_lanczos(const QImage& source, int largeur, int hauteur);
 std::optional<QImage> image_redimensionnee(const std::filesystem::path& source, int largeur, int hauteur,
                                            const std::filesystem::path& cache_dir);
 
+// charger_image, done once in the same way: the decoded picture at its own size.
+std::optional<QImage> image_preparee(const std::filesystem::path& source,
+                                     const std::filesystem::path& cache_dir);
+
 // Forgets the copies kept in memory (the files stay): a fresh start, for tests.
 void oublier_images_en_memoire();
 

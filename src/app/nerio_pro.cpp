@@ -60,7 +60,8 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
 }
 
 void NerioPro::creer_sidebar() {
-  _google_button_photo = charger_image(services_.chemins.images_dir() / "google_signin_official.png");
+  _google_button_photo =
+      image_preparee(services_.chemins.images_dir() / "google_signin_official.png", dossier_cache_images());
   sidebar = new Sidebar(couleurs, _google_button_photo);
   google_button = sidebar->google_button;
   historique_sidebar = sidebar->historique_sidebar;
@@ -71,10 +72,13 @@ void NerioPro::creer_sidebar() {
   afficher_historique_sidebar();
 }
 
+std::filesystem::path NerioPro::dossier_cache_images() const {
+  return services_.chemins.data_dir / "cache_images";
+}
+
 void NerioPro::creer_dashboard() {
   const std::string langue = services_.settings != nullptr ? services_.settings->texte("langue", "fr") : "fr";
-  tableau = new Dashboard(couleurs, services_.chemins.images_dir(), langue,
-                          services_.chemins.data_dir / "cache_images");
+  tableau = new Dashboard(couleurs, services_.chemins.images_dir(), langue, dossier_cache_images());
   dashboard->layout()->addWidget(tableau);
   connect(tableau, &Dashboard::focus_chat_demande, this, &NerioPro::focus_chat);
   connect(tableau, &Dashboard::page_demandee, this, &NerioPro::changer_page);

@@ -158,6 +158,7 @@ class NerioPro : public QWidget {
 
  private:
   void creer_sidebar();
+  std::filesystem::path dossier_cache_images() const;  // pictures prepared once, kept between runs
   void creer_dashboard();
   void creer_pages();
   void _enregistrer_page(const QString& id, QWidget* page);

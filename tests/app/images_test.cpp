@@ -113,6 +113,18 @@ class ImagesTest : public QObject {
     QCOMPARE(image_redimensionnee(source, 8, 5, cache)->size(), QSize(8, 5));
     QVERIFY(!image_redimensionnee(dir / "absent.png", 21, 21, cache));
     QVERIFY(!image_redimensionnee(dir / "absent.png", 21, 21, {}));
+
+    // At its own size, the decoded picture itself, read back as it was decoded.
+    const QImage decodee = *charger_image(source);
+    std::filesystem::last_write_time(source, date);
+    QCOMPARE(*image_preparee(source, cache), *charger_image(source));
+    ecrire(QColor(30, 30, 200));
+    std::filesystem::last_write_time(source, date);
+    oublier_images_en_memoire();
+    const auto relue = image_preparee(source, cache);
+    QVERIFY(relue);
+    QCOMPARE(relue->format(), decodee.format());
+    QCOMPARE(*relue, decodee);
   }
 
   // The format named by the file's extension first, its content otherwise.
