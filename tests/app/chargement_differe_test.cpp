@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "net/http.h"
+#include "platform/secret_store.h"
 #include "voice/audio_output.h"
 #include "voice/espeak_engine.h"
 #include "voice/flac.h"
@@ -29,7 +31,7 @@ bool ouverte(const std::string& fragment) {
   return false;
 }
 
-const char* const BIBLIOTHEQUES[] = {"libcurl", "libespeak-ng", "libportaudio", "libFLAC"};
+const char* const BIBLIOTHEQUES[] = {"libcurl", "libespeak-ng", "libportaudio", "libFLAC", "libsecret"};
 
 class SortieMuette : public SortieAudio {
  public:
@@ -89,6 +91,30 @@ TEST(ChargementDiffere, flac_et_espeak_ouverts_et_utilises) {
   EXPECT_TRUE(ouverte("libespeak-ng"));
 }
 
+bool avec_libsecret() {
+  return std::string(NERIA_SONAME_SECRET).find("libsecret") != std::string::npos;
+}
+
+// Under a test keyring (tests/auth/with-keyring) the Secret Service answers.
+bool trousseau() {
+  return std::getenv("NERIA_TEST_KEYRING") != nullptr;
+}
+
+// A round trip through the Secret Service: the name and value pairs reach it
+// as the schema types them, so the key stored is the key found again.
+TEST(ChargementDiffere, secret_scelle_et_descelle) {
+  if (!avec_libsecret()) GTEST_SKIP() << "built without libsecret";
+  const platform::SecretScelle s = platform::sceller_secret("essai-differe", "jeton tres secret");
+  EXPECT_TRUE(ouverte("libsecret"));
+  if (!trousseau()) {
+    EXPECT_EQ(s.protection, platform::Protection::Permissions);
+    GTEST_SKIP() << "no Secret Service here: only the opening is checked";
+  }
+  ASSERT_EQ(s.protection, platform::Protection::Systeme);
+  EXPECT_EQ(platform::desceller_secret("essai-differe", s.octets), "jeton tres secret");
+  EXPECT_FALSE(platform::desceller_secret("autre-usage", s.octets));
+}
+
 #else
 
 TEST(ChargementDiffere, sans_les_bibliotheques_chaque_usage_echoue_comme_prevu) {
@@ -99,6 +125,8 @@ TEST(ChargementDiffere, sans_les_bibliotheques_chaque_usage_echoue_comme_prevu) 
   EXPECT_FALSE(encoder_flac(son, 16000));
   EXPECT_THROW(EspeakEngine(std::make_unique<SortieMuette>()), std::runtime_error);
   EXPECT_THROW(sortie_portaudio(), std::runtime_error);
+  // No Secret Service to seal with: the owner-only file, as on a machine without one.
+  EXPECT_EQ(platform::sceller_secret("essai-differe", "jeton").protection, platform::Protection::Permissions);
 }
 
 #endif
