@@ -48,6 +48,15 @@ GHashTable* attributs(const SecretSchema* schema, va_list args) {
   }
   return table;
 }
+// `appel` with the table of the pairs in `args`; `echec` when a name is unknown.
+template <class R, class Appel>
+R avec_table(const SecretSchema* schema, va_list args, R echec, Appel appel) {
+  GHashTable* table = attributs(schema, args);
+  if (table == nullptr) return echec;
+  const R r = appel(table);
+  g_hash_table_unref(table);
+  return r;
+}
 }  // namespace
 
 extern "C" gchar* secret_password_lookup_sync(const SecretSchema* schema, GCancellable* annulation,
@@ -60,11 +69,9 @@ extern "C" gchar* secret_password_lookup_sync(const SecretSchema* schema, GCance
   }
   va_list args;
   va_start(args, erreur);
-  GHashTable* table = attributs(schema, args);
+  gchar* mot = avec_table(schema, args, static_cast<gchar*>(nullptr),
+                          [&](GHashTable* t) { return f(schema, t, annulation, erreur); });
   va_end(args);
-  if (table == nullptr) return nullptr;
-  gchar* mot = f(schema, table, annulation, erreur);
-  g_hash_table_unref(table);
   return mot;
 }
 
@@ -80,11 +87,10 @@ extern "C" gboolean secret_password_store_sync(const SecretSchema* schema, const
   }
   va_list args;
   va_start(args, erreur);
-  GHashTable* table = attributs(schema, args);
+  const gboolean ok = avec_table(schema, args, gboolean{FALSE}, [&](GHashTable* t) {
+    return f(schema, t, collection, libelle, mot, annulation, erreur);
+  });
   va_end(args);
-  if (table == nullptr) return FALSE;
-  const gboolean ok = f(schema, table, collection, libelle, mot, annulation, erreur);
-  g_hash_table_unref(table);
   return ok;
 }
 
