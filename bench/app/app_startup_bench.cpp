@@ -6,7 +6,8 @@
 //
 // Usage: app_startup_bench [--rounds N] [--before PROGRAM] [--idle-ms N]
 //                          [--rss-rounds N] [--platforms offscreen,xvfb]
-// --before names an older build of the program, measured in the same rounds.
+// --before names an older build of the program, measured in the same rounds
+// (repeat it for several: before, before2...).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -194,14 +195,14 @@ int main(int argc, char** argv) {
   int tours = 21;
   int idle_ms = 2000;
   int tours_rss = 3;
-  std::string avant;
+  std::vector<std::string> avants;
   std::string plateformes = "offscreen,xvfb";
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string o = argv[i];
     if (o == "--rounds")
       tours = std::max(1, std::atoi(argv[i + 1]));
     else if (o == "--before")
-      avant = argv[i + 1];
+      avants.push_back(argv[i + 1]);
     else if (o == "--idle-ms")
       idle_ms = std::max(1, std::atoi(argv[i + 1]));
     else if (o == "--rss-rounds")
@@ -211,8 +212,9 @@ int main(int argc, char** argv) {
   }
   std::vector<Programme> progs;
   progs.push_back(programme("minimal", NERIA_MINIMAL));
-  if (!avant.empty()) progs.push_back(programme("before", avant));
-  progs.push_back(programme(avant.empty() ? "neria" : "after", NERIA_PROGRAM));
+  for (std::size_t k = 0; k < avants.size(); ++k)
+    progs.push_back(programme(k == 0 ? "before" : "before" + std::to_string(k + 1), avants[k]));
+  progs.push_back(programme(avants.empty() ? "neria" : "after", NERIA_PROGRAM));
 
   std::printf("Start-up from spawn to the end of the first painted frame; median of %d rounds,\n", tours);
   std::printf("each round runs every program once, alternating; peak RSS after %d ms idle, median of %d.\n",
