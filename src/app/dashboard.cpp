@@ -33,8 +33,8 @@ class Pastille : public QWidget {
 }  // namespace
 
 Dashboard::Dashboard(const Palette& c, const std::filesystem::path& images_dir, const std::string& langue,
-                     QWidget* parent)
-    : QWidget(parent), couleurs_(c), images_dir_(images_dir) {
+                     const std::filesystem::path& cache_dir, QWidget* parent)
+    : QWidget(parent), couleurs_(c), images_dir_(images_dir), cache_dir_(cache_dir) {
   setObjectName(QStringLiteral("tableau_de_bord"));
   QVBoxLayout* l = colonne(this);
 
@@ -101,9 +101,9 @@ QWidget* Dashboard::carte_agent(const Agent& a) {
   auto* carte = new Cadre(couleur("#111d2b"), couleur("#263d52"));
   carte->setObjectName(QStringLiteral("agent_") + QString::fromUtf8(a.nom));
   QVBoxLayout* l = colonne(carte, QMargins(9, 8, 9, 8));
-  const auto photo = charger_image(images_dir_ / a.fichier);
+  const auto photo = image_redimensionnee(images_dir_ / a.fichier, 52, 52, cache_dir_);
   if (photo) {
-    _agent_photos.push_back(redimensionner_lanczos(*photo, 52, 52));
+    _agent_photos.push_back(*photo);
     auto* portrait = new QLabel;
     portrait->setObjectName(QStringLiteral("agent_portrait"));
     portrait->setPixmap(QPixmap::fromImage(_agent_photos.back()));
@@ -141,10 +141,8 @@ void Dashboard::set_status(const QString& texte, QColor c) {
 
 void Dashboard::charger_portrait() {
   if (portrait_) return;
-  const auto image = charger_image(images_dir_ / "neria-original.png");
-  if (!image) return;  // the glyph for now; looked for again next tick
-  QImage petit = redimensionner_lanczos(*image, 210, 210);
-  if (!petit.isNull()) portrait_ = std::move(petit);
+  // The glyph for now when it fails; looked for again next tick.
+  portrait_ = image_redimensionnee(images_dir_ / "neria-original.png", 210, 210, cache_dir_);
 }
 
 void Dashboard::rafraichir(bool accueil, bool neon, bool listening) {

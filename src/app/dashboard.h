@@ -33,9 +33,10 @@ inline constexpr Agent AGENTS[] = {
 class Dashboard : public QWidget {
   Q_OBJECT
  public:
-  // `langue`: the voice code the quick box starts on.
+  // `langue`: the voice code the quick box starts on; `cache_dir`: where the
+  // scaled pictures are kept between runs (empty: nowhere).
   Dashboard(const Palette& couleurs, const std::filesystem::path& images_dir, const std::string& langue,
-            QWidget* parent = nullptr);
+            const std::filesystem::path& cache_dir = {}, QWidget* parent = nullptr);
 
   // One refresh: clock and date always, the orb only when `accueil`.
   void rafraichir(bool accueil, bool neon, bool listening);
@@ -62,6 +63,7 @@ class Dashboard : public QWidget {
 
   const Palette& couleurs_;
   std::filesystem::path images_dir_;
+  std::filesystem::path cache_dir_;
   std::optional<QImage> portrait_;
 };
 

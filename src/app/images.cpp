@@ -3,8 +3,16 @@
 #include <QImageReader>
 #include <QString>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "core/path_text.h"
@@ -53,6 +61,77 @@ std::vector<Poids> table_poids(int entree, int sortie) {
   return table;
 }
 
+QByteArray format_du_nom(const std::filesystem::path& chemin) {
+  std::string ext = chemin.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (ext == ".png") return "png";
+  if (ext == ".jpg" || ext == ".jpeg") return "jpeg";
+  if (ext == ".webp") return "webp";
+  return {};
+}
+
+// A prepared copy on disk: a short header (signature, width, height, pixel
+// format), then the pixels as they are in memory. Only 32-bit formats.
+constexpr char SIGNATURE[8] = {'N', 'R', 'I', 'M', 'G', '2', 0, 0};
+
+std::optional<QImage> lire_copie(const std::filesystem::path& fichier) {
+  std::ifstream in(fichier, std::ios::binary);
+  if (!in) return std::nullopt;
+  char sig[8];
+  std::int32_t entete[3];
+  if (!in.read(sig, sizeof sig) || std::memcmp(sig, SIGNATURE, sizeof sig) != 0) return std::nullopt;
+  if (!in.read(reinterpret_cast<char*>(entete), sizeof entete)) return std::nullopt;
+  const auto [largeur, hauteur, format] = entete;
+  if (largeur <= 0 || hauteur <= 0 || largeur > 16384 || hauteur > 16384 || format <= 0 ||
+      format >= QImage::NImageFormats)
+    return std::nullopt;
+  QImage image(largeur, hauteur, static_cast<QImage::Format>(format));
+  if (image.isNull() || image.depth() != 32) return std::nullopt;
+  const std::size_t ligne = static_cast<std::size_t>(largeur) * 4;
+  for (int y = 0; y < hauteur; ++y) {
+    if (!in.read(reinterpret_cast<char*>(image.scanLine(y)), static_cast<std::streamsize>(ligne)))
+      return std::nullopt;
+  }
+  if (in.peek() != std::char_traits<char>::eof()) return std::nullopt;
+  return image;
+}
+
+// Through a temporary file and a rename, so a reader never sees half a copy;
+// older copies of the same picture at the same size go.
+void ecrire_copie(const std::filesystem::path& dossier, const std::string& prefixe, const std::string& nom,
+                  const QImage& image) {
+  std::error_code ec;
+  std::filesystem::create_directories(dossier, ec);
+  if (ec) return;
+  for (const auto& e : std::filesystem::directory_iterator(dossier, ec)) {
+    const std::string f = e.path().filename().string();
+    if (f.rfind(prefixe, 0) == 0 && f != nom) std::filesystem::remove(e.path(), ec);
+  }
+  const auto temporaire = dossier / (nom + ".tmp");
+  {
+    std::ofstream out(temporaire, std::ios::binary | std::ios::trunc);
+    const std::int32_t entete[3] = {image.width(), image.height(), static_cast<std::int32_t>(image.format())};
+    out.write(SIGNATURE, sizeof SIGNATURE);
+    out.write(reinterpret_cast<const char*>(entete), sizeof entete);
+    for (int y = 0; y < image.height(); ++y)
+      out.write(reinterpret_cast<const char*>(image.constScanLine(y)),
+                static_cast<std::streamsize>(image.width()) * 4);
+    if (!out.flush()) {
+      out.close();
+      std::filesystem::remove(temporaire, ec);
+      return;
+    }
+  }
+  std::filesystem::rename(temporaire, dossier / nom, ec);
+  if (ec) std::filesystem::remove(temporaire, ec);
+}
+
+std::mutex memoire_mutex;
+std::map<std::string, QImage>& memoire() {
+  static auto* m = new std::map<std::string, QImage>;  // never destroyed: used until exit
+  return *m;
+}
+
 inline unsigned char octet(float v) {
   return static_cast<unsigned char>(std::clamp(std::lround(v), 0L, 255L));
 }
@@ -62,7 +141,17 @@ inline unsigned char octet(float v) {
 std::optional<QImage> charger_image(const std::filesystem::path& chemin) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(chemin, ec)) return std::nullopt;
-  QImageReader lecteur(QString::fromStdString(utf8(chemin)));
+  const QString nom = QString::fromStdString(utf8(chemin));
+  // The format its name gives first: detecting it would load every image
+  // plug-in to ask each one. A file whose name lies is still read, by content.
+  const QByteArray format = format_du_nom(chemin);
+  if (!format.isEmpty()) {
+    QImageReader lecteur(nom, format);
+    lecteur.setAutoDetectImageFormat(false);
+    QImage image = lecteur.read();
+    if (!image.isNull()) return image;
+  }
+  QImageReader lecteur(nom);
   QImage image = lecteur.read();
   if (image.isNull()) return std::nullopt;
   return image;
@@ -108,6 +197,62 @@ QImage redimensionner_lanczos(const QImage& source, int largeur, int hauteur) {
     }
   }
   return dst;
+}
+
+namespace {
+
+// `source` through `preparer`, done once per source size and date: from memory,
+// else from the copy in `cache_dir`, else made (and kept in both).
+std::optional<QImage> preparee(const std::filesystem::path& source, const std::string& variante,
+                               const std::filesystem::path& cache_dir,
+                               const std::function<QImage(const QImage&)>& preparer) {
+  std::error_code ec;
+  const auto taille = std::filesystem::file_size(source, ec);
+  if (ec) return std::nullopt;
+  const auto date = std::filesystem::last_write_time(source, ec);
+  if (ec) return std::nullopt;
+  const auto date_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(date.time_since_epoch()).count();
+  const std::string prefixe = utf8(source.filename()) + "." + variante + ".";
+  const std::string nom = prefixe + std::to_string(taille) + "." + std::to_string(date_ns) + ".rgba";
+  const std::string cle = utf8(source) + "|" + nom;
+  {
+    std::lock_guard lock(memoire_mutex);
+    if (const auto it = memoire().find(cle); it != memoire().end()) return it->second;
+  }
+  std::optional<QImage> image;
+  if (!cache_dir.empty()) image = lire_copie(cache_dir / nom);
+  if (!image) {
+    const auto original = charger_image(source);
+    if (!original) return std::nullopt;
+    QImage faite = preparer(*original);
+    if (faite.isNull()) return std::nullopt;
+    if (!cache_dir.empty() && faite.depth() == 32) ecrire_copie(cache_dir, prefixe, nom, faite);
+    image = std::move(faite);
+  }
+  std::lock_guard lock(memoire_mutex);
+  memoire()[cle] = *image;
+  return image;
+}
+
+}  // namespace
+
+std::optional<QImage> image_redimensionnee(const std::filesystem::path& source, int largeur, int hauteur,
+                                           const std::filesystem::path& cache_dir) {
+  const std::string variante = std::to_string(largeur) + "x" + std::to_string(hauteur);
+  auto image = preparee(source, variante, cache_dir,
+                        [&](const QImage& o) { return redimensionner_lanczos(o, largeur, hauteur); });
+  if (image && image->size() != QSize(largeur, hauteur)) return std::nullopt;
+  return image;
+}
+
+std::optional<QImage> image_preparee(const std::filesystem::path& source,
+                                     const std::filesystem::path& cache_dir) {
+  return preparee(source, "original", cache_dir, [](const QImage& o) { return o; });
+}
+
+void oublier_images_en_memoire() {
+  std::lock_guard lock(memoire_mutex);
+  memoire().clear();
 }
 
 }  // namespace nerio::app

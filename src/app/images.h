@@ -1,5 +1,6 @@
 #pragma once
-// Pictures beside the program: loading and exact-size scaling.
+// Pictures beside the program: loading, exact-size scaling, and scaled copies
+// prepared once.
 #include <QImage>
 #include <filesystem>
 #include <optional>
@@ -13,5 +14,20 @@ std::optional<QImage> charger_image(const std::filesystem::path& chemin);
 // Scales to exactly largeur x hauteur (proportions not kept) with a separable
 // Lanczos-3 filter, on premultiplied pixels so transparent edges stay clean.
 QImage redimensionner_lanczos(const QImage& source, int largeur, int hauteur);
+
+// charger_image then redimensionner_lanczos, done once: the result is kept in
+// memory for the life of the process and, when `cache_dir` is not empty, in a
+// file there keyed by the source's size and modification time, so a later
+// start reads it back instead of decoding and filtering again. Nothing when
+// the source is missing or cannot be decoded.
+std::optional<QImage> image_redimensionnee(const std::filesystem::path& source, int largeur, int hauteur,
+                                           const std::filesystem::path& cache_dir);
+
+// charger_image, done once in the same way: the decoded picture at its own size.
+std::optional<QImage> image_preparee(const std::filesystem::path& source,
+                                     const std::filesystem::path& cache_dir);
+
+// Forgets the copies kept in memory (the files stay): a fresh start, for tests.
+void oublier_images_en_memoire();
 
 }  // namespace nerio::app

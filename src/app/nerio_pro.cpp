@@ -56,11 +56,13 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   creer_pages();
   changer_page(QStringLiteral("accueil"));
   if (!est_connecte()) QTimer::singleShot(500, this, &NerioPro::afficher_connexion_demarrage);
+  sidebar->installEventFilter(this);
   animer();
 }
 
 void NerioPro::creer_sidebar() {
-  _google_button_photo = charger_image(services_.chemins.images_dir() / "google_signin_official.png");
+  _google_button_photo =
+      image_preparee(services_.chemins.images_dir() / "google_signin_official.png", dossier_cache_images());
   sidebar = new Sidebar(couleurs, _google_button_photo);
   google_button = sidebar->google_button;
   historique_sidebar = sidebar->historique_sidebar;
@@ -71,9 +73,13 @@ void NerioPro::creer_sidebar() {
   afficher_historique_sidebar();
 }
 
+std::filesystem::path NerioPro::dossier_cache_images() const {
+  return services_.chemins.data_dir / "cache_images";
+}
+
 void NerioPro::creer_dashboard() {
   const std::string langue = services_.settings != nullptr ? services_.settings->texte("langue", "fr") : "fr";
-  tableau = new Dashboard(couleurs, services_.chemins.images_dir(), langue);
+  tableau = new Dashboard(couleurs, services_.chemins.images_dir(), langue, dossier_cache_images());
   dashboard->layout()->addWidget(tableau);
   connect(tableau, &Dashboard::focus_chat_demande, this, &NerioPro::focus_chat);
   connect(tableau, &Dashboard::page_demandee, this, &NerioPro::changer_page);
@@ -105,42 +111,82 @@ QWidget* NerioPro::creer_page_accueil() {
 }
 
 void NerioPro::creer_pages() {
-  auto enregistrer = [this](const QString& id, QWidget* page) {
-    page->hide();
-    centre->layout()->addWidget(page);
-    pages[id] = page;
-  };
-  enregistrer(QStringLiteral("accueil"), creer_page_accueil());
-  auto* conv = new ConversationsPage(couleurs);
-  connect(conv, &ConversationsPage::nouvelle_demandee, this, [this] { nouvelle_conversation(true); });
-  enregistrer(QStringLiteral("conversations"), conv);
-  creer_page_restaurants();
-  enregistrer(QStringLiteral("restaurants"), page_rest);
-  creer_pages_outils(enregistrer);
-  creer_page_parametres();
-  enregistrer(QStringLiteral("parametres"), page_param);
+  // What the user sees at start comes first; every other page is built after
+  // the first frame, or at once when it is shown or used. A page joins the
+  // deferred ones with one line here; its factory builds and connects it.
+  _enregistrer_page(QStringLiteral("accueil"), creer_page_accueil());
+  differer_page(QStringLiteral("conversations"), [this] { return creer_page_conversations(); });
+  differer_page(QStringLiteral("restaurants"), [this] {
+    creer_page_restaurants();
+    return page_rest;
+  });
+  differer_page(QStringLiteral("recherche"), [this] { return creer_page_recherche(); });
+  differer_page(QStringLiteral("automatisation"),
+                [this] { return page_auto = new PageAutomatisation(couleurs); });
+  differer_page(QStringLiteral("videos"), [this] { return creer_page_videos(); });
+  differer_page(QStringLiteral("notes"), [this] { return creer_page_notes(); });
+  differer_page(QStringLiteral("securite"), [this] { return creer_page_securite(); });
+  differer_page(QStringLiteral("parametres"), [this] { return creer_page_parametres(); });
 }
 
-void NerioPro::creer_page_parametres() {
+void NerioPro::_enregistrer_page(const QString& id, QWidget* page) {
+  page->hide();
+  centre->layout()->addWidget(page);
+  pages[id] = page;
+}
+
+void NerioPro::differer_page(const QString& id, std::function<QWidget*()> fabrique) {
+  pages_differees_.ajouter(id, std::move(fabrique));
+}
+
+void NerioPro::construire_page(const QString& id) {
+  pages_differees_.construire(id);
+}
+
+void NerioPro::construire_pages_restantes() {
+  pages_differees_.construire_toutes();
+}
+
+bool NerioPro::eventFilter(QObject* objet, QEvent* e) {
+  if (objet == sidebar && e->type() == QEvent::Paint) {
+    // The sidebar paints within the window's first frame; a posted call runs
+    // once that whole frame is on screen.
+    sidebar->removeEventFilter(this);
+    QTimer::singleShot(0, this, &NerioPro::_construire_page_suivante);
+  }
+  return QWidget::eventFilter(objet, e);
+}
+
+void NerioPro::_construire_page_suivante() {
+  // One page per turn of the event loop, so input is handled in between.
+  if (pages_differees_.construire_suivante())
+    QTimer::singleShot(0, this, &NerioPro::_construire_page_suivante);
+}
+
+QWidget* NerioPro::creer_page_conversations() {
+  auto* conv = new ConversationsPage(couleurs);
+  connect(conv, &ConversationsPage::nouvelle_demandee, this, [this] { nouvelle_conversation(true); });
+  return conv;
+}
+
+QWidget* NerioPro::creer_page_parametres() {
   page_param = new PageParametres(couleurs, services_.settings, services_.parler);
   connect(page_param, &PageParametres::activite, this,
           [this](const QString& emoji, const QString& titre, const QString& texte, const QString& status) {
             ajouter_activite(emoji, titre, texte, status);
           });
+  return page_param;
 }
 
-void NerioPro::creer_pages_outils(const std::function<void(const QString&, QWidget*)>& enregistrer) {
-  const auto ajouter = [this](const QString& emoji, const QString& titre, const QString& texte,
-                              const QString& status) { ajouter_activite(emoji, titre, texte, status); };
+QWidget* NerioPro::creer_page_recherche() {
   page_rech =
       new PageRecherche(couleurs, [](const std::string& terme) { return chercher_et_verifier(terme); });
   rech_entry = page_rech->rech_entry;
   rech_result = page_rech->rech_result;
-  enregistrer(QStringLiteral("recherche"), page_rech);
+  return page_rech;
+}
 
-  page_auto = new PageAutomatisation(couleurs);
-  enregistrer(QStringLiteral("automatisation"), page_auto);
-
+QWidget* NerioPro::creer_page_videos() {
   page_vid = new PageVideos(couleurs);
   connect(page_vid, &PageVideos::ouvrir_url, this, [this](const QString& adresse) {
     if (!services_.ouvrir_url) return;
@@ -148,44 +194,58 @@ void NerioPro::creer_pages_outils(const std::function<void(const QString&, QWidg
         page_vid->statut, [o = services_.ouvrir_url, a = adresse.toStdString()] { return o(a); }, ECHEC_RUNWAY,
         "Navigateur");
   });
-  enregistrer(QStringLiteral("videos"), page_vid);
+  return page_vid;
+}
 
+QWidget* NerioPro::creer_page_notes() {
   page_notes = new PageNotes(couleurs, services_.chemins.notes_file());
   notes_text = page_notes->notes_text;
-  connect(page_notes, &PageNotes::activite, this, ajouter);
+  connect(page_notes, &PageNotes::activite, this, &NerioPro::_ajouter_activite_page);
   connect(page_notes, &PageNotes::ouvrir_dossier, this, [this] {
     if (!services_.ouvrir_dossier) return;
     ouvrir_en_fond(
         page_notes->statut, [o = services_.ouvrir_dossier, d = services_.chemins.data_dir] { return o(d); },
         ECHEC_DOSSIER, "Gestionnaire de fichiers");
   });
-  enregistrer(QStringLiteral("notes"), page_notes);
-  charger_notes();
+  page_notes->charger_notes();
+  return page_notes;
+}
 
+QWidget* NerioPro::creer_page_securite() {
   page_sec = new PageSecurite(couleurs);
   sec_label = page_sec->sec_label;
-  connect(page_sec, &PageSecurite::activite, this, ajouter);
-  enregistrer(QStringLiteral("securite"), page_sec);
+  connect(page_sec, &PageSecurite::activite, this, &NerioPro::_ajouter_activite_page);
+  return page_sec;
+}
+
+void NerioPro::_ajouter_activite_page(const QString& emoji, const QString& titre, const QString& texte,
+                                      const QString& status) {
+  ajouter_activite(emoji, titre, texte, status);
 }
 
 void NerioPro::lancer_recherche() {
+  construire_page(QStringLiteral("recherche"));
   page_rech->lancer_recherche();
 }
 
 void NerioPro::charger_notes() {
+  construire_page(QStringLiteral("notes"));
   page_notes->charger_notes();
 }
 
 void NerioPro::sauver_notes() {
+  construire_page(QStringLiteral("notes"));
   page_notes->sauver_notes();
 }
 
 void NerioPro::scan_sec() {
+  construire_page(QStringLiteral("securite"));
   page_sec->scan_sec();
 }
 
 void NerioPro::changer_page(const QString& page) {
   page_courante = page;
+  construire_page(page);
   sidebar->surligner(page);
   const auto it = pages.find(page);
   QWidget* cible = it != pages.end() ? it->second : nullptr;

@@ -26,6 +26,7 @@
 #include "app/pages/restaurants_page.h"
 #include "app/pages/securite_page.h"
 #include "app/pages/videos_page.h"
+#include "app/pages_differees.h"
 #include "app/palette.h"
 #include "app/services.h"
 #include "app/sidebar.h"
@@ -147,13 +148,31 @@ class NerioPro : public QWidget {
 
   const ServicesNerio& services() const { return services_; }
 
+  // Pages other than the home page are built after the first frame; these
+  // build one (if still waiting) or all of them now.
+  void construire_page(const QString& id);
+  void construire_pages_restantes();
+
+ protected:
+  bool eventFilter(QObject* objet, QEvent* e) override;
+
  private:
   void creer_sidebar();
+  std::filesystem::path dossier_cache_images() const;  // pictures prepared once, kept between runs
   void creer_dashboard();
   void creer_pages();
+  void _enregistrer_page(const QString& id, QWidget* page);
+  void differer_page(const QString& id, std::function<QWidget*()> fabrique);
+  void _construire_page_suivante();
   QWidget* creer_page_accueil();
-  void creer_pages_outils(const std::function<void(const QString&, QWidget*)>& enregistrer);
-  void creer_page_parametres();
+  QWidget* creer_page_conversations();
+  QWidget* creer_page_recherche();
+  QWidget* creer_page_videos();
+  QWidget* creer_page_notes();
+  QWidget* creer_page_securite();
+  QWidget* creer_page_parametres();
+  void _ajouter_activite_page(const QString& emoji, const QString& titre, const QString& texte,
+                              const QString& status);
   void creer_page_restaurants();
   RestaurantStore& _restaurants();
   void _parler_en_fond(const std::string& texte);
@@ -161,6 +180,8 @@ class NerioPro : public QWidget {
 
   ServicesNerio services_;
   std::unique_ptr<RestaurantStore> restaurants_propres_;  // only when none was given
+  app::PagesDifferees pages_differees_{
+      [this](const QString& id, QWidget* page) { _enregistrer_page(id, page); }};
 };
 
 }  // namespace nerio

@@ -24,14 +24,17 @@ void NerioPro::creer_page_restaurants() {
 }
 
 void NerioPro::afficher_restaurants(const std::vector<Restaurant>& restaurants) {
+  construire_page(QStringLiteral("restaurants"));
   page_rest->afficher_restaurants(restaurants);
 }
 
 void NerioPro::rechercher_restaurants() {
+  construire_page(QStringLiteral("restaurants"));
   page_rest->rechercher_restaurants();
 }
 
 void NerioPro::filtrer_restaurants(const QString& filtre) {
+  construire_page(QStringLiteral("restaurants"));
   page_rest->filtrer_restaurants(filtre);
 }
 

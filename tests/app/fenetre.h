@@ -74,6 +74,7 @@ struct Bac {
 
   std::unique_ptr<NerioPro> fenetre(ServicesNerio s) {
     auto w = std::make_unique<NerioPro>(std::move(s));
+    w->construire_pages_restantes();  // every page, as the tests expect them
     w->show();
     return w;
   }

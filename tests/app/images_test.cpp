@@ -1,6 +1,8 @@
 // Loading pictures and scaling them with the Lanczos filter.
 #include <QtTest>
+#include <chrono>
 #include <fstream>
+#include <iterator>
 
 #include "app/images.h"
 #include "testkit/temp_dir.h"
@@ -66,6 +68,74 @@ class ImagesTest : public QObject {
       QVERIFY2(charger_image(std::filesystem::path(NERIA_IMAGES_DIR) / f), f);
     }
     QVERIFY(redimensionner_lanczos(QImage(), 5, 5).isNull());
+  }
+
+  // The scaled copy is the filter's result, read back at the next start while
+  // the source keeps its size and date, and made again once either changes.
+  void copie_redimensionnee_preparee_une_fois() {
+    test::TempDir dir;
+    const auto source = dir / "portrait.png";
+    const auto cache = dir / "cache";
+    auto ecrire = [&](QColor c) {
+      QImage img(64, 40, QImage::Format_ARGB32);
+      img.fill(c);
+      img.setPixelColor(3, 3, Qt::white);
+      QVERIFY(img.save(QString::fromStdString(source.string()), "png"));
+    };
+    ecrire(QColor(200, 30, 30));
+    const QImage attendue = redimensionner_lanczos(*charger_image(source), 21, 21);
+    const auto date = std::filesystem::last_write_time(source);
+
+    const auto premiere = image_redimensionnee(source, 21, 21, cache);
+    QVERIFY(premiere);
+    QCOMPARE(*premiere, attendue);
+    QCOMPARE(std::distance(std::filesystem::directory_iterator(cache), {}), 1);
+
+    // Same size and date, other pixels: a fresh start still reads the copy.
+    ecrire(QColor(30, 200, 30));
+    std::filesystem::last_write_time(source, date);
+    oublier_images_en_memoire();
+    QCOMPARE(*image_redimensionnee(source, 21, 21, cache), attendue);
+
+    // A new date: made again from the new pixels, the old copy replaced.
+    std::filesystem::last_write_time(source, date + std::chrono::seconds(5));
+    oublier_images_en_memoire();
+    const QImage nouvelle = redimensionner_lanczos(*charger_image(source), 21, 21);
+    QCOMPARE(*image_redimensionnee(source, 21, 21, cache), nouvelle);
+    QCOMPARE(std::distance(std::filesystem::directory_iterator(cache), {}), 1);
+
+    // A damaged copy is made again, not shown.
+    for (const auto& e : std::filesystem::directory_iterator(cache))
+      std::filesystem::resize_file(e.path(), 30);
+    oublier_images_en_memoire();
+    QCOMPARE(*image_redimensionnee(source, 21, 21, cache), nouvelle);
+    // Another size is another copy; no source, no picture.
+    QCOMPARE(image_redimensionnee(source, 8, 5, cache)->size(), QSize(8, 5));
+    QVERIFY(!image_redimensionnee(dir / "absent.png", 21, 21, cache));
+    QVERIFY(!image_redimensionnee(dir / "absent.png", 21, 21, {}));
+
+    // At its own size, the decoded picture itself, read back as it was decoded.
+    const QImage decodee = *charger_image(source);
+    std::filesystem::last_write_time(source, date);
+    QCOMPARE(*image_preparee(source, cache), *charger_image(source));
+    ecrire(QColor(30, 30, 200));
+    std::filesystem::last_write_time(source, date);
+    oublier_images_en_memoire();
+    const auto relue = image_preparee(source, cache);
+    QVERIFY(relue);
+    QCOMPARE(relue->format(), decodee.format());
+    QCOMPARE(*relue, decodee);
+  }
+
+  // The format named by the file's extension first, its content otherwise.
+  void png_mal_nomme_lu_quand_meme() {
+    test::TempDir dir;
+    QImage img(4, 4, QImage::Format_ARGB32);
+    img.fill(Qt::blue);
+    QVERIFY(img.save(QString::fromStdString((dir / "vrai.jpg").string()), "png"));
+    const auto lue = charger_image(dir / "vrai.jpg");
+    QVERIFY(lue);
+    QCOMPARE(lue->pixelColor(1, 1), QColor(Qt::blue));
   }
 };
 
