@@ -16,7 +16,9 @@ std::mutex& verrou_portaudio() {
 
 SessionPortAudio::SessionPortAudio() {
   std::lock_guard lock(verrou_portaudio());
-  // Cheap, and covers audio libraries loaded after start-up.
+  // Asking the version loads PortAudio, and with it ALSA and JACK, where it is
+  // opened at first use; their handlers can only be silenced once loaded.
+  (void)Pa_GetVersion();
   faire_taire_les_sondes_audio();
   const PaError err = [] {
     const NomPourLesSondes nom;

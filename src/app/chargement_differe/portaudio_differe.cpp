@@ -8,7 +8,9 @@ namespace {
 nerio::differe::Bibliotheque portaudio{NERIA_SONAME_PORTAUDIO, {}, nullptr};
 }  // namespace
 
+NERIA_DIFFERE(portaudio, int, Pa_GetVersion, (), (), 0)
 NERIA_DIFFERE(portaudio, PaError, Pa_Initialize, (), (), paNotInitialized)
+NERIA_DIFFERE(portaudio, PaDeviceIndex, Pa_GetDefaultOutputDevice, (), (), paNoDevice)
 NERIA_DIFFERE(portaudio, PaError, Pa_Terminate, (), (), paNotInitialized)
 NERIA_DIFFERE(portaudio, const char*, Pa_GetErrorText, (PaError e), (e), "bibliothèque PortAudio absente")
 NERIA_DIFFERE(portaudio, PaError, Pa_OpenDefaultStream,
