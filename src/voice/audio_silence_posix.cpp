@@ -18,9 +18,16 @@ using FixerJack = void (*)(void (*)(const char*));
 
 // Looked up in what is already loaded (PortAudio brings both libraries), so
 // neither becomes a dependency of its own, and a build without them is fine.
+// A library opened as a dependency of one loaded privately (PortAudio opened
+// at first use) is not in the global scope: ask for it by name, never loading it.
 template <class F>
-F symbole(const char* nom) {
-  return reinterpret_cast<F>(::dlsym(RTLD_DEFAULT, nom));
+F symbole(const char* bibliotheque, const char* nom) {
+  if (void* f = ::dlsym(RTLD_DEFAULT, nom)) return reinterpret_cast<F>(f);
+  void* h = ::dlopen(bibliotheque, RTLD_LAZY | RTLD_NOLOAD);
+  if (h == nullptr) return nullptr;
+  void* f = ::dlsym(h, nom);
+  ::dlclose(h);  // only drops the count taken above: the library stays loaded
+  return reinterpret_cast<F>(f);
 }
 
 // Before main, while the process has one thread: setenv is not safe later.
@@ -34,9 +41,9 @@ const bool FAIT_AU_DEMARRAGE = [] {
 }  // namespace
 
 void faire_taire_les_sondes_audio() {
-  if (auto fixer = symbole<FixerAlsa>("snd_lib_error_set_handler")) fixer(&alsa_muet);
-  if (auto fixer = symbole<FixerJack>("jack_set_error_function")) fixer(&jack_muet);
-  if (auto fixer = symbole<FixerJack>("jack_set_info_function")) fixer(&jack_muet);
+  if (auto fixer = symbole<FixerAlsa>("libasound.so.2", "snd_lib_error_set_handler")) fixer(&alsa_muet);
+  if (auto fixer = symbole<FixerJack>("libjack.so.0", "jack_set_error_function")) fixer(&jack_muet);
+  if (auto fixer = symbole<FixerJack>("libjack.so.0", "jack_set_info_function")) fixer(&jack_muet);
 }
 
 NomPourLesSondes::NomPourLesSondes() : avant_(program_invocation_short_name) {
