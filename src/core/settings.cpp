@@ -52,6 +52,9 @@ Valeur config_par_defaut() {
   r["mode_sombre"] = true;
   r["animations"] = true;
   r["neon"] = true;
+  // Added later than the others, so it goes last: the order of a file
+  // written before it existed does not move.
+  r["reponse_progressive"] = false;
   return r;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The settings record ("config.json"): 19 defaults in a fixed order, overlaid
+// The settings record ("config.json"): 20 defaults in a fixed order, overlaid
 // with whatever object the file holds. One mutex guards it; readers take one
 // value at a time.
 #include <array>

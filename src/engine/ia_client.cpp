@@ -2,7 +2,9 @@
 
 #include <exception>
 #include <nlohmann/json.hpp>
+#include <string>
 
+#include "core/console.h"
 #include "core/json_file.h"
 #include "core/text.h"
 #include "net/http.h"
@@ -40,7 +42,7 @@ IaClient::IaClient(Options options, const Settings& settings)
   while (!options_.api_base.empty() && options_.api_base.back() == '/') options_.api_base.pop_back();
 }
 
-std::string IaClient::corps_requete(std::string_view question, double temperature) {
+std::string IaClient::corps_requete(std::string_view question, double temperature, bool flux) {
   using nlohmann::ordered_json;
   ordered_json systeme;
   systeme["role"] = "system";
@@ -53,6 +55,7 @@ std::string IaClient::corps_requete(std::string_view question, double temperatur
   corps["messages"] = ordered_json::array({std::move(systeme), std::move(utilisateur)});
   corps["max_tokens"] = 500;
   corps["temperature"] = temperature;
+  if (flux) corps["stream"] = true;
   // Invalid UTF-8 in the question becomes U+FFFD rather than an exception.
   return corps.dump(-1, ' ', true, ordered_json::error_handler_t::replace);
 }
@@ -84,11 +87,68 @@ _Tentative _lire_reponse(const net::Reponse& r) {
   return {_Resultat::Reponse, contenu->get<std::string>()};
 }
 
+// One streamed attempt: the body is read while it arrives, and the silence
+// limit runs between pieces of text, not between bytes, so keep-alive lines
+// alone never hold a silent service open.
+_Tentative _tentative_en_flux(net::Requete& requete, const EcouteurIa& ecouteur) {
+  using Horloge = std::chrono::steady_clock;
+  LectureFlux flux(&ecouteur);
+  std::optional<Horloge::time_point> derniere_piece;
+  std::size_t longueur = 0;
+  bool silence = false;
+  std::string panne;
+  const auto delai = requete.delai_donnees;
+  requete.sur_morceau = [&](long statut, std::string_view morceau) {
+    if (statut != 200) return true;  // an error's body is read whole, as always
+    try {
+      const auto maintenant = Horloge::now();
+      if (!derniere_piece) derniere_piece = maintenant;
+      if (!flux.lire(morceau)) return false;
+      if (flux.texte().size() != longueur) {
+        longueur = flux.texte().size();
+        derniere_piece = maintenant;
+      } else if (!flux.json_entier() && delai.count() > 0 && maintenant - *derniere_piece >= delai) {
+        silence = true;
+        return false;
+      }
+      return true;
+    } catch (const std::exception& e) {
+      panne = e.what();  // never through curl's C frames
+      return false;
+    }
+  };
+  const net::Reponse r = net::envoyer(requete);
+  if (flux.json_entier()) return _lire_reponse(r);
+  const bool complet = flux.fini() && r.issue != net::Issue::DelaiDepasse;
+  if (flux.a_contenu()) {
+    if (!complet) {
+      const bool delai_depasse = silence || r.issue == net::Issue::DelaiDepasse;
+      const std::string pourquoi = !panne.empty() ? panne
+                                   : delai_depasse
+                                       ? "plus rien reçu depuis " + std::to_string(delai.count()) + " ms"
+                                   : !flux.probleme().empty()      ? flux.probleme()
+                                   : r.issue != net::Issue::Statut ? r.erreur
+                                                                   : std::string("flux terminé sans [DONE]");
+      console_ligne("⚠️ Réponse IA interrompue (" + std::to_string(flux.texte().size()) +
+                    " octets reçus): " + pourquoi);
+    }
+    return {_Resultat::Reponse, flux.texte()};
+  }
+  if (complet) return {_Resultat::Reponse, std::string()};  // an empty answer, ended properly
+  if (silence || r.issue == net::Issue::DelaiDepasse) return {_Resultat::Delai, std::nullopt};
+  return {};
+}
+
 }  // namespace
 
 std::optional<std::string> IaClient::appeler_ia(std::string_view question) const {
+  return appeler_ia(question, EcouteurIa());
+}
+
+std::optional<std::string> IaClient::appeler_ia(std::string_view question, const EcouteurIa& ecouteur) const {
   if (options_.api_key.empty()) return std::string(TEXTE_IA_NON_CONNECTEE);
   try {
+    const bool progressive = settings_.booleen("reponse_progressive", false);
     auto delai = options_.premier_delai;
     for (int tentative = 0; tentative < 2; ++tentative) {
       net::Requete requete;
@@ -96,11 +156,12 @@ std::optional<std::string> IaClient::appeler_ia(std::string_view question) const
       requete.url = options_.api_base + "/chat/completions";
       requete.entetes = {{"Authorization", "Bearer " + options_.api_key},
                          {"Content-Type", "application/json"}};
-      requete.corps = corps_requete(question, settings_.reel("ia_creativite", 0.7));
+      requete.corps = corps_requete(question, settings_.reel("ia_creativite", 0.7), progressive);
       requete.delai_connexion = delai;
       requete.delai_donnees = delai;
       requete.corps_max = options_.corps_max;
-      const auto essai = _lire_reponse(net::envoyer(requete));
+      const auto essai =
+          progressive ? _tentative_en_flux(requete, ecouteur) : _lire_reponse(net::envoyer(requete));
       if (essai.resultat == _Resultat::Reponse) return essai.contenu;
       // Only a time-out earns the second attempt a longer wait.
       if (essai.resultat == _Resultat::Delai) delai = options_.second_delai;

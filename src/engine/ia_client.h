@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/settings.h"
+#include "engine/flux_chat.h"
 
 namespace nerio {
 
@@ -40,9 +41,16 @@ class IaClient {
   // The answer, std::nullopt when the service sent null, or one of the two
   // fixed texts. Blocks for the whole exchange; never throws.
   std::optional<std::string> appeler_ia(std::string_view question) const;
+  // With reponse_progressive on, asks for a stream and hands each piece of
+  // the answer to `ecouteur` as it arrives, on the calling thread; the result
+  // is then the pieces joined. A stream broken after its first piece ends the
+  // answer there (with a console line saying why); before it, the attempt
+  // fails as a whole answer would. Off, this is the call above.
+  std::optional<std::string> appeler_ia(std::string_view question, const EcouteurIa& ecouteur) const;
 
-  // The exact request body: plain ASCII JSON, members in a fixed order.
-  static std::string corps_requete(std::string_view question, double temperature);
+  // The exact request body: plain ASCII JSON, members in a fixed order;
+  // `flux` adds "stream": true at the end.
+  static std::string corps_requete(std::string_view question, double temperature, bool flux = false);
 
  private:
   Options options_;

@@ -38,6 +38,8 @@ struct _Transfert {
   std::size_t corps_recu = 0;
   std::size_t entetes_recus = 0;
   std::string depassement;  // what went past its bound, empty while none did
+  const std::function<bool(long, std::string_view)>* sur_morceau = nullptr;
+  bool arrete_par_client = false;
   Reponse* reponse = nullptr;
 
   void activite() { derniere_activite = Horloge::now(); }
@@ -77,6 +79,14 @@ size_t _recevoir_corps(char* data, size_t taille, size_t n, void* user) {
   }
   t->corps_recu += octets;
   t->reponse->corps.append(data, octets);
+  if (t->sur_morceau != nullptr && *t->sur_morceau) {
+    long statut = 0;
+    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &statut);
+    if (!(*t->sur_morceau)(statut, std::string_view(data, octets))) {
+      t->arrete_par_client = true;
+      return 0;  // curl ends the transfer
+    }
+  }
   return octets;
 }
 
@@ -182,6 +192,7 @@ Reponse _envoyer(const Requete& requete) {
   t.easy = easy.get();
   t.delai_donnees = requete.delai_donnees;
   t.corps_max = requete.corps_max;
+  t.sur_morceau = &requete.sur_morceau;
   t.reponse = &reponse;
   char tampon_erreur[CURL_ERROR_SIZE] = {};
 
@@ -280,6 +291,7 @@ Reponse _envoyer(const Requete& requete) {
     r.erreur = "réponse trop volumineuse : " + t.depassement;
     return r;
   }
+  if (t.arrete_par_client) return _echec("transfert arrêté par le client");
 
   if (t.silence_depasse || (fini && resultat == CURLE_OPERATION_TIMEDOUT)) {
     Reponse r;

@@ -3,7 +3,9 @@
 // limit on silence while waiting for data, and the outcome as a value.
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,10 @@ struct Requete {
   // the transfer stops at once. Each client sets its own; the default only
   // keeps a client that forgets bounded.
   std::size_t corps_max = CORPS_MAX_PAR_DEFAUT;
+  // For answers read while they arrive: called on the calling thread with each
+  // piece of the body once it is in `corps` (the status is known by then).
+  // Returning false ends the transfer at once, as an Echec.
+  std::function<bool(long statut, std::string_view morceau)> sur_morceau;
 };
 
 // Response headers kept in all, whatever the request: real services send a

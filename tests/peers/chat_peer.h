@@ -6,6 +6,7 @@
 //   ChatPeer peer;                                  // POST /v1/chat/completions
 //   peer.ajouter(Comportement::statut_http(401));   // first request
 //   peer.ajouter(Comportement::contenu("Salut").apres(300ms));
+//   peer.ajouter(Comportement::flux({"Sa", "lut"}, 50ms).coupe_apres(1));  // streamed
 //   client.api_base = peer.base();                  // "http://127.0.0.1:<port>/v1"
 #include <httplib.h>
 
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "peers/corps_geant.h"
+#include "peers/flux_sse.h"
 
 #ifdef _WIN32
 #include <winsock2.h>
@@ -177,12 +179,13 @@ class ServeurHttpLocal {
 // ---------------------------------------------------------------------------
 // What the chat peer does with one request.
 struct Comportement {
-  enum class Genre { Contenu, ContenuNul, Statut, PasJson, ChoixVides, Geant };
+  enum class Genre { Contenu, ContenuNul, Statut, PasJson, ChoixVides, Geant, Flux };
   Genre genre = Genre::Contenu;
   std::string texte;  // the content (Contenu) or the whole body (Statut, PasJson)
   int statut = 200;
   std::chrono::milliseconds silence{0};  // said nothing for this long before answering
   CorpsGeant geant{};                    // Geant: the body, made while it is sent
+  ScenarioFlux scenario{};               // Flux: the pieces, their pace, a break
 
   static Comportement contenu(std::string c) { return {Genre::Contenu, std::move(c), 200, {}}; }
   static Comportement contenu_nul() { return {Genre::ContenuNul, {}, 200, {}}; }
@@ -206,6 +209,31 @@ struct Comportement {
     return corps_geant(
         CorpsGeant{R"({"id":"chatcmpl-peer","choices":[{"index":0,"message":{"role":"assistant","content":")",
                    "a", R"("},"finish_reason":"stop"}]})", taille, longueur_annoncee});
+  }
+  // Streamed when the request asks for it ("stream": true); otherwise the
+  // same text whole, once the stream would have ended.
+  static Comportement flux_selon(ScenarioFlux s) {
+    Comportement c{Genre::Flux, {}, 200, {}};
+    c.scenario = std::move(s);
+    return c;
+  }
+  static Comportement flux(std::vector<std::string> morceaux, std::chrono::milliseconds pas = {}) {
+    return flux_selon(ScenarioFlux{std::move(morceaux), pas});
+  }
+  // `texte` word by word at `mots_par_seconde`.
+  static Comportement flux_au_rythme(std::string_view texte, double mots_par_seconde) {
+    return flux(decouper_en_mots(texte),
+                std::chrono::milliseconds(static_cast<long long>(1000.0 / mots_par_seconde + 0.5)));
+  }
+  Comportement coupe_apres(int morceaux) const {
+    Comportement c = *this;
+    c.scenario.coupure = morceaux;
+    return c;
+  }
+  Comportement puis_silence(std::chrono::milliseconds duree) const {
+    Comportement c = *this;
+    c.scenario.silence_fin = duree;
+    return c;
   }
   Comportement apres(std::chrono::milliseconds duree) const {
     Comportement c = *this;
@@ -359,6 +387,19 @@ class ChatPeer {
         std::string modele = "mimo-v2.5";
         if (demande.is_object() && demande.contains("model") && demande["model"].is_string())
           modele = demande["model"].get<std::string>();
+        if (c.genre == Comportement::Genre::Flux) {
+          const bool flux = demande.is_object() && demande.contains("stream") && demande["stream"] == true;
+          c.scenario.modele = modele;
+          if (flux) {
+            servir_flux(res, c.scenario, &local_.arret);
+            break;
+          }
+          const auto fin = std::chrono::steady_clock::now() +
+                           c.scenario.pas * static_cast<int>(c.scenario.morceaux.size()) +
+                           c.scenario.silence_fin;
+          while (!local_.arret && std::chrono::steady_clock::now() < fin) std::this_thread::sleep_for(1ms);
+          c = Comportement::contenu(c.scenario.texte());
+        }
         res.status = 200;
         res.set_content(reponse_json(c, modele), "application/json");
       }
