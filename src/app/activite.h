@@ -2,6 +2,7 @@
 // One entry of the home page's feed.
 #include <QColor>
 #include <QString>
+#include <cstdint>
 
 #include "app/palette.h"
 
@@ -25,7 +26,8 @@ struct Activite {
   QString titre;
   QString texte;  // whole; cuts apply only when drawing
   QString status;
-  QString time;  // "%H:%M:%S", or the stored "%H:%M" of a reopened message
+  QString time;          // "%H:%M:%S", or the stored "%H:%M" of a reopened message
+  std::uint64_t id = 0;  // set on an entry that changes after it is shown (a reply still arriving)
 
   bool operator==(const Activite&) const = default;
 };

@@ -194,4 +194,19 @@ void Feed::afficher(const std::deque<Activite>& activites) {
   activites_canvas->verticalScrollBar()->setValue(position);
 }
 
+bool Feed::actualiser(std::size_t index, const Activite& a) {
+  if (contenu_ == nullptr || index >= blocs_.size() || blocs_[index].activite.id != a.id || a.id == 0)
+    return false;
+  const int position = activites_canvas->verticalScrollBar()->value();
+  QWidget* ancien = blocs_[index].widget;
+  QWidget* nouveau = est_bulle(a) ? bulle(a) : carte(a);
+  delete contenu_->layout()->replaceWidget(ancien, nouveau);
+  delete ancien;
+  nouveau->show();
+  blocs_[index] = {a, nouveau};
+  activites_inner->adjustSize();
+  activites_canvas->verticalScrollBar()->setValue(position);
+  return true;
+}
+
 }  // namespace nerio::app

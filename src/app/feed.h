@@ -22,6 +22,10 @@ class Feed : public QWidget {
   // removed and built; any other change rebuilds every block.
   void afficher(const std::deque<Activite>& activites);
   void reconstruire(const std::deque<Activite>& activites);
+  // The entry at `index` changed in place (a reply that grows): only its
+  // block is rebuilt. False when the feed does not show that entry there;
+  // the caller then shows the whole list again.
+  bool actualiser(std::size_t index, const Activite& a);
 
   QScrollArea* activites_canvas = nullptr;
   QWidget* activites_inner = nullptr;

@@ -61,6 +61,9 @@ int main(int argc, char** argv) {
   services.repondre = [moteur = &noyau->moteur](const std::string& m) -> std::optional<std::string> {
     return moteur->repondre(m);
   };
+  services.repondre_progressif =
+      [moteur = &noyau->moteur](const std::string& m, const std::function<void(std::string_view)>& ecouteur)
+      -> std::optional<std::string> { return moteur->repondre(m, ecouteur); };
   services.parler = [voix](const std::string& t) { voix->parler(t); };
   services.ecouter = [micro](int duree) { return micro->ecouter(duree); };
   services.ouvrir_url = [](const std::string& url) { return nerio::platform::ouvrir_url(url); };

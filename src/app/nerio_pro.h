@@ -28,6 +28,7 @@
 #include "app/pages/videos_page.h"
 #include "app/pages_differees.h"
 #include "app/palette.h"
+#include "app/reponse_progressive.h"
 #include "app/services.h"
 #include "app/sidebar.h"
 #include "app/sign_in_dialog.h"
@@ -55,6 +56,7 @@ class NerioPro : public QWidget {
   void ajouter_activite(const QString& emoji, const QString& titre, const QString& texte,
                         const QString& status = app::STATUS_DEFAUT);
   void afficher_activites();
+  void _ajouter_activite(app::Activite a);  // stamped with the current time
   void copier_texte(const QString& texte);
   void nouvelle_conversation(bool afficher_message = true);
   void ouvrir_conversation(const std::string& conversation_id);
@@ -99,6 +101,12 @@ class NerioPro : public QWidget {
   void _connexion_google_erreur(const QString& message);
   // Signed in: google_token.json exists in PRIVATE_DIR, in any form.
   bool est_connecte() const;
+
+  // Replies that arrive in pieces (reponse_progressive): the bubble appears
+  // with the first piece and grows, each sentence is spoken once complete,
+  // and the whole reply is stored when it is over.
+  void _montrer_flux(const std::shared_ptr<app::FluxReponse>& flux);
+  void _terminer_flux(const std::shared_ptr<app::FluxReponse>& flux, const std::string& reponse);
 
   // Tool pages.
   void lancer_recherche();
@@ -176,6 +184,15 @@ class NerioPro : public QWidget {
   void creer_page_restaurants();
   RestaurantStore& _restaurants();
   void _parler_en_fond(const std::string& texte);
+  // What a message's thread calls: the engine, with a listener that brings
+  // the pieces of a streamed reply to this window.
+  // `conversation`: the one current when the message was sent.
+  std::function<std::optional<std::string>(const std::string&)> _repondeur(
+      const std::optional<std::string>& conversation);
+  void _dessiner_flux(app::FluxReponse& flux, const std::string& texte);
+  void _planifier_dessin(const std::shared_ptr<app::FluxReponse>& flux);
+  void _dire_dans_l_ordre(const std::vector<std::string>& phrases);
+  std::uint64_t dernier_id_activite_ = 0;
   static void _lancer(std::function<void()> travail);
 
   ServicesNerio services_;

@@ -19,7 +19,7 @@ void NerioPro::envoyer_texte() {
                    QStringLiteral("TOI"));
   _memoriser_message("user", texte);
   QPointer<NerioPro> fenetre(this);
-  auto repondre = services_.repondre;
+  auto repondre = _repondeur(conversation_id);
   _lancer([fenetre, repondre, texte, conversation = conversation_id] {
     _traiter(fenetre, repondre, texte, conversation);
   });
@@ -66,7 +66,7 @@ void NerioPro::terminer(const std::string& texte) {
   // user may have moved to another conversation by the time it comes.
   const auto conversation = _conversation_courante();
   QPointer<NerioPro> fenetre(this);
-  auto repondre = services_.repondre;
+  auto repondre = _repondeur(conversation);
   _lancer([fenetre, repondre, texte, conversation] { _traiter(fenetre, repondre, texte, conversation); });
 }
 

@@ -22,7 +22,12 @@ QString q(const std::string& s) {
 
 void NerioPro::ajouter_activite(const QString& emoji, const QString& titre, const QString& texte,
                                 const QString& status) {
-  activites.push_back(Activite{emoji, titre, texte, status, q(format_heure_locale("%H:%M:%S"))});
+  _ajouter_activite(Activite{emoji, titre, texte, status, {}});
+}
+
+void NerioPro::_ajouter_activite(Activite a) {
+  a.time = q(format_heure_locale("%H:%M:%S"));
+  activites.push_back(std::move(a));
   while (activites.size() > static_cast<std::size_t>(MAX_ACTIVITES)) activites.pop_front();
   afficher_activites();
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/app_paths.h"
 #include "core/settings.h"
@@ -22,6 +23,10 @@ struct ServicesNerio {
   // Runs on a background thread. std::nullopt: no reply. Throws when the
   // guard steps fail (the message then stays without a reply).
   std::function<std::optional<std::string>(const std::string&)> repondre;
+  // The same, with a listener that receives the pieces of a reply of the AI
+  // service while they arrive, on the message's thread. Empty: `repondre`.
+  std::function<std::optional<std::string>(const std::string&, const std::function<void(std::string_view)>&)>
+      repondre_progressif;
   std::function<void(const std::string&)> parler;  // returns at once
   std::function<std::string(int)> ecouter;         // blocks; lower-case text or ""
   // Actions on the computer, run on a background thread; left empty, they do

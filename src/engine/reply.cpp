@@ -108,6 +108,10 @@ void ReplyEngine::_fixer_drapeau(const std::string& reponse) {
 }
 
 std::string ReplyEngine::repondre(std::string_view message) {
+  return repondre(message, EcouteurIa());
+}
+
+std::string ReplyEngine::repondre(std::string_view message, const EcouteurIa& ecouteur) {
   const std::string texte = valider_entree(message);
   std::string reponse;
   if (texte.empty()) {
@@ -121,8 +125,8 @@ std::string ReplyEngine::repondre(std::string_view message) {
   } else {
     const std::string c = normaliser_texte(texte);
     try {
-      auto regle = _regles(texte, c);
-      reponse = regle ? std::move(*regle) : _apres_regles(texte);
+      auto regle = _regles(texte, c, ecouteur);
+      reponse = regle ? std::move(*regle) : _apres_regles(texte, ecouteur);
     } catch (const std::exception& e) {
       console_ligne(std::string("❌ Erreur repondre: ") + e.what());
       reponse = "😅 Oups, j'ai eu un petit bug! Réessaie.";
@@ -132,7 +136,13 @@ std::string ReplyEngine::repondre(std::string_view message) {
   return reponse;
 }
 
-std::optional<std::string> ReplyEngine::_regles(const std::string& texte, const std::string& c) {
+std::optional<std::string> ReplyEngine::_demander_ia(std::string_view question, const EcouteurIa& ecouteur) {
+  if (ecouteur && deps_.ia_progressif) return deps_.ia_progressif(question, ecouteur);
+  return deps_.ia(question);
+}
+
+std::optional<std::string> ReplyEngine::_regles(const std::string& texte, const std::string& c,
+                                                const EcouteurIa& ecouteur) {
   static const Declencheurs danger{"hack", "pirater", "virus créer", "bomb", "attentat"};
   static const Declencheurs fermer{"ferme", "fermer"};
   static const Declencheurs ouvrir{"ouvre", "ouvrir", "lance", "allume"};
@@ -185,7 +195,7 @@ std::optional<std::string> ReplyEngine::_regles(const std::string& texte, const 
     }
   }
   if (news.dans(c)) {
-    auto r = deps_.ia("Résume les actualités du jour en 5 lignes");
+    auto r = _demander_ia("Résume les actualités du jour en 5 lignes", ecouteur);
     return r && !r->empty() ? *r : std::string("❌ Erreur news");
   }
   if (agents.dans(c)) {
@@ -234,9 +244,9 @@ std::optional<std::string> ReplyEngine::_regles(const std::string& texte, const 
   return std::nullopt;
 }
 
-std::string ReplyEngine::_apres_regles(const std::string& texte) {
+std::string ReplyEngine::_apres_regles(const std::string& texte, const EcouteurIa& ecouteur) {
   if (auto connu = chercher_connaissance(texte); connu && !connu->empty()) return *connu;
-  if (auto ia = deps_.ia(texte); ia && !ia->empty()) return *ia;
+  if (auto ia = _demander_ia(texte, ecouteur); ia && !ia->empty()) return *ia;
   return au_hasard(
       {"Hmm, je sais pas trop! 🤔", "Bonne question! 💪 Dis-moi plus!", "Intéressant! ⚡ Tu peux préciser?"});
 }

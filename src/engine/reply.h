@@ -11,6 +11,8 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/flux_chat.h"
+
 namespace nerio {
 
 class RateLimiter;
@@ -34,6 +36,8 @@ class ReplyEngine {
  public:
   // The AI service's answer for a question (absent when it sent null).
   using ServiceIa = std::function<std::optional<std::string>(std::string_view)>;
+  // The same, handing the answer's pieces to a listener while they arrive.
+  using ServiceIaProgressif = std::function<std::optional<std::string>(std::string_view, const EcouteurIa&)>;
 
   struct Dependances {
     RateLimiter& limiter;
@@ -43,6 +47,7 @@ class ReplyEngine {
     ActionsSysteme& actions;
     std::filesystem::path notes;  // notes.txt in the data folder
     DossiersSauvegarde dossiers{};
+    ServiceIaProgressif ia_progressif{};  // empty: `ia` answers whole
   };
 
   explicit ReplyEngine(Dependances deps);
@@ -50,12 +55,17 @@ class ReplyEngine {
   // Blocks until the reply is ready. Throws when the guard steps cannot write
   // the security log: the message then has no reply.
   std::string repondre(std::string_view message);
+  // The same; an answer of the AI service also reaches `ecouteur` piece by
+  // piece while it arrives (rules and the knowledge base answer whole).
+  std::string repondre(std::string_view message, const EcouteurIa& ecouteur);
 
   bool restauration_en_attente() const;
 
  private:
-  std::optional<std::string> _regles(const std::string& texte, const std::string& c);
-  std::string _apres_regles(const std::string& texte);
+  std::optional<std::string> _regles(const std::string& texte, const std::string& c,
+                                     const EcouteurIa& ecouteur);
+  std::string _apres_regles(const std::string& texte, const EcouteurIa& ecouteur);
+  std::optional<std::string> _demander_ia(std::string_view question, const EcouteurIa& ecouteur);
   std::string _prendre_note(const std::string& texte);
   std::string _lister_restaurants(const std::string& c);
   std::string _lister_fidelite();

@@ -46,7 +46,9 @@ Noyau::Noyau(Options options)
       ia(IaClient::Options{api_key, api_base_depuis_env()}, settings),
       moteur(ReplyEngine::Dependances{
           rate_limiter, journal, restaurants, [this](std::string_view q) { return ia.appeler_ia(q); },
-          options.actions ? *options.actions : actions_plateforme(), chemins.notes_file()}) {}
+          options.actions ? *options.actions : actions_plateforme(), chemins.notes_file(),
+          DossiersSauvegarde{},
+          [this](std::string_view q, const EcouteurIa& e) { return ia.appeler_ia(q, e); }}) {}
 
 Noyau& demarrer_noyau(Noyau::Options options) {
   return *new Noyau(std::move(options));

@@ -1,0 +1,122 @@
+// Replies that arrive in pieces: shown while they grow, spoken sentence by
+// sentence, stored once whole.
+#include <QTimer>
+#include <exception>
+
+#include "app/nerio_pro.h"
+#include "app/ui_post.h"
+#include "core/console.h"
+
+namespace nerio {
+
+using namespace app;
+
+namespace {
+
+// At most one redraw of a growing bubble per interval: a fast stream must not
+// turn into a redraw per piece.
+constexpr auto INTERVALLE_DESSIN = std::chrono::milliseconds(50);
+
+}  // namespace
+
+std::function<std::optional<std::string>(const std::string&)> NerioPro::_repondeur(
+    const std::optional<std::string>& conversation) {
+  if (!services_.repondre_progressif) return services_.repondre;
+  QPointer<NerioPro> fenetre(this);
+  auto progressif = services_.repondre_progressif;
+  return [fenetre, progressif, conversation](const std::string& texte) -> std::optional<std::string> {
+    auto flux = std::make_shared<FluxReponse>();
+    flux->conversation = conversation;
+    auto reponse = progressif(texte, [fenetre, flux](std::string_view morceau) {
+      if (flux->ajouter(morceau)) post_to_ui(fenetre, [fenetre, flux] { fenetre->_montrer_flux(flux); });
+    });
+    if (flux->texte().empty()) return reponse;  // nothing came in pieces: shown whole, as always
+    post_to_ui(fenetre,
+               [fenetre, flux, r = reponse.value_or(flux->texte())] { fenetre->_terminer_flux(flux, r); });
+    return std::nullopt;
+  };
+}
+
+void NerioPro::_montrer_flux(const std::shared_ptr<FluxReponse>& flux) {
+  if (flux->termine()) return;
+  const FluxReponse::Etat etat = flux->prendre();
+  _dire_dans_l_ordre(etat.phrases);
+  if (flux->bulle == 0) {
+    flux->bulle = ++dernier_id_activite_;
+    _ajouter_activite(Activite{QStringLiteral("ϟ"),
+                               QStringLiteral("Neria"),
+                               QString::fromStdString(etat.texte),
+                               STATUS_DEFAUT,
+                               {},
+                               flux->bulle});
+    flux->dessinee = std::chrono::steady_clock::now();
+    return;
+  }
+  _planifier_dessin(flux);
+}
+
+void NerioPro::_planifier_dessin(const std::shared_ptr<FluxReponse>& flux) {
+  if (flux->redessin_prevu) return;  // the timer will draw the latest text
+  const auto depuis = std::chrono::steady_clock::now() - flux->dessinee;
+  if (depuis >= INTERVALLE_DESSIN) {
+    _dessiner_flux(*flux, flux->texte());
+    return;
+  }
+  flux->redessin_prevu = true;
+  const auto reste = std::chrono::ceil<std::chrono::milliseconds>(INTERVALLE_DESSIN - depuis);
+  QTimer::singleShot(reste, this, [this, flux] {
+    flux->redessin_prevu = false;
+    if (!flux->termine() && flux->conversation == conversation_id) _dessiner_flux(*flux, flux->texte());
+  });
+}
+
+void NerioPro::_dessiner_flux(FluxReponse& flux, const std::string& texte) {
+  flux.dessinee = std::chrono::steady_clock::now();
+  // From the newest: the growing bubble is almost always among the last.
+  for (std::size_t i = activites.size(); flux.bulle != 0 && i-- > 0;) {
+    if (activites[i].id != flux.bulle) continue;
+    activites[i].texte = QString::fromStdString(texte);
+    if (!feed->actualiser(i, activites[i])) afficher_activites();
+    return;
+  }
+  // The first piece, or the feed was emptied or replaced meanwhile (the
+  // conversation opened again): a bubble at the end.
+  flux.bulle = ++dernier_id_activite_;
+  _ajouter_activite(Activite{QStringLiteral("ϟ"),
+                             QStringLiteral("Neria"),
+                             QString::fromStdString(texte),
+                             STATUS_DEFAUT,
+                             {},
+                             flux.bulle});
+}
+
+void NerioPro::_terminer_flux(const std::shared_ptr<FluxReponse>& flux, const std::string& reponse) {
+  _dire_dans_l_ordre(flux->terminer());
+  if (flux->bulle == 0) {
+    flux->bulle = ++dernier_id_activite_;
+    _ajouter_activite(Activite{QStringLiteral("ϟ"),
+                               QStringLiteral("Neria"),
+                               QString::fromStdString(reponse),
+                               STATUS_DEFAUT,
+                               {},
+                               flux->bulle});
+  } else {
+    _dessiner_flux(*flux, reponse);
+  }
+  _memoriser_message("assistant", reponse);
+}
+
+void NerioPro::_dire_dans_l_ordre(const std::vector<std::string>& phrases) {
+  // parler only queues, so it is called here, in order: one thread per
+  // sentence could hand them over in any order.
+  if (!services_.parler) return;
+  for (const auto& phrase : phrases) {
+    try {
+      services_.parler(phrase);
+    } catch (const std::exception& e) {
+      console_ligne(std::string("❌ Voix: ") + e.what());
+    }
+  }
+}
+
+}  // namespace nerio
