@@ -8,6 +8,7 @@
 
 #include "cli/options.h"
 #include "core/console.h"
+#include "core/phrases.h"
 #include "core/version.h"
 #include "engine/startup.h"
 #include "voice/speech_input.h"
@@ -31,9 +32,10 @@ bool entree_interactive() {
 
 // An absent reply (the guard could not write its log) is reported on the
 // console and leaves the message unanswered.
-std::optional<std::string> repondre(nerio::Noyau& noyau, const std::string& message) {
+std::optional<std::string> repondre(nerio::Noyau& noyau, const std::string& message,
+                                    const nerio::EcouteurIa& ecouteur = {}) {
   try {
-    return noyau.moteur.repondre(message);
+    return noyau.moteur.repondre(message, ecouteur);
   } catch (const std::exception& e) {
     nerio::console_ligne(std::string("❌ ") + e.what());
     return std::nullopt;
@@ -47,6 +49,28 @@ struct Sortie {
     std::cout << reponse << "\n" << std::flush;
     if (voix != nullptr) voix->parler(reponse);
   }
+
+  // Answers `message`; a reply that streams in (reponse_progressive) is
+  // printed as it arrives and spoken sentence by sentence.
+  void repondre_et_afficher(nerio::Noyau& noyau, const std::string& message) {
+    nerio::DecoupeurPhrases phrases;
+    bool en_morceaux = false;
+    const auto dire = [this](const std::vector<std::string>& liste) {
+      if (voix != nullptr)
+        for (const auto& p : liste) voix->parler(p);
+    };
+    const auto r = repondre(noyau, message, [&](std::string_view morceau) {
+      en_morceaux = true;
+      std::cout << morceau << std::flush;
+      dire(phrases.ajouter(morceau));
+    });
+    if (!en_morceaux) {
+      if (r) afficher(*r);
+      return;
+    }
+    std::cout << "\n" << std::flush;
+    dire(phrases.terminer());
+  }
 };
 
 int executer(const Options& o, nerio::Noyau& noyau, Sortie& sortie) {
@@ -58,13 +82,11 @@ int executer(const Options& o, nerio::Noyau& noyau, Sortie& sortie) {
     nerio::SpeechInput micro(noyau.settings, nerio::SpeechInput::options_depuis_env());
     const std::string entendu = micro.ecouter(5);
     std::cout << entendu << "\n" << std::flush;
-    if (!entendu.empty()) {
-      if (auto r = repondre(noyau, entendu)) sortie.afficher(*r);
-    }
+    if (!entendu.empty()) sortie.repondre_et_afficher(noyau, entendu);
     return 0;
   }
   if (o.message) {
-    if (auto r = repondre(noyau, *o.message)) sortie.afficher(*r);
+    sortie.repondre_et_afficher(noyau, *o.message);
     return 0;
   }
   const bool interactif = !o.json && entree_interactive();
@@ -74,15 +96,16 @@ int executer(const Options& o, nerio::Noyau& noyau, Sortie& sortie) {
     if (interactif) std::cout << "> " << std::flush;
     if (!std::getline(std::cin, ligne)) break;
     if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
-    const auto r = repondre(noyau, ligne);
-    if (o.json) {
-      nerio::Valeur objet = nerio::Valeur::object();
-      objet["reply"] = r ? nerio::Valeur(*r) : nerio::Valeur();
-      std::cout << objet.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n" << std::flush;
-      if (r && sortie.voix != nullptr) sortie.voix->parler(*r);
-    } else if (r) {
-      sortie.afficher(*r);
+    if (!o.json) {
+      sortie.repondre_et_afficher(noyau, ligne);
+      continue;
     }
+    // One complete line per reply, whatever the setting.
+    const auto r = repondre(noyau, ligne);
+    nerio::Valeur objet = nerio::Valeur::object();
+    objet["reply"] = r ? nerio::Valeur(*r) : nerio::Valeur();
+    std::cout << objet.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n" << std::flush;
+    if (r && sortie.voix != nullptr) sortie.voix->parler(*r);
   }
   return 0;
 }
