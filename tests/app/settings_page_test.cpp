@@ -180,6 +180,43 @@ class SettingsPageTest : public QObject {
     }
   }
 
+  void reponses_progressives_dans_la_derniere_section_eteintes_par_defaut() {
+    ConfigUtilisateur conf;
+    Bac bac;
+    auto w = bac.fenetre();
+    auto* p = w->page_param;
+    // Its own section, under the start-up one, at the end of the column.
+    QLabel *section = nullptr, *texte = nullptr, *demarrage = nullptr;
+    for (QLabel* l : p->findChildren<QLabel*>()) {
+      if (l->text() == QStringLiteral("💬 RÉPONSES")) section = l;
+      if (l->text() == QStringLiteral("Réponses progressives (affichées et lues pendant qu'elles arrivent)"))
+        texte = l;
+      if (l->text() == QString::fromUtf8(LIBELLE_DEMARRAGE)) demarrage = l;
+    }
+    QVERIFY(section && texte && demarrage);
+    const auto y = [&](QWidget* x) { return x->mapTo(p->colonne_param, QPoint(0, 0)).y(); };
+    QVERIFY(y(demarrage) < y(section));
+    QVERIFY(y(section) < y(texte));
+    for (QCheckBox* b : p->colonne_param->findChildren<QCheckBox*>())
+      QVERIFY2(b == p->var_progressive || y(b) < y(section), qPrintable(b->objectName()));
+    auto* b = enfant<QCheckBox>(p, "reponse_progressive");
+    QCOMPARE(b, p->var_progressive);
+    QVERIFY(!b->isChecked());
+    QVERIFY(!fs::exists(bac.chemins.config_file()));
+    for (const bool attendu : {true, false}) {
+      ConsoleCapturee console;
+      QTest::mouseClick(b, Qt::LeftButton);
+      QCOMPARE(bac.settings->booleen("reponse_progressive", !attendu), attendu);
+      QVERIFY(fichier(bac).find(std::string("\"reponse_progressive\": ") + (attendu ? "true" : "false")) !=
+              std::string::npos);
+      QCOMPARE(console.texte(),
+               std::string("⚙️ reponse_progressive = ") + (attendu ? "true" : "false") + "\n");
+    }
+    QVERIFY(bac.settings->modifier_config("reponse_progressive", true));
+    auto w2 = bac.fenetre();
+    QVERIFY(w2->page_param->var_progressive->isChecked());
+  }
+
   void curseurs_en_centiemes_et_en_entiers() {
     ConfigUtilisateur conf;
     Bac bac;

@@ -208,6 +208,12 @@ PageParametres::PageParametres(const Palette& c, Settings* settings,
   var_demarrage = _toggle(l, texte_de(platform::libelle_demarrage()), platform::demarrage_actif(),
                           [this](bool actif) { toggle_demarrage(actif); });
   var_demarrage->setObjectName(QStringLiteral("var_demarrage"));
+  _section(l, QStringLiteral("💬 RÉPONSES"));
+  var_progressive =
+      _toggle(l, QStringLiteral("Réponses progressives (affichées et lues pendant qu'elles arrivent)"),
+              settings_ != nullptr && settings_->booleen("reponse_progressive", false),
+              [this](bool etat) { modifier_config("reponse_progressive", etat); });
+  var_progressive->setObjectName(QStringLiteral("reponse_progressive"));
   placer(l, etiquette(QString(), c.white, police(10)), QMargins(0, 20, 0, 20));
 
   canvas->setWidget(col);

@@ -100,7 +100,8 @@ class PageParametres : public Cadre {
 
   QCheckBox *var_voix = nullptr, *var_ecoute = nullptr, *var_sefa = nullptr, *var_dravo = nullptr,
             *var_github = nullptr, *var_verif = nullptr, *var_scan = nullptr, *var_scan_dem = nullptr,
-            *var_notes = nullptr, *var_anim = nullptr, *var_neon = nullptr, *var_demarrage = nullptr;
+            *var_notes = nullptr, *var_anim = nullptr, *var_neon = nullptr, *var_demarrage = nullptr,
+            *var_progressive = nullptr;
   QComboBox* langue_var = nullptr;
   QSlider *scale_vol = nullptr, *scale_vit = nullptr, *scale_creat = nullptr;
   QPushButton* test_voix = nullptr;
