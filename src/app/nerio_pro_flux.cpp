@@ -40,16 +40,11 @@ std::function<std::optional<std::string>(const std::string&)> NerioPro::_reponde
 void NerioPro::_montrer_flux(const std::shared_ptr<FluxReponse>& flux) {
   if (flux->termine()) return;
   const FluxReponse::Etat etat = flux->prendre();
+  // Another conversation is on screen: neither shown nor spoken.
+  if (flux->conversation != conversation_id) return;
   _dire_dans_l_ordre(etat.phrases);
   if (flux->bulle == 0) {
-    flux->bulle = ++dernier_id_activite_;
-    _ajouter_activite(Activite{QStringLiteral("ϟ"),
-                               QStringLiteral("Neria"),
-                               QString::fromStdString(etat.texte),
-                               STATUS_DEFAUT,
-                               {},
-                               flux->bulle});
-    flux->dessinee = std::chrono::steady_clock::now();
+    _dessiner_flux(*flux, etat.texte);
     return;
   }
   _planifier_dessin(flux);
@@ -91,18 +86,14 @@ void NerioPro::_dessiner_flux(FluxReponse& flux, const std::string& texte) {
 }
 
 void NerioPro::_terminer_flux(const std::shared_ptr<FluxReponse>& flux, const std::string& reponse) {
-  _dire_dans_l_ordre(flux->terminer());
-  if (flux->bulle == 0) {
-    flux->bulle = ++dernier_id_activite_;
-    _ajouter_activite(Activite{QStringLiteral("ϟ"),
-                               QStringLiteral("Neria"),
-                               QString::fromStdString(reponse),
-                               STATUS_DEFAUT,
-                               {},
-                               flux->bulle});
-  } else {
-    _dessiner_flux(*flux, reponse);
+  const auto reste = flux->terminer();
+  if (flux->conversation != conversation_id) {
+    // As a whole reply would: stored with the conversation it answers.
+    if (flux->conversation) _memoriser_message_dans(*flux->conversation, "assistant", reponse);
+    return;
   }
+  _dire_dans_l_ordre(reste);
+  _dessiner_flux(*flux, reponse);
   _memoriser_message("assistant", reponse);
 }
 

@@ -165,6 +165,29 @@ class FluxTest : public QObject {
     QCOMPARE(reponses(*w)[0]->texte, QStringLiteral("mot ").repeated(300));
   }
 
+  void une_reponse_en_cours_reste_avec_sa_conversation_quand_on_en_change() {
+    Banc b(true);
+    b.peer->ajouter(Comportement::flux(MORCEAUX, 60ms));
+    auto w = b.bac.fenetre(b.services());
+    w->nouvelle_conversation(false);
+    const std::string premiere = *w->conversation_id;
+    envoyer(*w, "zzz qqq");
+    QTRY_COMPARE(reponses(*w).size(), std::size_t(1));  // the bubble is growing
+    w->nouvelle_conversation(false);
+    const std::size_t dites = b.bac.voix->textes().size();
+    const auto conversation = [&]() -> const historique::Conversation& {
+      return *std::find_if(w->conversations.begin(), w->conversations.end(),
+                           [&](const historique::Conversation& c) { return c.id == premiere; });
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(conversation().messages.size(), std::size_t(2), 5000);
+    QCOMPARE(conversation().messages[1].role, std::string("assistant"));
+    QCOMPARE(conversation().messages[1].texte, ENTIERE);
+    QVERIFY(reponses(*w).empty());
+    QVERIFY(w->conversations.front().messages.empty());
+    QTest::qWait(100);
+    QCOMPARE(b.bac.voix->textes().size(), dites);  // nothing more spoken once it left the screen
+  }
+
   void reglage_eteint_la_reponse_arrive_entiere_comme_avant() {
     Banc b(false);
     b.peer->ajouter(Comportement::flux(MORCEAUX, 20ms));

@@ -193,6 +193,26 @@ TEST_F(IaFluxTest, la_raison_de_la_coupure_est_dite) {
   EXPECT_THAT(a.console, testing::HasSubstr("150 ms")) << a.console;
 }
 
+TEST_F(IaFluxTest, le_plafond_du_corps_vaut_pour_tout_le_flux) {
+  // Each event is about 150 bytes: 2,000 bytes hold a few pieces, not forty.
+  peers::ChatPeer p;
+  p.ajouter(Comportement::flux(std::vector<std::string>(40, "morceau "), 5ms));
+  IaClient::Options o;
+  o.api_key = CLE;
+  o.api_base = p.base();
+  o.corps_max = 2000;
+  std::vector<std::string> morceaux;
+  Console console;
+  const auto r =
+      IaClient(o, settings).appeler_ia("Question", [&](std::string_view m) { morceaux.emplace_back(m); });
+  ASSERT_TRUE(r.has_value());
+  EXPECT_GT(morceaux.size(), 0u);
+  EXPECT_LT(morceaux.size(), 20u);
+  EXPECT_EQ(*r, joindre(morceaux));
+  EXPECT_THAT(console.texte(), testing::HasSubstr("trop volumineuse"));
+  EXPECT_EQ(p.nombre_requetes(), 1u);
+}
+
 TEST(IaFluxReglage, reglage_eteint_corps_identique_et_aucun_morceau) {
   test::TempDir dossier;
   for (const Valeur& record : {config_par_defaut(), Valeur::object()}) {
