@@ -3,7 +3,8 @@
 // Figures: from sending the message to the first sample of speech handed to
 // the audio output, with reponse_progressive on and off; how long after the
 // end of the first sentence arrived that sample came (on); and the longest
-// stall of the event loop while the stream is shown.
+// stall of the event loop while the stream is shown, beside the longest one
+// while a whole reply is awaited (what the machine itself costs).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -143,11 +144,17 @@ std::optional<Mesure> un_message(Banc& b, nerio::NerioPro& w) {
   bool flux_visible = false;
   QTimer sonde;
   sonde.setInterval(0);
+  // A gap counts while the reply is being shown (on) or awaited (off, the
+  // baseline of an idle window on this machine), not the one that stores
+  // the whole reply, which both modes do alike.
+  const bool progressive = b.noyau->settings.booleen("reponse_progressive", false);
   QObject::connect(&sonde, &QTimer::timeout, [&] {
     const qint64 t = horloge.nsecsElapsed();
-    if (flux_visible) pire = std::max(pire, t - precedent);
+    const bool fini = w.conversations.front().messages.size() >= 2;
+    if (flux_visible && !fini) pire = std::max(pire, t - precedent);
     precedent = t;
-    flux_visible = !w.activites.empty() && w.activites.back().titre == QStringLiteral("Neria");
+    flux_visible =
+        !progressive || (!w.activites.empty() && w.activites.back().titre == QStringLiteral("Neria"));
   });
   w.barre->entry->setText(QStringLiteral("zzz qqq"));
   const auto debut = Horloge::now();
@@ -175,7 +182,7 @@ void premiere_parole_progressive_contre_entiere(benchmark::State& state) {
   w.show();
   b.voix->parler("Bonjour.");  // the worker and its engine, started off the clock
   b.voix->attendre_fin(30s);
-  double on = 0, off = 0, apres = 0, pause = 0;
+  double on = 0, off = 0, apres = 0, pause = 0, pause_sans = 0;
   int n = 0;
   for (auto _ : state) {
     b.noyau->settings.modifier_config("reponse_progressive", true);
@@ -191,6 +198,7 @@ void premiere_parole_progressive_contre_entiere(benchmark::State& state) {
     off += sans->premier_son_ms;
     apres = std::max(apres, avec->apres_fin_phrase_ms);
     pause = std::max(pause, avec->pire_pause_ms);
+    pause_sans = std::max(pause_sans, sans->pire_pause_ms);
     ++n;
   }
   if (n == 0) return;
@@ -199,6 +207,7 @@ void premiere_parole_progressive_contre_entiere(benchmark::State& state) {
   state.counters["on_over_off"] = on / off;
   state.counters["on_after_first_sentence_ms_max"] = apres;
   state.counters["stall_while_streaming_ms_max"] = pause;
+  state.counters["stall_while_waiting_off_ms_max"] = pause_sans;
 }
 BENCHMARK(premiere_parole_progressive_contre_entiere)
     ->UseManualTime()

@@ -235,6 +235,12 @@ struct Comportement {
     c.scenario.silence_fin = duree;
     return c;
   }
+  // Keep-alive comments every `periode` while the stream waits.
+  Comportement avec_battement(std::chrono::milliseconds periode) const {
+    Comportement c = *this;
+    c.scenario.battement = periode;
+    return c;
+  }
   Comportement apres(std::chrono::milliseconds duree) const {
     Comportement c = *this;
     c.silence = duree;

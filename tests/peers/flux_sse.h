@@ -20,6 +20,7 @@ struct ScenarioFlux {
   std::chrono::milliseconds pas{0};          // before each piece
   int coupure = -1;                          // the connection breaks after this many pieces; -1: never
   std::chrono::milliseconds silence_fin{0};  // after the last piece, before the end or the break
+  std::chrono::milliseconds battement{0};    // while waiting, a ": ping" comment this often; 0: none
   std::string modele = "mimo-v2.5";
 
   static constexpr int SANS_COUPURE = -1;
@@ -82,14 +83,23 @@ inline void servir_flux(httplib::Response& res, ScenarioFlux s, const std::atomi
   res.set_chunked_content_provider("text/event-stream", [s, arret](std::size_t, httplib::DataSink& sink) {
     const auto debut = std::chrono::steady_clock::now();
     auto ecrire = [&sink](const std::string& t) { return sink.write(t.data(), t.size()); };
+    // Waits until `quand`, keeping the connection busy with comments when asked.
+    const auto attendre = [&](std::chrono::steady_clock::time_point quand) {
+      if (s.battement.count() <= 0) return _flux::attendre_jusqu_a(quand, arret);
+      for (;;) {
+        const auto prochain = std::chrono::steady_clock::now() + s.battement;
+        if (prochain >= quand) return _flux::attendre_jusqu_a(quand, arret);
+        if (!_flux::attendre_jusqu_a(prochain, arret) || !ecrire(": ping\n\n")) return false;
+      }
+    };
     if (!ecrire(evenement_chat(s.modele, {{"role", "assistant"}, {"content", ""}}))) return false;
     for (std::size_t i = 0; i < s.morceaux.size(); ++i) {
       if (static_cast<int>(i) == s.coupure) return false;
-      if (!_flux::attendre_jusqu_a(debut + s.pas * static_cast<int>(i + 1), arret)) return false;
+      if (!attendre(debut + s.pas * static_cast<int>(i + 1))) return false;
       if (!ecrire(evenement_chat(s.modele, {{"content", s.morceaux[i]}}))) return false;
     }
     const auto fin = debut + s.pas * static_cast<int>(s.morceaux.size()) + s.silence_fin;
-    if (!_flux::attendre_jusqu_a(fin, arret)) return false;
+    if (!attendre(fin)) return false;
     if (s.coupure >= 0) return false;
     if (!ecrire(evenement_chat(s.modele, nlohmann::ordered_json::object(), "stop"))) return false;
     if (!ecrire("data: [DONE]\n\n")) return false;
