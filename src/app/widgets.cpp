@@ -308,8 +308,10 @@ TexteBloc::TexteBloc(const QString& texte, QColor couleur, const QFont& f, int l
 }
 
 QSize TexteBloc::minimumSizeHint() const {
-  const int largeur = std::min(naturelle_.width(), 40);
-  return QSize(largeur, heightForWidth(largeur));
+  // The height at the narrowest width would be one word a line: summed by the
+  // layouts into a window's minimum, it would stretch the window. The height it
+  // needs at the width it gets comes from heightForWidth.
+  return QSize(std::min(naturelle_.width(), 40), naturelle_.height());
 }
 
 int TexteBloc::heightForWidth(int largeur) const {

@@ -87,6 +87,26 @@ class RestaurantsInscriptionTest : public QObject {
     }
   }
 
+  void un_long_nom_de_photo_garde_la_taille_de_la_fenetre() {
+    // A file name of 200 characters wraps on a few lines under the button; the
+    // window keeps its size and every control stays inside it.
+    BancResto b;
+    const fs::path source = photo(b.bac.dir / (std::string(200, 'x') + ".png"), QSize(20, 10));
+    app::FenetreInscription* f = b.ouvrir();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    choisir(f, source);
+    QApplication::processEvents();
+    QCOMPARE(f->size(), QSize(520, 430));
+    QVERIFY(f->minimumHeight() <= 430);
+    auto* photo_label = f->findChild<QWidget*>(QStringLiteral("inscription_photo"));
+    QVERIFY(photo_label != nullptr);
+    for (QWidget* x : std::initializer_list<QWidget*>{photo_label, f->choisir_button, f->creer_button}) {
+      const QRect r(x->mapTo(f, QPoint(0, 0)), x->size());
+      QVERIFY2(f->rect().contains(r), qPrintable(x->objectName()));
+      QVERIFY2(r.height() >= x->heightForWidth(r.width()), qPrintable(x->objectName()));
+    }
+  }
+
   void nom_du_fichier_de_la_photo_data() {
     QTest::addColumn<QString>("nom");
     QTest::addColumn<QString>("choisi");

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include "app/vignettes.h"
 #include "restaurants_banc.h"
@@ -73,6 +74,12 @@ class RestaurantsPageTest : public QObject {
     for (auto* c : w.page_rest->boutons_categories) categories << c->text();
     QCOMPARE(categories, (QStringList{"🍔 Fast-food", "🍕 Pizza", "🌮 Kebab", "🍣 Japonais",
                                       "🥐 Boulangerie", "🍗 Poulet", "🥩 Restaurant", "☕ Café"}));
+    // The list scrolls with the same dark bar as the feed, not the light default.
+    const QPalette liste = w.rest_canvas->verticalScrollBar()->palette();
+    const QPalette fil = w.feed->activites_canvas->verticalScrollBar()->palette();
+    for (const auto role : {QPalette::Window, QPalette::Button, QPalette::Light, QPalette::Dark}) {
+      QCOMPARE(liste.color(role), fil.color(role));
+    }
   }
 
   void recherche_data() {

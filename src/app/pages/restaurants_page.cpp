@@ -78,18 +78,9 @@ PageRestaurants::PageRestaurants(const Palette& c, RestaurantStore& store, QWidg
   }
   placer(l, rangee_cat, QMargins(20, 5, 20, 5));
 
-  rest_canvas = new QScrollArea;
+  rest_canvas = defilement_vertical(c.bg, true, Qt::ScrollBarAlwaysOn);  // the cards take the list's width
   rest_canvas->setObjectName(QStringLiteral("rest_canvas"));
-  rest_canvas->setFrameShape(QFrame::NoFrame);
   rest_canvas->setFocusPolicy(Qt::NoFocus);
-  rest_canvas->setWidgetResizable(true);  // the cards take the list's width
-  rest_canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  rest_canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QPalette pc = rest_canvas->palette();
-  pc.setColor(QPalette::Window, c.bg);
-  rest_canvas->setPalette(pc);
-  rest_canvas->viewport()->setPalette(pc);
-  rest_canvas->viewport()->setAutoFillBackground(true);
   rest_inner = new Cadre(c.bg);
   rest_inner->setObjectName(QStringLiteral("rest_inner"));
   colonne(rest_inner);
