@@ -200,7 +200,9 @@ TEST(CopieMeta, lecture_seule_et_dates_gardees_meme_par_dessus_une_copie_en_lect
   for (int fois = 0; fois < 2; ++fois) {  // the second time over a read-only copy
     // Reading the source for a copy may move its access time: the copy takes it as it was.
     const FILETIME acces = attributs(de).ftLastAccessTime;
-    if (fois == 0) EXPECT_TRUE(meme_date(acces, date(2001)));
+    if (fois == 0) {
+      EXPECT_TRUE(meme_date(acces, date(2001)));
+    }
     ASSERT_NO_THROW(_copier_fichier_meta(de, vers)) << fois;
     const auto a = attributs(vers);
     EXPECT_NE(a.dwFileAttributes & FILE_ATTRIBUTE_READONLY, 0u) << fois;
