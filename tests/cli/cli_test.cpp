@@ -170,7 +170,7 @@ TEST_F(Cli, set_refuse_une_valeur_trop_imbriquee_ou_du_mauvais_type_sans_rien_ec
       {"voix_active=peut-etre", "un booléen"},
   };
   for (const auto& c : cas) {
-    const Sortie s = lancer("--set '" + c.argument + "'");
+    const Sortie s = lancer({"--set", c.argument});
     EXPECT_EQ(s.code, 2) << c.message;
     EXPECT_THAT(s.err, testing::HasSubstr(c.message));
     EXPECT_THAT(s.err, testing::Not(testing::HasSubstr("Usage")));
@@ -179,7 +179,7 @@ TEST_F(Cli, set_refuse_une_valeur_trop_imbriquee_ou_du_mauvais_type_sans_rien_ec
 }
 
 TEST_F(Cli, set_d_une_cle_inconnue_l_ecrit_avec_un_avertissement) {
-  const Sortie s = lancer("--set 'nouvelle=[1, {\"a\": true}]'");
+  const Sortie s = lancer({"--set", "nouvelle=[1, {\"a\": true}]"});
   ASSERT_EQ(s.code, 0) << s.err;
   std::istringstream lignes(s.err);
   int avertissements = 0;
@@ -193,14 +193,20 @@ TEST_F(Cli, set_d_une_cle_inconnue_l_ecrit_avec_un_avertissement) {
 // Two neria-cli at once on one config.json, a hundred times: each must keep
 // the other's change.
 TEST_F(Cli, cent_paires_simultanees_ne_perdent_aucun_changement) {
-  ASSERT_EQ(lancer("--set langue=fr").code, 0);  // the data folder exists from here on
-  const std::string env = "env -u MIMO_API_KEY -u MIMO_API_BASE NERIA_SOURCE_DIR='" + dir.path().string() +
-                          "' '" + NERIA_CLI_PATH "' --set ";
+  ASSERT_EQ(lancer({"--set", "langue=fr"}).code, 0);  // the data folder exists from here on
+  const auto reglage = [&](const std::string& valeur) {
+    return test::Lancement{{NERIA_CLI_PATH, "--set", valeur},
+                           {"MIMO_API_KEY", "MIMO_API_BASE", "NERIA_SOURCE_DIR=" + dir.path().string()},
+                           std::nullopt,
+                           test::appareil_nul(),
+                           test::appareil_nul()};
+  };
   int perdus = 0;
   for (int i = 1; i <= 100; ++i) {
-    const std::string cmd = "(" + env + "vitesse=" + std::to_string(100 + i) + " & " + env +
-                            "mot_activation=m" + std::to_string(i) + " & wait) >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    test::Processus a(reglage("vitesse=" + std::to_string(100 + i)));
+    test::Processus b(reglage("mot_activation=m" + std::to_string(i)));
+    ASSERT_EQ(a.attendre(std::chrono::seconds(60)), 0);
+    ASSERT_EQ(b.attendre(std::chrono::seconds(60)), 0);
     const Valeur c = load_config(dir / ".nerio_data" / "config.json");
     perdus += c["vitesse"] != 100 + i;
     perdus += c["mot_activation"] != "m" + std::to_string(i);

@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -26,8 +28,10 @@
 #include "platform/autostart.h"
 #include "platform/copy_metadata.h"
 #include "platform/environment.h"
+#include "platform/file_lock.h"
 #include "platform/known_folders.h"
 #include "platform/processes.h"
+#include "platform/secret_store.h"
 #include "platform/text_encoding.h"
 #include "testkit/env.h"
 #include "testkit/process.h"
@@ -40,10 +44,13 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // This program doubles as the program that the tests start: with
-// NERIA_TEMOIN set it writes that file (its proof of having started) and,
-// with NERIA_TEMOIN_ATTENTE, waits that many milliseconds, before any test runs.
+// NERIA_TEMOIN set it writes that file (its proof of having started; with
+// NERIA_TEMOIN_VERROU, once it holds that file's lock) and, with
+// NERIA_TEMOIN_ATTENTE, waits that many milliseconds, before any test runs.
 const bool TEMOIN = [] {
   if (const auto f = lire_env("NERIA_TEMOIN")) {
+    std::optional<VerrouFichier> verrou;
+    if (const auto v = lire_env("NERIA_TEMOIN_VERROU")) verrou.emplace(chemin_utf8(*v));
     std::ofstream(chemin_utf8(*f)) << "lancé";
     if (const auto ms = lire_env("NERIA_TEMOIN_ATTENTE")) Sleep(static_cast<DWORD>(std::stoul(*ms)));
     std::_Exit(0);
@@ -223,6 +230,71 @@ TEST(CopieMeta, lecture_seule_et_dates_gardees_meme_par_dessus_une_copie_en_lect
   EXPECT_THROW(_copier_fichier_meta(d / "absent", d / "y"), fs::filesystem_error);
   SetFileAttributesW(de.c_str(), FILE_ATTRIBUTE_NORMAL);
   SetFileAttributesW(vers.c_str(), FILE_ATTRIBUTE_NORMAL);  // so the folder can go
+}
+
+TEST(SecretDpapi, scelle_pour_un_usage_et_refuse_tout_autre_ou_toute_alteration) {
+  EXPECT_STREQ(mecanisme_systeme(), "dpapi");
+  const std::string clair = "jeton-é-😀-" + std::string(300, 'x');
+  const SecretScelle s = sceller_secret("google", clair);
+  ASSERT_EQ(s.protection, Protection::Systeme);
+  EXPECT_EQ(s.octets.find("jeton"), std::string::npos) << "the secret must not appear in clear";
+  EXPECT_EQ(desceller_secret("google", s.octets), clair);
+  EXPECT_EQ(desceller_secret("autre", s.octets), std::nullopt);
+  std::string altere = s.octets;
+  altere[altere.size() / 2] = static_cast<char>(altere[altere.size() / 2] ^ 0x20);
+  EXPECT_EQ(desceller_secret("google", altere), std::nullopt);
+  EXPECT_EQ(desceller_secret("google", ""), std::nullopt);
+  EXPECT_EQ(desceller_secret("google", sceller_secret("google", "").octets), "");
+
+  test::TempDir d;
+  const fs::path f = d / "privé" / "jeton.bin";
+  fs::create_directories(f.parent_path());
+  ecrire_fichier_prive(f, s.octets);
+  ecrire_fichier_prive(f, s.octets);  // over the earlier one
+  std::ifstream in(f, std::ios::binary);
+  EXPECT_EQ(desceller_secret("google", std::string(std::istreambuf_iterator<char>(in), {})), clair);
+}
+
+test::Lancement temoin_verrou(const fs::path& verrou, const fs::path& temoin, int attente_ms) {
+  return {{executable_courant().string()},
+          {"NERIA_TEMOIN=" + utf8(temoin), "NERIA_TEMOIN_VERROU=" + utf8(verrou),
+           "NERIA_TEMOIN_ATTENTE=" + std::to_string(attente_ms)},
+          std::nullopt,
+          test::appareil_nul(),
+          test::appareil_nul()};
+}
+
+TEST(VerrouFichierWin, un_autre_processus_attend_puis_le_prend) {
+  test::TempDir d;
+  const fs::path f = d / "état.json.lock", temoin = d / "temoin";
+  std::optional<test::Processus> enfant;
+  {
+    VerrouFichier v(f);
+    enfant.emplace(temoin_verrou(f, temoin, 0));
+    ASSERT_TRUE(enfant->lance());
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(fs::exists(temoin)) << "the other process took a held lock";
+  }
+  EXPECT_TRUE(attendre([&] { return fs::exists(temoin); })) << "the lock was never handed on";
+  EXPECT_EQ(enfant->attendre(10s), 0);
+}
+
+TEST(VerrouFichierWin, un_detenteur_tue_le_libere) {
+  test::TempDir d;
+  const fs::path f = d / "état.json.lock", temoin = d / "temoin";
+  test::Processus enfant(temoin_verrou(f, temoin, 60000));
+  ASSERT_TRUE(enfant.lance());
+  ASSERT_TRUE(attendre([&] { return fs::exists(temoin); }));
+  auto pris = std::async(std::launch::async, [&] { VerrouFichier v(f); });
+  EXPECT_EQ(pris.wait_for(300ms), std::future_status::timeout) << "held by the other process";
+  enfant.terminer();
+  EXPECT_EQ(pris.wait_for(10s), std::future_status::ready) << "a killed holder kept the lock";
+}
+
+TEST(VerrouFichierWin, processus_existant_ou_non) {
+  EXPECT_TRUE(processus_existe(id_processus()));
+  EXPECT_EQ(id_processus(), static_cast<std::uint64_t>(GetCurrentProcessId()));
+  EXPECT_FALSE(processus_existe(0xFFFFFFF0u));  // ids are multiples of 4, never this high
 }
 
 }  // namespace
