@@ -146,7 +146,10 @@ TEST_F(Cli, voix_sans_serveur_audio_repond_quand_meme) {
       EXPECT_EQ(s->err.find(bruit), std::string::npos) << s->err;
     }
   }
+#ifndef _WIN32
+  // SAPI speaks without any audio server: only here is there no output.
   EXPECT_EQ(parle.err, en_lignes("🔇 Aucune sortie audio : les réponses ne sont pas lues à voix haute.\n"));
+#endif
 }
 
 TEST_F(Cli, dossier_de_donnees_impossible_arrete_le_demarrage) {
