@@ -10,7 +10,9 @@ void quitter_sans_attendre(int code) {
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
-  std::quick_exit(code);
+  // _Exit rather than quick_exit: nothing is registered with at_quick_exit, and
+  // the C runtime of mingw-w64 has no quick_exit.
+  std::_Exit(code);
 }
 
 }  // namespace nerio::app

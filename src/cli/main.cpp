@@ -11,24 +11,13 @@
 #include "core/phrases.h"
 #include "core/version.h"
 #include "engine/startup.h"
+#include "platform/console.h"
 #include "voice/speech_input.h"
 #include "voice/speech_output.h"
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace {
 
 using nerio::cli::Options;
-
-bool entree_interactive() {
-#ifdef _WIN32
-  return false;
-#else
-  return ::isatty(STDIN_FILENO) != 0;
-#endif
-}
 
 // An absent reply (the guard could not write its log) is reported on the
 // console and leaves the message unanswered.
@@ -89,13 +78,15 @@ int executer(const Options& o, nerio::Noyau& noyau, Sortie& sortie) {
     sortie.repondre_et_afficher(noyau, *o.message);
     return 0;
   }
-  const bool interactif = !o.json && entree_interactive();
-  if (interactif) std::cout << "Neria " << nerio::version() << " — écris un message (Ctrl+D pour quitter).\n";
+  const bool interactif = !o.json && nerio::platform::entree_interactive();
+  if (interactif) {
+    std::cout << "Neria " << nerio::version() << " — écris un message ("
+              << nerio::platform::touches_fin_de_saisie() << " pour quitter).\n";
+  }
   std::string ligne;
   while (true) {
     if (interactif) std::cout << "> " << std::flush;
-    if (!std::getline(std::cin, ligne)) break;
-    if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
+    if (!nerio::platform::lire_ligne(ligne)) break;
     if (!o.json) {
       sortie.repondre_et_afficher(noyau, ligne);
       continue;
@@ -113,7 +104,9 @@ int executer(const Options& o, nerio::Noyau& noyau, Sortie& sortie) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  // Before any output: on Windows the console is then written in Unicode.
+  nerio::platform::preparer_console();
+  const std::vector<std::string> args = nerio::platform::arguments_utf8(argc, argv);
   const auto analyse = nerio::cli::analyser(args);
   if (!analyse.erreur.empty()) {
     std::cerr << analyse.erreur << "\n" << (analyse.montrer_usage ? nerio::cli::USAGE : "");

@@ -3,14 +3,18 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 #include "core/path_text.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -63,6 +67,16 @@ std::size_t profondeur_json(std::string_view texte, std::size_t plafond) {
 
 std::optional<std::string> lire_fichier(const std::filesystem::path& chemin) {
   std::ifstream in(chemin, std::ios::binary);
+#ifdef _WIN32
+  // While a writer renames its new version over the file, Windows refuses to
+  // open it (access denied) for a moment: that is not "no file".
+  for (int essai = 0; !in && errno == EACCES && essai < 100; ++essai) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    errno = 0;
+    in.clear();
+    in.open(chemin, std::ios::binary);
+  }
+#endif
   if (!in) return std::nullopt;
   std::ostringstream ss;
   ss << in.rdbuf();
@@ -138,7 +152,9 @@ void ecrire_atomique(const std::filesystem::path& chemin, std::string_view octet
     if (f == nullptr) echec("ouverture de", tmp, errno);
     const bool ok = std::fwrite(octets.data(), 1, octets.size(), f) == octets.size() && std::fflush(f) == 0;
     const int err = errno;
-#ifndef _WIN32
+#ifdef _WIN32
+    if (ok) ::_commit(::_fileno(f));
+#else
     if (ok) ::fsync(::fileno(f));
 #endif
     const bool ferme = std::fclose(f) == 0;
@@ -148,6 +164,16 @@ void ecrire_atomique(const std::filesystem::path& chemin, std::string_view octet
     }
   }
   std::filesystem::rename(tmp, chemin, ec);  // replaces the target atomically
+#ifdef _WIN32
+  // Windows refuses to replace a file that a reader holds open (without
+  // delete sharing, as the C++ streams open it); readers close at once, so
+  // try again for a moment.
+  for (int essai = 0; ec == std::errc::permission_denied && essai < 100; ++essai) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ec.clear();
+    std::filesystem::rename(tmp, chemin, ec);
+  }
+#endif
   if (ec) {
     std::error_code ignore;
     std::filesystem::remove(tmp, ignore);

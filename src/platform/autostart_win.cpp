@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,10 +39,40 @@ std::filesystem::path executable_courant() {
   return std::filesystem::path(buf);
 }
 
+namespace {
+
+// The path in the OEM code page, the one cmd reads a command file in; nothing
+// when a character has no place in it.
+std::optional<std::string> en_page_oem(const std::wstring& w) {
+  if (w.empty()) return std::string();
+  const int taille = static_cast<int>(w.size());
+  BOOL defaut = FALSE;
+  const int n =
+      WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, w.data(), taille, nullptr, 0, nullptr, &defaut);
+  if (n <= 0 || defaut) return std::nullopt;
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, w.data(), taille, out.data(), n, nullptr, &defaut);
+  return out;
+}
+
+}  // namespace
+
 std::string contenu_demarrage(const std::filesystem::path& executable, bool) {
+  // cmd reads the file in the OEM code page: a UTF-8 or ANSI "é" names
+  // another folder. A path the page cannot hold goes by its short name.
+  std::optional<std::string> octets = en_page_oem(executable.wstring());
+  if (!octets) {
+    std::wstring court(MAX_PATH, L'\0');
+    const DWORD n = GetShortPathNameW(executable.c_str(), court.data(), static_cast<DWORD>(court.size()));
+    if (n > 0 && n < court.size()) {
+      court.resize(n);
+      octets = en_page_oem(court);
+    }
+  }
+  if (!octets) octets = depuis_large(executable.wstring());  // no better form exists
   // cmd expands %NAME% even inside quotes; a doubled "%" stays literal.
   std::string chemin;
-  for (const char c : depuis_large(executable.wstring())) {
+  for (const char c : *octets) {
     if (c == '%') chemin += '%';
     chemin += c;
   }

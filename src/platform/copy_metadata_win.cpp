@@ -60,6 +60,11 @@ void _copier_fichier_meta(const fs::path& de, const fs::path& vers) {
                                std::error_code(static_cast<int>(::GetLastError()), std::system_category()));
   }
   _fixer_dates(vers, src.ftLastAccessTime, src.ftLastWriteTime);
+  // Over an existing file CopyFileW may leave the old file's attributes (it
+  // does under Wine): set the source's ourselves.
+  DWORD voulu = src.dwFileAttributes & _ATTRIBUTS_COPIES;
+  if (voulu == 0) voulu = FILE_ATTRIBUTE_NORMAL;
+  if (!::SetFileAttributesW(vers.c_str(), voulu)) _echec("copie des attributs", vers, ::GetLastError());
 }
 
 _ApplicateurMeta _lire_meta_dossier(const fs::path& de) {

@@ -12,6 +12,12 @@ void nommer_fil(const char* nom) noexcept {
 #endif
 }
 
+std::string nom_du_fil() {
+  char nom[64] = {};
+  if (pthread_getname_np(pthread_self(), nom, sizeof nom) != 0) return {};
+  return nom;
+}
+
 ApartementCom::ApartementCom() = default;
 ApartementCom::~ApartementCom() = default;
 

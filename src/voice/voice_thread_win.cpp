@@ -23,6 +23,19 @@ void nommer_fil(const char* nom) noexcept {
   f(GetCurrentThread(), large.c_str());
 }
 
+std::string nom_du_fil() {
+  using Fonction = HRESULT(WINAPI*)(HANDLE, PWSTR*);
+  HMODULE noyau = GetModuleHandleW(L"kernel32.dll");
+  if (noyau == nullptr) return {};
+  auto f = reinterpret_cast<Fonction>(reinterpret_cast<void*>(GetProcAddress(noyau, "GetThreadDescription")));
+  PWSTR large = nullptr;
+  if (f == nullptr || FAILED(f(GetCurrentThread(), &large)) || large == nullptr) return {};
+  std::string nom;
+  for (const wchar_t* p = large; *p != L'\0'; ++p) nom.push_back(*p < 0x80 ? static_cast<char>(*p) : '?');
+  LocalFree(large);
+  return nom;
+}
+
 ApartementCom::ApartementCom() {
   const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   // S_FALSE: already initialised on this thread, which still needs its uninitialise.

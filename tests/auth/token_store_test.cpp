@@ -29,6 +29,9 @@ std::size_t fichiers_dans(const fs::path& dossier) {
 
 TEST(JetonSansTrousseau, fichier_0600_dans_un_dossier_0700_et_une_ligne_de_console) {
   if (test::trousseau_de_test()) GTEST_SKIP() << "run without a keyring";
+#ifdef _WIN32
+  GTEST_SKIP() << "DPAPI always seals on Windows: there is no keyring-less case";
+#endif
   test::BancConnexion b;
   fs::create_directories(b.prive());
   fs::permissions(b.prive(), fs::perms::all);

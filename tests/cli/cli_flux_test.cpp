@@ -1,5 +1,7 @@
 // neria-cli with reponse_progressive on, against the streaming chat peer:
 // the real program, read while it runs.
+// It drives neria-cli through a POSIX shell; on Windows it is still to port.
+#ifndef _WIN32
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -101,3 +103,4 @@ TEST_F(CliFlux, coupure_la_reponse_s_arrete_au_texte_recu_et_la_console_le_dit) 
 
 }  // namespace
 }  // namespace nerio
+#endif

@@ -10,10 +10,26 @@
 #include "core/json_file.h"
 #include "core/settings.h"
 #include "engine/knowledge.h"
+#include "testkit/correspond.h"
+#include "testkit/process.h"
 #include "testkit/temp_dir.h"
 
 namespace nerio {
 namespace {
+
+// Text with the platform's line ends (CR LF on Windows), as the program writes
+// its files and its redirected output.
+std::string en_lignes(std::string_view texte) {
+  std::string out;
+  for (const char c : texte) {
+    if (c == '\n') {
+      out += fin_de_ligne();
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 struct Sortie {
   int code = -1;
@@ -26,15 +42,14 @@ class Cli : public testing::Test {
   test::TempDir dir;
 
   // Runs neria-cli with the scratch tree as its source folder and no key in
-  // the environment unless `env` sets one.
-  Sortie lancer(const std::string& args, const std::string& entree = "", const std::string& env = "") {
+  // the environment unless `env` sets one ("NOM=valeur").
+  Sortie lancer(std::vector<std::string> args, const std::string& entree = "",
+                std::vector<std::string> env = {}) {
     std::ofstream(dir / "stdin", std::ios::binary) << entree;
-    const std::string cmd = "env -u MIMO_API_KEY -u MIMO_API_BASE NERIA_SOURCE_DIR='" + dir.path().string() +
-                            "' " + env + " '" NERIA_CLI_PATH "' " + args + " <'" + (dir / "stdin").string() +
-                            "' >'" + (dir / "stdout").string() + "' 2>'" + (dir / "stderr").string() + "'";
-    const int st = std::system(cmd.c_str());
+    args.insert(args.begin(), NERIA_CLI_PATH);
+    env.insert(env.begin(), {"MIMO_API_KEY", "MIMO_API_BASE", "NERIA_SOURCE_DIR=" + dir.path().string()});
     Sortie s;
-    s.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    s.code = test::executer({args, env, dir / "stdin", dir / "stdout", dir / "stderr"}).value_or(-1);
     s.out = lire_fichier(dir / "stdout").value_or("");
     s.err = lire_fichier(dir / "stderr").value_or("");
     return s;
@@ -45,7 +60,7 @@ class Cli : public testing::Test {
 };
 
 TEST_F(Cli, set_langue_de_ecrit_les_octets_exacts) {
-  const Sortie s = lancer("--set langue=de");
+  const Sortie s = lancer({"--set", "langue=de"});
   ASSERT_EQ(s.code, 0) << s.err;
   EXPECT_EQ(s.out, "");
   EXPECT_THAT(s.err, testing::HasSubstr("⚙️ langue = de"));
@@ -53,41 +68,41 @@ TEST_F(Cli, set_langue_de_ecrit_les_octets_exacts) {
   attendu["langue"] = "de";
   EXPECT_EQ(fichier("config.json"), config_en_texte(attendu));
   EXPECT_THAT(fichier("config.json"),
-              testing::HasSubstr("{\n  \"voix_active\": true,\n  \"volume\": 0.95,\n"));
-  EXPECT_THAT(fichier("config.json"), testing::HasSubstr("  \"langue\": \"de\",\n"));
+              testing::HasSubstr(en_lignes("{\n  \"voix_active\": true,\n  \"volume\": 0.95,\n")));
+  EXPECT_THAT(fichier("config.json"), testing::HasSubstr(en_lignes("  \"langue\": \"de\",\n")));
 }
 
 TEST_F(Cli, set_lit_un_litteral_json_ou_un_texte) {
-  ASSERT_EQ(lancer("--set volume=0.5").code, 0);
-  ASSERT_EQ(lancer("--set voix_active=false").code, 0);
-  ASSERT_EQ(lancer("--set 'mot_activation=\"salut é\"'").code, 0);
-  ASSERT_EQ(lancer("--set nouvelle=yo").code, 0);
+  ASSERT_EQ(lancer({"--set", "volume=0.5"}).code, 0);
+  ASSERT_EQ(lancer({"--set", "voix_active=false"}).code, 0);
+  ASSERT_EQ(lancer({"--set", "mot_activation=\"salut é\""}).code, 0);
+  ASSERT_EQ(lancer({"--set", "nouvelle=yo"}).code, 0);
   const std::string c = fichier("config.json");
   EXPECT_THAT(c, testing::HasSubstr("\"volume\": 0.5,"));
   EXPECT_THAT(c, testing::HasSubstr("\"voix_active\": false,"));
   EXPECT_THAT(c, testing::HasSubstr("\"mot_activation\": \"salut \\u00e9\","));
-  EXPECT_THAT(c, testing::EndsWith("  \"reponse_progressive\": false,\n  \"nouvelle\": \"yo\"\n}"));
-  EXPECT_EQ(lancer("--set sans_egal").code, 2);
+  EXPECT_THAT(c, testing::EndsWith(en_lignes("  \"reponse_progressive\": false,\n  \"nouvelle\": \"yo\"\n}")));
+  EXPECT_EQ(lancer({"--set", "sans_egal"}).code, 2);
 }
 
 TEST_F(Cli, message_unique_et_journal_de_demarrage) {
-  const Sortie s = lancer("-m 'qui es tu'");
+  const Sortie s = lancer({"-m", "qui es tu"});
   ASSERT_EQ(s.code, 0) << s.err;
-  EXPECT_EQ(s.out, "C'est NERIO! ⚡ Ton assistant IA!\n");
-  EXPECT_THAT(
-      fichier("security.log"),
-      testing::MatchesRegex("\\[[-0-9]{10} [:0-9]{8}\\] INIT: Clé Mimo absente de l'environnement\n"));
+  EXPECT_EQ(s.out, en_lignes("C'est NERIO! ⚡ Ton assistant IA!\n"));
+  EXPECT_THAT(fichier("security.log"),
+              test::Correspond("\\[[-0-9]{10} [:0-9]{8}\\] INIT: Clé Mimo absente de l'environnement" +
+                               std::string(fin_de_ligne())));
   EXPECT_FALSE(std::filesystem::exists(dir / ".nerio_data" / "config.json"));
   EXPECT_TRUE(std::filesystem::is_directory(dir / ".private"));
 }
 
 TEST_F(Cli, cle_du_fichier_env_masquee_et_l_environnement_gagne) {
   std::ofstream(dir / ".env") << "# clé du service\nexport MIMO_API_KEY=\" sk-fichier-123456 \"\n";
-  ASSERT_EQ(lancer("-m merci").code, 0);
-  ASSERT_EQ(lancer("-m merci", "", "MIMO_API_KEY='  sk-environ-abcdef  '").code, 0);
+  ASSERT_EQ(lancer({"-m", "merci"}).code, 0);
+  ASSERT_EQ(lancer({"-m", "merci"}, "", {"MIMO_API_KEY=  sk-environ-abcdef  "}).code, 0);
   const std::string log = fichier("security.log");
-  EXPECT_THAT(log, testing::HasSubstr("INIT: Clé API chargée: sk-f*********3456\n"));
-  EXPECT_THAT(log, testing::HasSubstr("INIT: Clé API chargée: sk-e*********cdef\n"));
+  EXPECT_THAT(log, testing::HasSubstr(en_lignes("INIT: Clé API chargée: sk-f*********3456\n")));
+  EXPECT_THAT(log, testing::HasSubstr(en_lignes("INIT: Clé API chargée: sk-e*********cdef\n")));
   EXPECT_THAT(log, testing::Not(testing::HasSubstr("fichier-12")));
 }
 
@@ -99,7 +114,7 @@ TEST_F(Cli, json_une_reponse_par_ligne_dans_l_ordre) {
     if (c == '\n') c = ' ';
   }
   const Sortie s =
-      lancer("--json", "qui es tu\n   \nouvre la fenêtre de la lune\n" + octets + "\nau revoir\n");
+      lancer({"--json"}, "qui es tu\n   \nouvre la fenêtre de la lune\n" + octets + "\nau revoir\n");
   ASSERT_EQ(s.code, 0) << s.err;
   std::istringstream in(s.out);
   std::vector<Valeur> lignes;
@@ -119,24 +134,27 @@ TEST_F(Cli, json_une_reponse_par_ligne_dans_l_ordre) {
 TEST_F(Cli, voix_sans_serveur_audio_repond_quand_meme) {
   // No audio server: speech fails for that text and recognition gives nothing.
   const std::string sans_audio = "PULSE_SERVER=unix:/nonexistent/socket";
-  const Sortie parle = lancer("--speak -m 'qui es tu'", "", sans_audio);
+  const Sortie parle = lancer({"--speak", "-m", "qui es tu"}, "", {sans_audio});
   EXPECT_EQ(parle.code, 0) << parle.err;
-  EXPECT_EQ(parle.out, "C'est NERIO! ⚡ Ton assistant IA!\n");
-  const Sortie ecoute = lancer("--listen", "", sans_audio);
+  EXPECT_EQ(parle.out, en_lignes("C'est NERIO! ⚡ Ton assistant IA!\n"));
+  const Sortie ecoute = lancer({"--listen"}, "", {sans_audio});
   EXPECT_EQ(ecoute.code, 0) << ecoute.err;
-  EXPECT_EQ(ecoute.out, "\n");
+  EXPECT_EQ(ecoute.out, en_lignes("\n"));
   // The sound libraries' probing says nothing; one plain line says what matters.
   for (const Sortie* s : {&parle, &ecoute}) {
     for (const char* bruit : {"ALSA", "alsa", "jack", "Jack", "JACK"}) {
       EXPECT_EQ(s->err.find(bruit), std::string::npos) << s->err;
     }
   }
-  EXPECT_EQ(parle.err, "🔇 Aucune sortie audio : les réponses ne sont pas lues à voix haute.\n");
+#ifndef _WIN32
+  // SAPI speaks without any audio server: only here is there no output.
+  EXPECT_EQ(parle.err, en_lignes("🔇 Aucune sortie audio : les réponses ne sont pas lues à voix haute.\n"));
+#endif
 }
 
 TEST_F(Cli, dossier_de_donnees_impossible_arrete_le_demarrage) {
   std::ofstream(dir / ".nerio_data") << "un fichier, pas un dossier";
-  const Sortie s = lancer("-m salut");
+  const Sortie s = lancer({"-m", "salut"});
   EXPECT_NE(s.code, 0);
   EXPECT_EQ(s.out, "");
   EXPECT_THAT(s.err, testing::HasSubstr((dir / ".nerio_data").string()));
@@ -155,7 +173,7 @@ TEST_F(Cli, set_refuse_une_valeur_trop_imbriquee_ou_du_mauvais_type_sans_rien_ec
       {"voix_active=peut-etre", "un booléen"},
   };
   for (const auto& c : cas) {
-    const Sortie s = lancer("--set '" + c.argument + "'");
+    const Sortie s = lancer({"--set", c.argument});
     EXPECT_EQ(s.code, 2) << c.message;
     EXPECT_THAT(s.err, testing::HasSubstr(c.message));
     EXPECT_THAT(s.err, testing::Not(testing::HasSubstr("Usage")));
@@ -164,7 +182,7 @@ TEST_F(Cli, set_refuse_une_valeur_trop_imbriquee_ou_du_mauvais_type_sans_rien_ec
 }
 
 TEST_F(Cli, set_d_une_cle_inconnue_l_ecrit_avec_un_avertissement) {
-  const Sortie s = lancer("--set 'nouvelle=[1, {\"a\": true}]'");
+  const Sortie s = lancer({"--set", "nouvelle=[1, {\"a\": true}]"});
   ASSERT_EQ(s.code, 0) << s.err;
   std::istringstream lignes(s.err);
   int avertissements = 0;
@@ -178,14 +196,20 @@ TEST_F(Cli, set_d_une_cle_inconnue_l_ecrit_avec_un_avertissement) {
 // Two neria-cli at once on one config.json, a hundred times: each must keep
 // the other's change.
 TEST_F(Cli, cent_paires_simultanees_ne_perdent_aucun_changement) {
-  ASSERT_EQ(lancer("--set langue=fr").code, 0);  // the data folder exists from here on
-  const std::string env = "env -u MIMO_API_KEY -u MIMO_API_BASE NERIA_SOURCE_DIR='" + dir.path().string() +
-                          "' '" + NERIA_CLI_PATH "' --set ";
+  ASSERT_EQ(lancer({"--set", "langue=fr"}).code, 0);  // the data folder exists from here on
+  const auto reglage = [&](const std::string& valeur) {
+    return test::Lancement{{NERIA_CLI_PATH, "--set", valeur},
+                           {"MIMO_API_KEY", "MIMO_API_BASE", "NERIA_SOURCE_DIR=" + dir.path().string()},
+                           std::nullopt,
+                           test::appareil_nul(),
+                           test::appareil_nul()};
+  };
   int perdus = 0;
   for (int i = 1; i <= 100; ++i) {
-    const std::string cmd = "(" + env + "vitesse=" + std::to_string(100 + i) + " & " + env +
-                            "mot_activation=m" + std::to_string(i) + " & wait) >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    test::Processus a(reglage("vitesse=" + std::to_string(100 + i)));
+    test::Processus b(reglage("mot_activation=m" + std::to_string(i)));
+    ASSERT_EQ(a.attendre(std::chrono::seconds(60)), 0);
+    ASSERT_EQ(b.attendre(std::chrono::seconds(60)), 0);
     const Valeur c = load_config(dir / ".nerio_data" / "config.json");
     perdus += c["vitesse"] != 100 + i;
     perdus += c["mot_activation"] != "m" + std::to_string(i);

@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "core/langues.h"
+#include "core/path_text.h"
+#include "testkit/env.h"
 #include "testkit/temp_dir.h"
 
 namespace nerio {
@@ -22,13 +24,27 @@ TEST(Chemins, mode_source_et_mode_package) {
   EXPECT_EQ(p.images_dir(), std::filesystem::path("/opt/neria/images"));
 }
 
-TEST(Chemins, package_suit_xdg_data_home_puis_le_dossier_personnel) {
+// The packaged program keeps its data in the per-user data folder the system
+// names, else under the home folder; the folder names may hold any character.
+TEST(Chemins, package_suit_le_dossier_de_donnees_puis_le_dossier_personnel) {
   test::TempDir d;
-  ::setenv("XDG_DATA_HOME", (d / "xdg").c_str(), 1);
-  EXPECT_EQ(determiner_chemins(true).data_dir, d / "xdg" / "Neria" / "data");
-  ::unsetenv("XDG_DATA_HOME");
-  ::setenv("HOME", d.path().c_str(), 1);
-  EXPECT_EQ(determiner_chemins(true).private_dir, d / ".local" / "share" / "Neria" / "private");
+  const std::filesystem::path donnees = d / "données 100% à moi";
+#ifdef _WIN32
+  const char* variable_donnees = "LOCALAPPDATA";
+  const char* variable_maison = "USERPROFILE";
+  const std::filesystem::path sous_maison = d.path();
+#else
+  const char* variable_donnees = "XDG_DATA_HOME";
+  const char* variable_maison = "HOME";
+  const std::filesystem::path sous_maison = d / ".local" / "share";
+#endif
+  {
+    test::VariableEnv v(variable_donnees, utf8(donnees));
+    EXPECT_EQ(determiner_chemins(true).data_dir, donnees / "Neria" / "data");
+  }
+  test::VariableEnv v(variable_donnees, nullptr);
+  test::VariableEnv m(variable_maison, utf8(d.path()));
+  EXPECT_EQ(determiner_chemins(true).private_dir, sous_maison / "Neria" / "private");
 }
 
 TEST(Chemins, dossier_impossible_a_creer_nomme_le_chemin) {

@@ -15,9 +15,11 @@
 #include "core/json_file.h"
 #include "engine/knowledge.h"
 #include "engine/system_actions.h"
+#include "platform/text_encoding.h"
 #include "security/rate_limiter.h"
 #include "security/security_log.h"
 #include "services/restaurants.h"
+#include "testkit/correspond.h"
 #include "testkit/journal.h"
 #include "testkit/temp_dir.h"
 
@@ -99,7 +101,7 @@ TEST(Moteur, table_des_regles) {
 TEST(Moteur, messages_qui_passent_les_regles_sans_les_prendre) {
   Banc b;
   // "heure" inside heureux, "note" alone, the typographic apostrophe, "oui" with no restore pending.
-  EXPECT_THAT(b.dire("je suis heureux"), testing::MatchesRegex("🕐 Il est [0-9]{2}:[0-9]{2}:[0-9]{2}!"));
+  EXPECT_THAT(b.dire("je suis heureux"), test::Correspond("🕐 Il est [0-9]{2}:[0-9]{2}:[0-9]{2}!"));
   EXPECT_THAT(b.dire("note"), testing::Not(testing::StartsWith("📝")));
   EXPECT_NE(b.dire("je m’ennuie"), "😔 On fait quoi alors? YouTube, Netflix, on discute?");
   EXPECT_EQ(b.dire("la ferme de mon oncle").find("✅"), std::string::npos);
@@ -112,9 +114,9 @@ TEST(Moteur, la_date_garde_les_noms_anglais_du_c) {
   std::setlocale(LC_ALL, "");  // what the window toolkit does
   Banc b;
   EXPECT_THAT(b.dire("quel jour on est"),
-              testing::MatchesRegex("📅 (Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday) [0-9]{2} "
-                                    "(January|February|March|April|May|June|July|August|September|October|"
-                                    "November|December) [0-9]{4}!"));
+              test::Correspond("📅 (Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday) [0-9]{2} "
+                               "(January|February|March|April|May|June|July|August|September|October|"
+                               "November|December) [0-9]{4}!"));
 }
 
 TEST(Moteur, une_note_ajoute_une_ligne_horodatee) {
@@ -123,9 +125,12 @@ TEST(Moteur, une_note_ajoute_une_ligne_horodatee) {
   EXPECT_EQ(b.dire("Note appeler Zoé"), "📝 Note: Note appeler Zoé");
   EXPECT_EQ(b.dire("mes notes"), "📝 Note: mes s");
   const std::string contenu = lire_fichier(b.dir / "data" / "notes.txt").value_or("");
-  EXPECT_THAT(contenu, testing::MatchesRegex("\\[[0-9]{2}:[0-9]{2}\\] acheter du pain\n"
-                                             "\\[[0-9]{2}:[0-9]{2}\\] Note appeler Zoé\n"
-                                             "\\[[0-9]{2}:[0-9]{2}\\] mes s\n"));
+  // In the system's encoding with its line ends (on Windows: the ANSI code page, CR LF).
+  const std::string fin(fin_de_ligne());
+  EXPECT_THAT(contenu,
+              test::Correspond(platform::vers_encodage_systeme(
+                  "\\[[0-9]{2}:[0-9]{2}\\] acheter du pain" + fin +
+                  "\\[[0-9]{2}:[0-9]{2}\\] Note appeler Zoé" + fin + "\\[[0-9]{2}:[0-9]{2}\\] mes s" + fin)));
 }
 
 TEST(Moteur, une_regle_qui_echoue_donne_l_excuse_et_une_ligne_console) {

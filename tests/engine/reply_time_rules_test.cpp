@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "reply_bench.h"
+#include "testkit/correspond.h"
 
 namespace nerio {
 namespace {
@@ -34,7 +35,7 @@ TEST(ReglesHeureDate, l_heure_passe_avant_la_date_et_la_date_avant_la_note) {
   Banc b;
   for (const auto& c : cas) {
     SCOPED_TRACE(c.message);
-    EXPECT_THAT(b.dire(c.message), testing::MatchesRegex(c.attendu));
+    EXPECT_THAT(b.dire(c.message), test::Correspond(c.attendu));
   }
   EXPECT_FALSE(std::filesystem::exists(b.dir / "data" / "notes.txt")) << "a note was taken";
 }

@@ -1,13 +1,12 @@
 #pragma once
 // Helpers for the tests that play and record through the PulseAudio test
 // server that scripts/with-test-env starts. Every step has a time limit.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cmath>
@@ -20,12 +19,18 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "testkit/process.h"
 
 namespace nerio::test {
 
+// The test server is PulseAudio, on POSIX systems only: on Windows the tests
+// that need it skip, and the lock and the microphone feed below do nothing.
 inline bool serveur_audio_de_test() {
+#ifdef _WIN32
+  return false;
+#else
   return std::getenv("NERIA_TEST_PULSE") != nullptr;
+#endif
 }
 
 // The test server has one microphone and one speaker: test programs that run
@@ -33,77 +38,23 @@ inline bool serveur_audio_de_test() {
 class VerrouAudio {
  public:
   VerrouAudio() {
+#ifndef _WIN32
     const char* d = std::getenv("NERIA_TEST_ENV_DIR");
     const std::string chemin = std::string(d != nullptr ? d : "/tmp") + "/neria-audio.lock";
     fd_ = open(chemin.c_str(), O_RDWR | O_CREAT, 0600);
     if (fd_ >= 0) flock(fd_, LOCK_EX);
+#endif
   }
   ~VerrouAudio() {
+#ifndef _WIN32
     if (fd_ >= 0) close(fd_);  // releases the lock
+#endif
   }
   VerrouAudio(const VerrouAudio&) = delete;
   VerrouAudio& operator=(const VerrouAudio&) = delete;
 
  private:
   int fd_ = -1;
-};
-
-class Processus {
- public:
-  explicit Processus(std::vector<std::string> args, const char* sortie = nullptr) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (sortie != nullptr)
-      posix_spawn_file_actions_addopen(&actions, 1, sortie, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Processus() {
-    if (pid_ > 0 && !fini_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  Processus(const Processus&) = delete;
-  Processus& operator=(const Processus&) = delete;
-
-  bool lance() const { return pid_ > 0; }
-  // The exit status, or nothing if still running at the deadline (then killed).
-  std::optional<int> attendre(std::chrono::milliseconds max) {
-    const auto fin = std::chrono::steady_clock::now() + max;
-    while (pid_ > 0 && !fini_) {
-      int statut = 0;
-      const pid_t r = waitpid(pid_, &statut, WNOHANG);
-      if (r == pid_) {
-        fini_ = true;
-        code_ = WIFEXITED(statut) ? WEXITSTATUS(statut) : 128 + WTERMSIG(statut);
-        break;
-      }
-      if (std::chrono::steady_clock::now() >= fin) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        fini_ = true;
-        return std::nullopt;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return code_;
-  }
-  void terminer() {
-    if (pid_ > 0 && !fini_) {
-      kill(pid_, SIGTERM);
-      attendre(std::chrono::milliseconds(3000));
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool fini_ = false;
-  int code_ = -1;
 };
 
 inline std::string lire_tout(const std::string& chemin) {
@@ -148,6 +99,11 @@ inline bool attendre_enregistreur(const std::string& dossier, int au_moins, std:
 
 // Writes raw s16le into the pipe source, giving up at the deadline.
 inline bool ecrire_dans_le_micro(const std::vector<std::int16_t>& e, std::chrono::milliseconds max) {
+#ifdef _WIN32
+  (void)e;
+  (void)max;
+  return false;
+#else
   const char* fifo = std::getenv("NERIA_TEST_MIC_FIFO");
   if (fifo == nullptr) return false;
   const int fd = open(fifo, O_WRONLY | O_NONBLOCK);
@@ -167,6 +123,7 @@ inline bool ecrire_dans_le_micro(const std::vector<std::int16_t>& e, std::chrono
   }
   close(fd);
   return reste == 0;
+#endif
 }
 
 // French speech from the espeak-ng program, as raw 16 kHz mono samples.

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <numbers>
 #include <random>
 
 #include "core/console.h"
 #include "peers/speech_peer.h"
+#include "platform/autostart.h"
 #include "testkit/env.h"
 #include "testkit/json_profond.h"
 #include "testkit/temp_dir.h"
@@ -40,8 +42,9 @@ class Clip {
     for (std::size_t i = 0; i < n; ++i) {
       // A vowel-like sound: 180 Hz fundamental with two harmonics.
       const double t = static_cast<double>(e.size()) / F;
-      double v = amplitude * (0.6 * std::sin(2 * M_PI * 180 * t) + 0.3 * std::sin(2 * M_PI * 360 * t) +
-                              0.1 * std::sin(2 * M_PI * 720 * t));
+      double v = amplitude * (0.6 * std::sin(2 * std::numbers::pi * 180 * t) +
+                              0.3 * std::sin(2 * std::numbers::pi * 360 * t) +
+                              0.1 * std::sin(2 * std::numbers::pi * 720 * t));
       if (bruit_ > 0) v += bruit(alea_);
       e.push_back(static_cast<std::int16_t>(std::clamp(v, -32768.0, 32767.0)));
     }
@@ -396,11 +399,13 @@ TEST(EcouterSansServeur, DISABLED_enfant) {
 TEST(EcouterSansServeur, rend_un_texte_vide_vite) {
   test::TempDir dossier;
   const std::string socket = "unix:" + (dossier / "aucun-serveur").string();
-  setenv("PULSE_SERVER", socket.c_str(), 1);
-  test::Processus enfant({"/proc/self/exe", "--gtest_filter=EcouterSansServeur.DISABLED_enfant",
-                          "--gtest_also_run_disabled_tests"},
-                         "/dev/null");
-  unsetenv("PULSE_SERVER");
+  test::Processus enfant(
+      {{platform::executable_courant().string(), "--gtest_filter=EcouterSansServeur.DISABLED_enfant",
+        "--gtest_also_run_disabled_tests"},
+       {"PULSE_SERVER=" + socket},
+       std::nullopt,
+       test::appareil_nul(),
+       test::appareil_nul()});
   ASSERT_TRUE(enfant.lance());
   // Well under the five seconds a recording would take.
   EXPECT_EQ(enfant.attendre(4s), 0);

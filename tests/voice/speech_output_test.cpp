@@ -1,7 +1,6 @@
 #include "voice/speech_output.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -12,9 +11,11 @@
 
 #include "core/console.h"
 #include "core/text.h"
+#include "platform/autostart.h"
 #include "testkit/temp_dir.h"
 #include "voice/audio_env.h"
 #include "voice/espeak_engine.h"
+#include "voice/voice_thread.h"
 
 using namespace std::chrono_literals;
 
@@ -128,6 +129,7 @@ TEST(ChoisirVoix, table_des_cas) {
   }
 }
 
+#ifndef _WIN32
 // A silent output: the real espeak-ng engine without any audio device.
 class SortieMuette : public SortieAudio {
  public:
@@ -161,6 +163,7 @@ TEST(ChoisirVoix, avec_les_voix_espeak_installees) {
   EXPECT_EQ(_choisir_voix(moteur, "xx"), std::nullopt);
   EXPECT_THROW(moteur.choisir_voix("zzz/nulle-part"), std::runtime_error);
 }
+#endif
 
 // ------------------------------------------------------------------ the worker
 
@@ -204,12 +207,11 @@ class MoteurEnregistreur : public SpeechEngine {
   void regler_vitesse(double v) override { vitesse_ = v; }
   void regler_volume(double v) override { volume_ = v; }
   void dire(std::string_view texte) override {
-    char nom[32] = {};
-    pthread_getname_np(pthread_self(), nom, sizeof nom);
+    const std::string nom = voix_detail::nom_du_fil();
     std::unique_lock l(j_->m);
     j_->max_en_cours = std::max(j_->max_en_cours, ++j_->en_cours);
     j_->fils.push_back(std::this_thread::get_id());
-    j_->noms_de_fil.emplace_back(nom);
+    j_->noms_de_fil.push_back(nom);
     if (text::contient(texte, "BLOQUE")) {
       j_->bloque = true;
       j_->cv.notify_all();
@@ -470,9 +472,9 @@ TEST(FinDuProgramme, DISABLED_enfant) {
 TEST(FinDuProgramme, quitter_pendant_la_lecture_ne_plante_pas) {
   std::optional<test::VerrouAudio> verrou;
   if (test::serveur_audio_de_test()) verrou.emplace();
-  test::Processus enfant(
-      {"/proc/self/exe", "--gtest_filter=FinDuProgramme.DISABLED_enfant", "--gtest_also_run_disabled_tests"},
-      "/dev/null");
+  test::Processus enfant({platform::executable_courant().string(),
+                          "--gtest_filter=FinDuProgramme.DISABLED_enfant", "--gtest_also_run_disabled_tests"},
+                         test::appareil_nul().string().c_str());
   ASSERT_TRUE(enfant.lance());
   EXPECT_EQ(enfant.attendre(10s), 0);
 }
