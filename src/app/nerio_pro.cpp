@@ -4,8 +4,6 @@
 #include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <exception>
-#include <thread>
 
 #include "app/conversations_page.h"
 #include "app/images.h"
@@ -98,7 +96,7 @@ QWidget* NerioPro::creer_page_accueil() {
          QMargins(20, 0, 20, 12), Qt::AlignLeft);
   feed = new Feed(couleurs);
   connect(feed, &Feed::copier, this, &NerioPro::copier_texte);
-  connect(feed, &Feed::parler, this, [this](const QString& t) { _parler_en_fond(t.toStdString()); });
+  connect(feed, &Feed::parler, this, [this](const QString& t) { _faire_parler(t.toStdString()); });
   auto* zone = new QHBoxLayout;
   zone->setContentsMargins(15, 0, 15, 0);
   zone->addWidget(feed);
@@ -279,14 +277,6 @@ void NerioPro::_changer_langue_micro() {
 int NerioPro::run() {
   show();
   return QApplication::exec();
-}
-
-void NerioPro::_lancer(std::function<void()> travail) {
-  try {
-    std::thread(std::move(travail)).detach();
-  } catch (const std::exception& e) {
-    console_ligne(std::string("Tâche de fond impossible: ") + e.what());
-  }
 }
 
 }  // namespace nerio

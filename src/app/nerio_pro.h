@@ -183,7 +183,7 @@ class NerioPro : public QWidget {
                               const QString& status);
   void creer_page_restaurants();
   RestaurantStore& _restaurants();
-  void _parler_en_fond(const std::string& texte);
+  void _faire_parler(const std::string& texte);
   // What a message's thread calls: the engine, with a listener that brings
   // the pieces of a streamed reply to this window.
   // `conversation`: the one current when the message was sent.
@@ -193,7 +193,6 @@ class NerioPro : public QWidget {
   void _planifier_dessin(const std::shared_ptr<app::FluxReponse>& flux);
   void _dire_dans_l_ordre(const std::vector<std::string>& phrases);
   std::uint64_t dernier_id_activite_ = 0;
-  static void _lancer(std::function<void()> travail);
 
   ServicesNerio services_;
   std::unique_ptr<RestaurantStore> restaurants_propres_;  // only when none was given

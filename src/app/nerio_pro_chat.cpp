@@ -2,6 +2,7 @@
 // computed on background threads and shown, stored and spoken on the UI thread.
 #include <exception>
 
+#include "app/lanceur.h"
 #include "app/nerio_pro.h"
 #include "app/ui_post.h"
 #include "core/console.h"
@@ -20,7 +21,7 @@ void NerioPro::envoyer_texte() {
   _memoriser_message("user", texte);
   QPointer<NerioPro> fenetre(this);
   auto repondre = _repondeur(conversation_id);
-  _lancer([fenetre, repondre, texte, conversation = conversation_id] {
+  lanceur_de_fond().lancer("Message", [fenetre, repondre, texte, conversation = conversation_id] {
     _traiter(fenetre, repondre, texte, conversation);
   });
 }
@@ -34,7 +35,7 @@ void NerioPro::demarrer_ecoute_vocale() {
                    QStringLiteral("Parle maintenant pendant quelques secondes."), QStringLiteral("EN COURS"));
   QPointer<NerioPro> fenetre(this);
   auto ecouter = services_.ecouter;
-  _lancer([fenetre, ecouter] { _capturer_commande_vocale(fenetre, ecouter); });
+  lanceur_de_fond().lancer("Micro", [fenetre, ecouter] { _capturer_commande_vocale(fenetre, ecouter); });
 }
 
 void NerioPro::_capturer_commande_vocale(QPointer<NerioPro> fenetre,
@@ -67,7 +68,9 @@ void NerioPro::terminer(const std::string& texte) {
   const auto conversation = _conversation_courante();
   QPointer<NerioPro> fenetre(this);
   auto repondre = _repondeur(conversation);
-  _lancer([fenetre, repondre, texte, conversation] { _traiter(fenetre, repondre, texte, conversation); });
+  lanceur_de_fond().lancer("Message", [fenetre, repondre, texte, conversation] {
+    _traiter(fenetre, repondre, texte, conversation);
+  });
 }
 
 void NerioPro::_traiter(QPointer<NerioPro> fenetre,
@@ -99,19 +102,17 @@ void NerioPro::_afficher_reponse(const std::string& reponse, const std::optional
   }
   ajouter_activite(QStringLiteral("ϟ"), QStringLiteral("Neria"), QString::fromStdString(reponse));
   _memoriser_message("assistant", reponse);
-  _parler_en_fond(reponse);
+  _faire_parler(reponse);
 }
 
-void NerioPro::_parler_en_fond(const std::string& texte) {
-  auto parler = services_.parler;
-  if (!parler) return;
-  _lancer([parler, texte] {
-    try {
-      parler(texte);
-    } catch (const std::exception& e) {
-      console_ligne(std::string("❌ Voix: ") + e.what());
-    }
-  });
+// parler only queues the text, so it is called right here.
+void NerioPro::_faire_parler(const std::string& texte) {
+  if (!services_.parler) return;
+  try {
+    services_.parler(texte);
+  } catch (const std::exception& e) {
+    console_ligne(std::string("❌ Voix: ") + e.what());
+  }
 }
 
 }  // namespace nerio

@@ -2,6 +2,7 @@
 // its outcome. The flow itself runs in the core on a background thread.
 #include <filesystem>
 
+#include "app/lanceur.h"
 #include "app/nerio_pro.h"
 #include "app/ui_post.h"
 #include "auth/token_store.h"
@@ -52,9 +53,10 @@ void NerioPro::ouvrir_connexion_google() {
   if (services_.ouvrir_url) {
     options.ouvrir_navigateur = [o = services_.ouvrir_url](const std::string& page) { return o(page).ok; };
   }
-  _lancer([fenetre = QPointer<NerioPro>(this), options = std::move(options)]() mutable {
-    _connexion_google_worker(fenetre, std::move(options));
-  });
+  lanceur_de_fond().lancer("Connexion Google",
+                           [fenetre = QPointer<NerioPro>(this), options = std::move(options)]() mutable {
+                             _connexion_google_worker(fenetre, std::move(options));
+                           });
 }
 
 void NerioPro::_connexion_google_worker(QPointer<NerioPro> fenetre, auth::OptionsConnexion options) {

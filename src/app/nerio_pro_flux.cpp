@@ -1,11 +1,9 @@
 // Replies that arrive in pieces: shown while they grow, spoken sentence by
 // sentence, stored once whole.
 #include <QTimer>
-#include <exception>
 
 #include "app/nerio_pro.h"
 #include "app/ui_post.h"
-#include "core/console.h"
 
 namespace nerio {
 
@@ -100,14 +98,7 @@ void NerioPro::_terminer_flux(const std::shared_ptr<FluxReponse>& flux, const st
 void NerioPro::_dire_dans_l_ordre(const std::vector<std::string>& phrases) {
   // parler only queues, so it is called here, in order: one thread per
   // sentence could hand them over in any order.
-  if (!services_.parler) return;
-  for (const auto& phrase : phrases) {
-    try {
-      services_.parler(phrase);
-    } catch (const std::exception& e) {
-      console_ligne(std::string("❌ Voix: ") + e.what());
-    }
-  }
+  for (const auto& phrase : phrases) _faire_parler(phrase);
 }
 
 }  // namespace nerio

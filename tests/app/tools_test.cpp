@@ -472,22 +472,29 @@ class ToolsTest : public QObject {
     w->changer_page(QStringLiteral("securite"));
     auto* label = enfant<QLabel>(w.get(), "sec_label");
     auto* bouton = enfant<QPushButton>(w.get(), "scan_button");
+    auto* page = enfant<app::PageSecurite>(w.get(), "page_securite");
+    QCOMPARE(page->duree_scan(), std::chrono::milliseconds(2000));
+    // The same sequence on a shorter scan: the second click comes a third of
+    // a scan after the first.
+    const std::chrono::milliseconds duree(300);
+    const int ecart = 100;
+    page->set_duree_scan(duree);
     QElapsedTimer chrono;
     chrono.start();
     QTest::mouseClick(bouton, Qt::LeftButton);
     QCOMPARE(label->text(), QStringLiteral("🔍 Scan en cours..."));
     QCOMPARE(couleur_texte(label), c.yellow);
-    QTest::qWait(700);
+    QTest::qWait(ecart);
     QTest::mouseClick(bouton, Qt::LeftButton);  // the button stays enabled
     QCOMPARE(label->text(), QStringLiteral("🔍 Scan en cours..."));
     QVERIFY(w->activites.empty());
 
     QTRY_COMPARE_WITH_TIMEOUT(label->text(), QStringLiteral("🟢 Système sécurisé! Aucune menace."),
                               6000);
-    QVERIFY(chrono.elapsed() >= 2000);
+    QVERIFY(chrono.elapsed() >= duree.count());
     QCOMPARE(couleur_texte(label), c.green);
     QTRY_COMPARE_WITH_TIMEOUT(w->activites.size(), std::size_t(2), 6000);
-    QVERIFY(chrono.elapsed() >= 2700);
+    QVERIFY(chrono.elapsed() >= duree.count() + ecart);
     for (const auto& a : w->activites) {
       QCOMPARE(a.emoji, QStringLiteral("🔒"));
       QCOMPARE(a.titre, QStringLiteral("Sécurité"));

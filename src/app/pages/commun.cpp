@@ -1,9 +1,8 @@
 #include "app/pages/commun.h"
 
 #include <QPointer>
-#include <exception>
-#include <thread>
 
+#include "app/lanceur.h"
 #include "app/ui_post.h"
 #include "app/widgets.h"
 #include "core/console.h"
@@ -38,21 +37,11 @@ void ouvrir_en_fond(QLabel* statut, std::function<platform::Ouverture()> ouvrir,
                     const std::string& quoi) {
   if (!ouvrir) return;
   QPointer<QLabel> cible(statut);
-  lancer_en_fond(
-      [cible, ouvrir = std::move(ouvrir), echec, quoi] {
-        const platform::Ouverture r = ouvrir();
-        if (!r) console_ligne("❌ " + quoi + ": " + r.raison);
-        post_to_ui(cible, [cible, ok = r.ok, echec] { cible->setText(ok ? QString() : echec); });
-      },
-      quoi);
-}
-
-void lancer_en_fond(std::function<void()> travail, const std::string& quoi) {
-  try {
-    std::thread(std::move(travail)).detach();
-  } catch (const std::exception& e) {
-    console_ligne(quoi + ": tâche de fond impossible: " + e.what());
-  }
+  lanceur_de_fond().lancer(quoi, [cible, ouvrir = std::move(ouvrir), echec, quoi] {
+    const platform::Ouverture r = ouvrir();
+    if (!r) console_ligne("❌ " + quoi + ": " + r.raison);
+    post_to_ui(cible, [cible, ok = r.ok, echec] { cible->setText(ok ? QString() : echec); });
+  });
 }
 
 }  // namespace nerio::app

@@ -24,14 +24,10 @@ QPushButton* bouton_releve(const QString& texte, QColor fond, QColor couleur_tex
 // until then, our text in `red`.
 QLabel* statut_ouverture(const Palette& couleurs);
 
-// Runs `ouvrir` on a background thread (the opener may take a moment to
-// report). On failure `statut` shows `echec` and the console `quoi` with the
-// reason; on success `statut` is emptied. An empty `ouvrir` does nothing.
+// Runs `ouvrir` through the background launcher (the opener may take a
+// moment to report). On failure `statut` shows `echec` and the console `quoi`
+// with the reason; on success `statut` is emptied. An empty `ouvrir` does nothing.
 void ouvrir_en_fond(QLabel* statut, std::function<platform::Ouverture()> ouvrir, const QString& echec,
                     const std::string& quoi);
-
-// Runs `travail` on a detached background thread; a thread that cannot be
-// started is reported on the console.
-void lancer_en_fond(std::function<void()> travail, const std::string& quoi);
 
 }  // namespace nerio::app

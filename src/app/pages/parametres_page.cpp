@@ -293,9 +293,8 @@ void PageParametres::ecrire_differe() {
 }
 
 void PageParametres::tester_voix() {
-  if (!parler_) return;
-  lancer_en_fond([parler = parler_, texte = TEXTE_TEST_VOIX.toStdString()] { parler(texte); },
-                 "Test de la voix");
+  // parler only queues the text.
+  if (parler_) parler_(TEXTE_TEST_VOIX.toStdString());
 }
 
 void PageParametres::toggle_demarrage(bool actif) {

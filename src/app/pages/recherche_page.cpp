@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "app/lanceur.h"
 #include "app/pages/commun.h"
 #include "app/ui_post.h"
 #include "core/text.h"
@@ -68,12 +69,10 @@ void PageRecherche::lancer_recherche() {
   if (terme.empty()) return;
   rech_result->setText(QStringLiteral("🔍 Recherche en cours..."));
   QPointer<PageRecherche> page(this);
-  lancer_en_fond(
-      [page, terme, chercher = chercher_] {
-        const std::string rapport = text::couper(chercher(terme), COUPE_RAPPORT);
-        post_to_ui(page, [page, rapport] { page->rech_result->setText(QString::fromStdString(rapport)); });
-      },
-      "Recherche de code");
+  lanceur_de_fond().lancer("Recherche de code", [page, terme, chercher = chercher_] {
+    const std::string rapport = text::couper(chercher(terme), COUPE_RAPPORT);
+    post_to_ui(page, [page, rapport] { page->rech_result->setText(QString::fromStdString(rapport)); });
+  });
 }
 
 }  // namespace nerio::app

@@ -1,12 +1,10 @@
 #include "app/pages/securite_page.h"
 
-#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
-#include <thread>
 
 #include "app/activite.h"
 #include "app/pages/commun.h"
-#include "app/ui_post.h"
 
 namespace nerio::app {
 
@@ -28,21 +26,13 @@ PageSecurite::PageSecurite(const Palette& c, QWidget* parent)
 void PageSecurite::scan_sec() {
   sec_label->setText(QStringLiteral("🔍 Scan en cours..."));
   colorer(sec_label, couleurs_.yellow);
-  QPointer<PageSecurite> page(this);
-  const QColor vert = couleurs_.green;
-  lancer_en_fond(
-      [page, vert] {
-        std::this_thread::sleep_for(DUREE_SCAN);
-        post_to_ui(page, [page, vert] {
-          page->sec_label->setText(QStringLiteral("🟢 Système sécurisé! Aucune menace."));
-          colorer(page->sec_label, vert);
-        });
-        post_to_ui(page, [page] {
-          emit page->activite(QStringLiteral("🔒"), QStringLiteral("Sécurité"),
-                              QStringLiteral("Scan terminé - Tout est OK!"), STATUS_DEFAUT);
-        });
-      },
-      "Scan de sécurité");
+  // One timer per click, so two clicks end two scans; it dies with the page.
+  QTimer::singleShot(duree_scan_, this, [this] {
+    sec_label->setText(QStringLiteral("🟢 Système sécurisé! Aucune menace."));
+    colorer(sec_label, couleurs_.green);
+    emit activite(QStringLiteral("🔒"), QStringLiteral("Sécurité"),
+                  QStringLiteral("Scan terminé - Tout est OK!"), STATUS_DEFAUT);
+  });
 }
 
 }  // namespace nerio::app

@@ -9,14 +9,19 @@
 
 namespace nerio::app {
 
+inline constexpr std::chrono::seconds DUREE_SCAN{2};
+
 class PageSecurite : public Cadre {
   Q_OBJECT
  public:
   PageSecurite(const Palette& couleurs, QWidget* parent = nullptr);
 
-  // Shows the scan in progress, then the all-clear and its feed entry two
-  // seconds later, from a background thread.
+  // Shows the scan in progress, then the all-clear and its feed entry
+  // duree_scan() later.
   void scan_sec();
+
+  std::chrono::milliseconds duree_scan() const { return duree_scan_; }
+  void set_duree_scan(std::chrono::milliseconds d) { duree_scan_ = d; }
 
   QLabel* sec_label = nullptr;
   QPushButton* scan_button = nullptr;
@@ -26,8 +31,7 @@ class PageSecurite : public Cadre {
 
  private:
   Palette couleurs_;
+  std::chrono::milliseconds duree_scan_ = DUREE_SCAN;
 };
-
-inline constexpr std::chrono::seconds DUREE_SCAN{2};
 
 }  // namespace nerio::app
