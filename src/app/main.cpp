@@ -14,30 +14,14 @@
 #include "core/console.h"
 #include "engine/startup.h"
 #include "platform/browser.h"
-#include "platform/environment.h"
+#include "platform/display.h"
 #include "platform/shell_open.h"
 #include "voice/speech_input.h"
 #include "voice/speech_output.h"
 
-namespace {
-
-// Without a display Qt aborts with a toolkit message; say it plainly instead.
-bool affichage_disponible() {
-#if defined(__linux__) || defined(__FreeBSD__)
-  for (const char* nom : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    const auto v = nerio::platform::lire_env(nom);
-    if (v && !v->empty()) return true;
-  }
-  return false;
-#else
-  return true;
-#endif
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  if (!affichage_disponible()) {
+  // Without a display Qt aborts with a toolkit message; say it plainly instead.
+  if (!nerio::platform::affichage_disponible()) {
     std::cerr << "Neria a besoin d'un écran: aucun affichage (DISPLAY, WAYLAND_DISPLAY) n'est disponible.\n";
     return 1;
   }

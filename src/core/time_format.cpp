@@ -5,16 +5,13 @@
 #include <locale>
 #include <sstream>
 
+#include "platform/local_time.h"
+
 namespace nerio {
 
 std::string format_heure_locale(const char* format, std::chrono::system_clock::time_point t) {
   const std::time_t tt = std::chrono::system_clock::to_time_t(t);
-  std::tm tm{};
-#ifdef _WIN32
-  localtime_s(&tm, &tt);
-#else
-  localtime_r(&tt, &tm);
-#endif
+  const std::tm tm = platform::heure_locale(tt);
   std::ostringstream out;
   out.imbue(std::locale::classic());
   out << std::put_time(&tm, format);

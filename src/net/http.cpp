@@ -10,6 +10,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/tls_trust.h"
+
 namespace nerio::net {
 
 namespace {
@@ -227,10 +229,8 @@ Reponse _envoyer(const Requete& requete) {
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-#ifdef _WIN32
-  // Trust the system's certificate store whatever TLS back end curl was built with.
-  curl_easy_setopt(e, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
-#endif
+  if (platform::certificats_du_systeme())
+    curl_easy_setopt(e, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
 #if LIBCURL_VERSION_NUM >= 0x075500
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
 #endif

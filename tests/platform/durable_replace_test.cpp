@@ -1,0 +1,93 @@
+// Durable replace: the bytes written are the bytes read back, a rename puts
+// the new file in place of the old in one step, and failures are reported
+// with the file system left as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/durable_replace.h"
+#include "testkit/temp_dir.h"
+
+namespace nerio::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string lire(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void poser(const fs::path& p, const std::string& octets) {
+  std::ofstream(p, std::ios::binary) << octets;
+}
+
+TEST(EcritureSurDisque, relit_exactement_les_octets_ecrits) {
+  struct Cas {
+    const char* nom;
+    std::string avant;  // empty: no file before
+    std::string octets;
+  };
+  const std::vector<Cas> cas = {
+      {"nouveau fichier", "", "{\"a\": 1}\n"},
+      {"plus court que l'ancien, qui est tronqué", std::string(5000, 'x'), "{}"},
+      {"vide", "ancien", ""},
+      {"octets bruts: fins de ligne et zéro gardés", "", std::string("a\r\nb\n\0c\xff", 8)},
+      {"plusieurs mégaoctets", "", std::string(3 << 20, 'z')},
+  };
+  test::TempDir dir;
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const fs::path f = dir / "f.tmp";
+    fs::remove(f);
+    if (!c.avant.empty()) poser(f, c.avant);
+    EXPECT_FALSE(ecrire_sur_disque(f, c.octets));
+    EXPECT_EQ(lire(f), c.octets);
+  }
+}
+
+TEST(EcritureSurDisque, dossier_absent_donne_une_erreur_et_aucun_fichier) {
+  test::TempDir dir;
+  const fs::path f = dir / "absent" / "f.tmp";
+  EXPECT_TRUE(ecrire_sur_disque(f, "x"));
+  EXPECT_FALSE(fs::exists(dir / "absent"));
+}
+
+TEST(RemplacementDurable, la_cible_prend_le_nouveau_contenu_et_la_source_disparait) {
+  for (const bool cible_existe : {true, false}) {
+    SCOPED_TRACE(cible_existe ? "cible existante" : "pas de cible");
+    test::TempDir dir;
+    const fs::path source = dir / "etat.json.tmp0";
+    const fs::path cible = dir / "etat.json";
+    if (cible_existe) poser(cible, "ancien contenu, plus long que le nouveau");
+    ASSERT_FALSE(ecrire_sur_disque(source, "nouveau"));
+    EXPECT_FALSE(remplacer_durablement(source, cible));
+    EXPECT_EQ(lire(cible), "nouveau");
+    EXPECT_FALSE(fs::exists(source));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  }
+}
+
+TEST(RemplacementDurable, un_echec_laisse_source_et_cible_telles_quelles) {
+  test::TempDir dir;
+  const fs::path cible = dir / "etat.json";
+  poser(cible, "ancien");
+  // No source: the target keeps its bytes.
+  EXPECT_TRUE(remplacer_durablement(dir / "absent.tmp", cible));
+  EXPECT_EQ(lire(cible), "ancien");
+  // A target in a missing folder: the source stays where it was.
+  const fs::path source = dir / "etat.json.tmp1";
+  poser(source, "nouveau");
+  EXPECT_TRUE(remplacer_durablement(source, dir / "absent" / "etat.json"));
+  EXPECT_EQ(lire(source), "nouveau");
+  EXPECT_EQ(lire(cible), "ancien");
+}
+
+}  // namespace
+}  // namespace nerio::platform
