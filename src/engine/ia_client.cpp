@@ -62,15 +62,15 @@ std::string IaClient::corps_requete(std::string_view question, double temperatur
 
 namespace {
 
-enum class _Resultat { Reponse, Delai, Echec };
+enum class Resultat { Reponse, Delai, Echec };
 
-struct _Tentative {
-  _Resultat resultat = _Resultat::Echec;
+struct Tentative {
+  Resultat resultat = Resultat::Echec;
   std::optional<std::string> contenu;
 };
 
-_Tentative _lire_reponse(const net::Reponse& r) {
-  if (r.issue == net::Issue::DelaiDepasse) return {_Resultat::Delai, std::nullopt};
+Tentative _lire_reponse(const net::Reponse& r) {
+  if (r.issue == net::Issue::DelaiDepasse) return {Resultat::Delai, std::nullopt};
   if (r.issue != net::Issue::Statut || r.statut != 200) return {};
   const auto json = analyser_json<nlohmann::json>(r.corps);
   if (json.is_discarded() || !json.is_object()) return {};
@@ -82,15 +82,15 @@ _Tentative _lire_reponse(const net::Reponse& r) {
   if (message == premier.end() || !message->is_object()) return {};
   const auto contenu = message->find("content");
   if (contenu == message->end()) return {};
-  if (contenu->is_null()) return {_Resultat::Reponse, std::nullopt};
+  if (contenu->is_null()) return {Resultat::Reponse, std::nullopt};
   if (!contenu->is_string()) return {};
-  return {_Resultat::Reponse, contenu->get<std::string>()};
+  return {Resultat::Reponse, contenu->get<std::string>()};
 }
 
 // One streamed attempt: the body is read while it arrives, and the silence
 // limit runs between pieces of text, not between bytes, so keep-alive lines
 // alone never hold a silent service open.
-_Tentative _tentative_en_flux(net::Requete& requete, const EcouteurIa& ecouteur) {
+Tentative _tentative_en_flux(net::Requete& requete, const EcouteurIa& ecouteur) {
   using Horloge = std::chrono::steady_clock;
   LectureFlux flux(&ecouteur);
   std::optional<Horloge::time_point> derniere_piece;
@@ -132,10 +132,10 @@ _Tentative _tentative_en_flux(net::Requete& requete, const EcouteurIa& ecouteur)
       console_ligne("⚠️ Réponse IA interrompue (" + std::to_string(flux.texte().size()) +
                     " octets reçus): " + pourquoi);
     }
-    return {_Resultat::Reponse, flux.texte()};
+    return {Resultat::Reponse, flux.texte()};
   }
-  if (complet) return {_Resultat::Reponse, std::string()};  // an empty answer, ended properly
-  if (silence || r.issue == net::Issue::DelaiDepasse) return {_Resultat::Delai, std::nullopt};
+  if (complet) return {Resultat::Reponse, std::string()};  // an empty answer, ended properly
+  if (silence || r.issue == net::Issue::DelaiDepasse) return {Resultat::Delai, std::nullopt};
   return {};
 }
 
@@ -162,9 +162,9 @@ std::optional<std::string> IaClient::appeler_ia(std::string_view question, const
       requete.corps_max = options_.corps_max;
       const auto essai =
           progressive ? _tentative_en_flux(requete, ecouteur) : _lire_reponse(net::envoyer(requete));
-      if (essai.resultat == _Resultat::Reponse) return essai.contenu;
+      if (essai.resultat == Resultat::Reponse) return essai.contenu;
       // Only a time-out earns the second attempt a longer wait.
-      if (essai.resultat == _Resultat::Delai) delai = options_.second_delai;
+      if (essai.resultat == Resultat::Delai) delai = options_.second_delai;
     }
   } catch (const std::exception&) {
     // Falls through to the fixed text: the caller must never see a failure.

@@ -26,7 +26,7 @@ void _initialiser_curl() {
 // What the callbacks share with the transfer loop. Activity is any byte moved
 // either way; the silence clock starts once the connection is up, since the
 // wait for the connection has its own limit.
-struct _Transfert {
+struct Transfert {
   CURL* easy = nullptr;
   std::chrono::milliseconds delai_donnees{0};
   bool connecte = false;
@@ -72,7 +72,7 @@ struct _Transfert {
 };
 
 size_t _recevoir_corps(char* data, size_t taille, size_t n, void* user) {
-  auto* t = static_cast<_Transfert*>(user);
+  auto* t = static_cast<Transfert*>(user);
   t->activite();
   const size_t octets = taille * n;
   if (octets > t->corps_max - t->corps_recu) {
@@ -117,7 +117,7 @@ std::string _sans_blancs_ascii(std::string_view s) {
 }
 
 size_t _recevoir_entete(char* data, size_t taille, size_t n, void* user) {
-  auto* t = static_cast<_Transfert*>(user);
+  auto* t = static_cast<Transfert*>(user);
   t->activite();
   const size_t octets = taille * n;
   // Counted over every block, so endless "100 Continue" lines are bounded too.
@@ -150,7 +150,7 @@ size_t _recevoir_entete(char* data, size_t taille, size_t n, void* user) {
 }
 
 int _progression(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
-  auto* t = static_cast<_Transfert*>(user);
+  auto* t = static_cast<Transfert*>(user);
   if (dlnow != t->vu_descendant || ulnow != t->vu_montant) {
     t->vu_descendant = dlnow;
     t->vu_montant = ulnow;
@@ -163,13 +163,13 @@ bool _entete_sain(std::string_view s) {
   return s.find_first_of("\r\n") == std::string_view::npos;
 }
 
-struct _LibererEasy {
+struct LibererEasy {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
-struct _LibererMulti {
+struct LibererMulti {
   void operator()(CURLM* m) const { curl_multi_cleanup(m); }
 };
-struct _LibererListe {
+struct LibererListe {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
@@ -185,12 +185,12 @@ Reponse _envoyer(const Requete& requete) {
   if (requete.methode != "GET" && requete.methode != "POST")
     return _echec("méthode non prise en charge : " + requete.methode);
 
-  std::unique_ptr<CURL, _LibererEasy> easy(curl_easy_init());
-  std::unique_ptr<CURLM, _LibererMulti> multi(curl_multi_init());
+  std::unique_ptr<CURL, LibererEasy> easy(curl_easy_init());
+  std::unique_ptr<CURLM, LibererMulti> multi(curl_multi_init());
   if (!easy || !multi) return _echec("initialisation de libcurl impossible");
 
   Reponse reponse;
-  _Transfert t;
+  Transfert t;
   t.easy = easy.get();
   t.delai_donnees = requete.delai_donnees;
   t.corps_max = requete.corps_max;
@@ -216,7 +216,7 @@ Reponse _envoyer(const Requete& requete) {
   if (requete.methode == "POST") {
     if (curl_slist* suivante = curl_slist_append(brute, "Expect:")) brute = suivante;
   }
-  std::unique_ptr<curl_slist, _LibererListe> liste(brute);
+  std::unique_ptr<curl_slist, LibererListe> liste(brute);
 
   const std::string agent = user_agent();
   CURL* e = easy.get();

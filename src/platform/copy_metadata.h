@@ -13,7 +13,7 @@ void _copier_fichier_meta(const std::filesystem::path& de, const std::filesystem
 
 // Reads the times and permissions of the folder `de` now, and returns what puts
 // them on another folder. Read before listing `de`: listing moves its access time.
-using _ApplicateurMeta = std::function<void(const std::filesystem::path& vers)>;
-_ApplicateurMeta _lire_meta_dossier(const std::filesystem::path& de);
+using ApplicateurMeta = std::function<void(const std::filesystem::path& vers)>;
+ApplicateurMeta _lire_meta_dossier(const std::filesystem::path& de);
 
 }  // namespace nerio::platform

@@ -42,7 +42,7 @@ void _copier_fichier_meta(const fs::path& de, const fs::path& vers) {
   _appliquer(st, vers);
 }
 
-_ApplicateurMeta _lire_meta_dossier(const fs::path& de) {
+ApplicateurMeta _lire_meta_dossier(const fs::path& de) {
   const struct stat st = _lire_stat(de);
   return [st](const fs::path& vers) { _appliquer(st, vers); };
 }

@@ -40,8 +40,8 @@ void _fixer_dates(const fs::path& p, const FILETIME& acces, const FILETIME& ecri
   if (!ok) _echec("copie des dates", p, err);
 }
 
-constexpr DWORD _ATTRIBUTS_COPIES = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+constexpr DWORD ATTRIBUTS_COPIES = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 }  // namespace
 
@@ -67,12 +67,12 @@ void _copier_fichier_meta(const fs::path& de, const fs::path& vers) {
   if (!::SetFileAttributesW(vers.c_str(), voulu)) _echec("copie des attributs", vers, ::GetLastError());
 }
 
-_ApplicateurMeta _lire_meta_dossier(const fs::path& de) {
+ApplicateurMeta _lire_meta_dossier(const fs::path& de) {
   const WIN32_FILE_ATTRIBUTE_DATA src = _lire_attributs(de);
   return [src](const fs::path& vers) {
     _fixer_dates(vers, src.ftLastAccessTime, src.ftLastWriteTime);
     // Only the settable attributes; "normal" stands for none of them.
-    DWORD voulu = src.dwFileAttributes & _ATTRIBUTS_COPIES;
+    DWORD voulu = src.dwFileAttributes & ATTRIBUTS_COPIES;
     if (voulu == 0) voulu = FILE_ATTRIBUTE_NORMAL;
     if (!::SetFileAttributesW(vers.c_str(), voulu)) _echec("copie des attributs", vers, ::GetLastError());
   };

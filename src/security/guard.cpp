@@ -9,28 +9,28 @@ namespace nerio {
 
 namespace {
 
-constexpr std::size_t _LONGUEUR_MAX = 500;
-constexpr std::size_t _EXTRAIT_INJECTION = 50;
+constexpr std::size_t LONGUEUR_MAX = 500;
+constexpr std::size_t EXTRAIT_INJECTION = 50;
 
-constexpr std::array<std::string_view, 6> _MOTS_FILTRES = {
+constexpr std::array<std::string_view, 6> MOTS_FILTRES = {
     "<script", "javascript:", "eval(", "exec(", "os.system", "rm -rf",
 };
 
-constexpr std::array<std::string_view, 12> _MOTIFS_INJECTION = {
+constexpr std::array<std::string_view, 12> MOTIFS_INJECTION = {
     "'; DROP TABLE", "1=1",   "' OR '1'='1", "<script>",   "javascript:", "onerror=",
     "onload=",       "eval(", "exec(",       "__import__", "subprocess",  "os.system",
 };
 
-constexpr std::size_t _LONGUEUR_MIN_CLE = 10;
-constexpr std::array<std::string_view, 5> _MOTS_CLE_FACTICE = {"test", "fake", "dummy", "example", "xxx"};
+constexpr std::size_t LONGUEUR_MIN_CLE = 10;
+constexpr std::array<std::string_view, 5> MOTS_CLE_FACTICE = {"test", "fake", "dummy", "example", "xxx"};
 
 }  // namespace
 
 std::string valider_entree(std::string_view texte) {
   if (texte.empty()) return {};
-  const std::string garde = text::couper(texte, _LONGUEUR_MAX);
+  const std::string garde = text::couper(texte, LONGUEUR_MAX);
   const std::string bas = text::minuscules(garde);
-  for (auto mot : _MOTS_FILTRES) {
+  for (auto mot : MOTS_FILTRES) {
     if (text::contient(bas, mot)) return {};
   }
   return text::sans_blancs(garde);
@@ -38,9 +38,9 @@ std::string valider_entree(std::string_view texte) {
 
 bool detecter_injection(std::string_view texte, SecurityLog& journal) {
   const std::string bas = text::minuscules(texte);
-  for (auto motif : _MOTIFS_INJECTION) {
+  for (auto motif : MOTIFS_INJECTION) {
     if (text::contient(bas, text::minuscules(motif))) {
-      journal.log_securite("INJECTION", "Tentative détectée: " + text::couper(texte, _EXTRAIT_INJECTION));
+      journal.log_securite("INJECTION", "Tentative détectée: " + text::couper(texte, EXTRAIT_INJECTION));
       return true;
     }
   }
@@ -48,9 +48,9 @@ bool detecter_injection(std::string_view texte, SecurityLog& journal) {
 }
 
 bool valider_cle(std::string_view cle) {
-  if (cle.empty() || text::longueur(cle) < _LONGUEUR_MIN_CLE) return false;
+  if (cle.empty() || text::longueur(cle) < LONGUEUR_MIN_CLE) return false;
   const std::string bas = text::minuscules(cle);
-  for (auto mot : _MOTS_CLE_FACTICE) {
+  for (auto mot : MOTS_CLE_FACTICE) {
     if (text::contient(bas, mot)) return false;
   }
   return true;

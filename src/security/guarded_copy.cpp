@@ -18,12 +18,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<std::string_view, 8> _EXTENSIONS_DANGEREUSES = {
+constexpr std::array<std::string_view, 8> EXTENSIONS_DANGEREUSES = {
     ".exe", ".bat", ".cmd", ".com", ".pif", ".scr", ".vbs", ".js",
 };
 
 // The data folder when run from the sources, and the build tree the scripts leave beside them.
-constexpr std::array<std::string_view, 2> _DOSSIERS_EXCLUS = {".nerio_data", "build"};
+constexpr std::array<std::string_view, 2> DOSSIERS_EXCLUS = {".nerio_data", "build"};
 
 // Paths in the log read the same on every platform: folder, backslash, name.
 std::string _joindre(const std::string& dossier, const std::string& nom) {
@@ -94,8 +94,8 @@ void _copier_arbre(const fs::path& de, const fs::path& vers) {
 
 bool verifier_fichier(const std::string& path, SecurityLog& journal) {
   const std::string ext = text::minuscules(_extension(path));
-  const bool dangereux = std::find(_EXTENSIONS_DANGEREUSES.begin(), _EXTENSIONS_DANGEREUSES.end(), ext) !=
-                         _EXTENSIONS_DANGEREUSES.end();
+  const bool dangereux = std::find(EXTENSIONS_DANGEREUSES.begin(), EXTENSIONS_DANGEREUSES.end(), ext) !=
+                         EXTENSIONS_DANGEREUSES.end();
   if (dangereux) journal.log_securite("ALERT", "Fichier dangereux détecté: " + path);
   return !dangereux;
 }
@@ -129,8 +129,8 @@ bool sauvegarde_securisee(const std::string& source, const std::string& dest, Se
           journal.log_securite("ERROR", "Échec copie: " + s);
           return false;
         }
-      } else if (entree.is_directory() && std::find(_DOSSIERS_EXCLUS.begin(), _DOSSIERS_EXCLUS.end(),
-                                                    nom_texte) == _DOSSIERS_EXCLUS.end()) {
+      } else if (entree.is_directory() && std::find(DOSSIERS_EXCLUS.begin(), DOSSIERS_EXCLUS.end(),
+                                                    nom_texte) == DOSSIERS_EXCLUS.end()) {
         // Deleting a destination that holds the source would destroy what is being copied,
         // and a destination inside the source would be copied into itself without end.
         // The destination entry is deleted, not followed, so a link there counts as itself.

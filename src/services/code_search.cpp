@@ -30,7 +30,7 @@ std::string _sans_barre_finale(std::string base) {
 }
 
 // Why one answer could not be read; empty when it was.
-struct _Lecture {
+struct Lecture {
   std::vector<ResultatCode> resultats;
   std::string erreur;
 };
@@ -69,11 +69,11 @@ std::int64_t _etoiles(const nlohmann::json& element) {
   return 0;
 }
 
-_Lecture _lire_resultats(const std::string& corps, std::size_t max_resultats) {
+Lecture _lire_resultats(const std::string& corps, std::size_t max_resultats) {
   const auto json = analyser_json<nlohmann::json>(corps);
   if (json.is_discarded()) return {{}, "réponse illisible (pas du JSON)"};
   if (!json.is_object()) return {{}, "réponse inattendue (pas un objet JSON)"};
-  _Lecture lecture;
+  Lecture lecture;
   const auto items = json.find("items");
   if (items == json.end()) return lecture;
   if (!items->is_array()) return {{}, "réponse inattendue (items n'est pas une liste)"};

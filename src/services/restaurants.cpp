@@ -62,7 +62,7 @@ void RestaurantStore::_adopter(EtatRestaurants etat) {
   fidelite_ = std::move(etat.fidelite);
 }
 
-ResultatOperation RestaurantStore::_modifier(_Changement changement) {
+ResultatOperation RestaurantStore::_modifier(Changement changement) {
   std::lock_guard lock(mutex_);
   std::optional<FichierPartage> fichier;
   std::exception_ptr echec;
@@ -94,7 +94,7 @@ ResultatOperation RestaurantStore::_modifier(_Changement changement) {
   return resultat;
 }
 
-const RestaurantStore::_Enregistrement* RestaurantStore::_par_nom(const std::string& nom) const {
+const RestaurantStore::Enregistrement* RestaurantStore::_par_nom(const std::string& nom) const {
   for (const auto& e : restaurants_) {
     if (e.vue.nom == nom) return &e;
   }
@@ -200,7 +200,7 @@ ResultatOperation RestaurantStore::inscrire_restaurant(const std::string& nom, c
       throw std::runtime_error("plus aucun identifiant de restaurant libre");
     }
 
-    _Enregistrement e;
+    Enregistrement e;
     e.vue = {plus_grand + 1, nom_net, cat->filtre, cat->emoji, menu_image, false};
     e.a_id = true;
     e.brut = Json::object();

@@ -102,24 +102,24 @@ class RestaurantStore {
   RestaurantStore& operator=(const RestaurantStore&) = delete;
 
  private:
-  using _Enregistrement = RestaurantEnregistre;
+  using Enregistrement = RestaurantEnregistre;
   // The change reports its result and whether the state must be saved. It
   // captures its arguments by value: it may be made again later.
-  using _Changement = std::function<std::pair<ResultatOperation, bool>()>;
+  using Changement = std::function<std::pair<ResultatOperation, bool>()>;
 
   void _charger_etat();
-  ResultatOperation _modifier(_Changement changement);  // takes mutex_
-  void _adopter(EtatRestaurants etat);                  // caller holds mutex_
-  const _Enregistrement* _par_nom(const std::string& nom) const;
+  ResultatOperation _modifier(Changement changement);  // takes mutex_
+  void _adopter(EtatRestaurants etat);                 // caller holds mutex_
+  const Enregistrement* _par_nom(const std::string& nom) const;
 
   mutable std::mutex mutex_;
   std::filesystem::path fichier_;
-  std::vector<_Enregistrement> restaurants_;
+  std::vector<Enregistrement> restaurants_;
   std::vector<std::string> favoris_;
   std::vector<std::pair<std::string, CarteFidelite>> fidelite_;
   // Changes kept in memory whose save failed, made again on the state as the
   // disk holds it at the next save, so that they are not dropped by it.
-  std::vector<_Changement> en_attente_;
+  std::vector<Changement> en_attente_;
 };
 
 }  // namespace nerio
