@@ -2,7 +2,7 @@ function(neria_warnings target)
   if(MSVC)
     target_compile_options(${target} PRIVATE /W4 /utf-8 $<$<BOOL:${NERIA_WERROR}>:/WX>)
   else()
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
       $<$<BOOL:${NERIA_WERROR}>:-Werror>)
     # GCC 12 reports std::string copies at -O3 as overlapping (a known false
     # positive of its -Wrestrict).

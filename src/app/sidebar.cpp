@@ -134,7 +134,7 @@ void Sidebar::afficher_historique(const std::vector<std::pair<QString, QString>>
     b->setObjectName(QStringLiteral("historique_bouton"));
     b->setProperty("conversation_id", id);
     b->setCursor(Qt::PointingHandCursor);
-    connect(b, &QAbstractButton::clicked, this, [this, id] { emit conversation_demandee(id); });
+    connect(b, &QAbstractButton::clicked, this, [this, id = id] { emit conversation_demandee(id); });
     placer(colonne_l, b, QMargins(0, 1, 0, 1));
   }
 }

@@ -194,7 +194,7 @@ bool contient(std::string_view texte, std::string_view motif) {
 
 bool est_lettre_ou_chiffre(char32_t cp) {
   if (cp < 0x80) return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9');
-  if (cp == OCTET_INVALIDE || cp > 0x10FFFF) return false;
+  if (cp > 0x10FFFF) return false;  // OCTET_INVALIDE included
   switch (utf8proc_category(static_cast<utf8proc_int32_t>(cp))) {
     case UTF8PROC_CATEGORY_LU:
     case UTF8PROC_CATEGORY_LL:

@@ -19,7 +19,7 @@ class ApartementCom {
   ApartementCom& operator=(const ApartementCom&) = delete;
 
  private:
-  bool initialise_ = false;
+  [[maybe_unused]] bool initialise_ = false;  // only Windows has COM to undo
 };
 
 }  // namespace nerio::voix_detail

@@ -140,11 +140,11 @@ class FeedTest : public QObject {
     if (carte) {
       QCOMPARE(bloc->findChild<QLabel*>(QStringLiteral("titre"))->text(), emoji + " " + titre);
     } else {
-      auto* b = qobject_cast<app::Bulle*>(bloc);
+      auto* bulle = qobject_cast<app::Bulle*>(bloc);
       const bool user = genre == QStringLiteral("bulle_user");
-      QCOMPARE(b->entete(), user ? QStringLiteral("👤 Vous") : QStringLiteral("ϟ Neria"));
-      QCOMPARE(b->fond(), QColor(user ? "#173047" : "#101925"));
-      QCOMPARE(texte_de(b), QStringLiteral("corps"));
+      QCOMPARE(bulle->entete(), user ? QStringLiteral("👤 Vous") : QStringLiteral("ϟ Neria"));
+      QCOMPARE(bulle->fond(), QColor(user ? "#173047" : "#101925"));
+      QCOMPARE(texte_de(bulle), QStringLiteral("corps"));
     }
   }
 
