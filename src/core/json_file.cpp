@@ -11,21 +11,13 @@
 #include <thread>
 
 #include "core/path_text.h"
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "platform/durable_replace.h"
+#include "platform/line_end.h"
 
 namespace nerio {
 
 std::string_view fin_de_ligne() {
-#ifdef _WIN32
-  return "\r\n";
-#else
-  return "\n";
-#endif
+  return platform::fin_de_ligne_du_systeme();
 }
 
 std::string avec_fins_de_ligne(std::string_view texte) {
@@ -86,6 +78,10 @@ std::optional<std::string> lire_fichier(const std::filesystem::path& chemin) {
 
 namespace {
 
+[[noreturn]] void echec(const std::string& quoi, const std::filesystem::path& chemin, std::error_code ec) {
+  throw std::system_error(ec, quoi + " " + utf8(chemin));
+}
+
 [[noreturn]] void echec(const std::string& quoi, const std::filesystem::path& chemin, int err) {
   throw std::system_error(err ? err : EIO, std::generic_category(), quoi + " " + utf8(chemin));
 }
@@ -142,42 +138,18 @@ void ecrire_atomique(const std::filesystem::path& chemin, std::string_view octet
   if (ec) echec("création du dossier de", chemin, ec.value());
   nettoyer(chemin, restes);
   const auto tmp = nom_temporaire(chemin);
-  {
-    std::FILE* f = nullptr;
-#ifdef _WIN32
-    f = _wfopen(tmp.c_str(), L"wb");
-#else
-    f = std::fopen(tmp.c_str(), "wb");
-#endif
-    if (f == nullptr) echec("ouverture de", tmp, errno);
-    const bool ok = std::fwrite(octets.data(), 1, octets.size(), f) == octets.size() && std::fflush(f) == 0;
-    const int err = errno;
-#ifdef _WIN32
-    if (ok) ::_commit(::_fileno(f));
-#else
-    if (ok) ::fsync(::fileno(f));
-#endif
-    const bool ferme = std::fclose(f) == 0;
-    if (!ok || !ferme) {
-      std::filesystem::remove(tmp, ec);
-      echec("écriture de", tmp, err);
-    }
-  }
-  std::filesystem::rename(tmp, chemin, ec);  // replaces the target atomically
-#ifdef _WIN32
-  // Windows refuses to replace a file that a reader holds open (without
-  // delete sharing, as the C++ streams open it); readers close at once, so
-  // try again for a moment.
-  for (int essai = 0; ec == std::errc::permission_denied && essai < 100; ++essai) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ec.clear();
-    std::filesystem::rename(tmp, chemin, ec);
-  }
-#endif
+  // On the disk before the rename, so a power cut leaves the old file or the new one.
+  ec = platform::ecrire_sur_disque(tmp, octets);
   if (ec) {
     std::error_code ignore;
     std::filesystem::remove(tmp, ignore);
-    echec("remplacement de", chemin, ec.value());
+    echec("écriture de", tmp, ec);
+  }
+  ec = platform::remplacer_durablement(tmp, chemin);
+  if (ec) {
+    std::error_code ignore;
+    std::filesystem::remove(tmp, ignore);
+    echec("remplacement de", chemin, ec);
   }
 }
 

@@ -1,5 +1,8 @@
 #include <windows.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/durable_replace.h"
 
 namespace nerio::platform {
@@ -36,10 +39,20 @@ std::error_code ecrire_sur_disque(const std::filesystem::path& chemin, std::stri
 
 std::error_code remplacer_durablement(const std::filesystem::path& source,
                                       const std::filesystem::path& cible) {
-  // Write-through: the call returns once the move is on the disk.
-  if (!MoveFileExW(source.c_str(), cible.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return derniere_erreur();
-  return {};
+  // Write-through: the call returns once the move is on the disk. Windows
+  // refuses to replace a file that a reader holds open (without delete
+  // sharing, as the C++ streams open it); readers close at once, so try again
+  // for a moment.
+  for (int essai = 0;; ++essai) {
+    if (MoveFileExW(source.c_str(), cible.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return {};
+    const DWORD e = GetLastError();
+    if ((e != ERROR_ACCESS_DENIED && e != ERROR_SHARING_VIOLATION) || essai >= 100) {
+      SetLastError(e);
+      return derniere_erreur();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 }  // namespace nerio::platform

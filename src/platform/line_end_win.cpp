@@ -1,0 +1,9 @@
+#include "platform/line_end.h"
+
+namespace nerio::platform {
+
+std::string_view fin_de_ligne_du_systeme() {
+  return "\r\n";
+}
+
+}  // namespace nerio::platform
