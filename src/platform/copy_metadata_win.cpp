@@ -62,7 +62,7 @@ void _copier_fichier_meta(const fs::path& de, const fs::path& vers) {
   _fixer_dates(vers, src.ftLastAccessTime, src.ftLastWriteTime);
   // Over an existing file CopyFileW may leave the old file's attributes (it
   // does under Wine): set the source's ourselves.
-  DWORD voulu = src.dwFileAttributes & _ATTRIBUTS_COPIES;
+  DWORD voulu = src.dwFileAttributes & ATTRIBUTS_COPIES;
   if (voulu == 0) voulu = FILE_ATTRIBUTE_NORMAL;
   if (!::SetFileAttributesW(vers.c_str(), voulu)) _echec("copie des attributs", vers, ::GetLastError());
 }
