@@ -147,7 +147,7 @@ std::optional<Mesure> un_message(Banc& b, nerio::NerioPro& w) {
   // A gap counts while the reply is being shown (on) or awaited (off, the
   // baseline of an idle window on this machine), not the one that stores
   // the whole reply, which both modes do alike.
-  const bool progressive = b.noyau->settings.booleen("reponse_progressive", false);
+  const bool progressive = b.noyau->settings.reponse_progressive();
   QObject::connect(&sonde, &QTimer::timeout, [&] {
     const qint64 t = horloge.nsecsElapsed();
     const bool fini = w.conversations.front().messages.size() >= 2;

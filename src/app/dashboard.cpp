@@ -60,7 +60,7 @@ Dashboard::Dashboard(const Palette& c, const std::filesystem::path& images_dir, 
   quick_langue->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   for (const Langue& lg : LANGUES)
     quick_langue->addItem(QString::fromUtf8(lg.nom.data(), static_cast<int>(lg.nom.size())));
-  quick_langue->setCurrentText(QString::fromStdString(nom_pour_code(langue)));
+  montrer_langue(langue);
   // activated: only a choice by the user, never the initial value.
   connect(quick_langue, &QComboBox::activated, this, [this](int) { emit langue_choisie(); });
   sl->addWidget(quick_langue);
@@ -137,6 +137,10 @@ QWidget* Dashboard::carte_agent(const Agent& a) {
 void Dashboard::set_status(const QString& texte, QColor c) {
   status_label->setText(texte);
   colorer(status_label, c);
+}
+
+void Dashboard::montrer_langue(const std::string& code) {
+  quick_langue->setCurrentText(QString::fromStdString(nom_pour_code(code)));
 }
 
 void Dashboard::charger_portrait() {

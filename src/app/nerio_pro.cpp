@@ -30,7 +30,14 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   setPalette(pal);
   setAutoFillBackground(true);
 
-  listening = services_.settings != nullptr ? services_.settings->booleen("ecoute_auto", true) : true;
+  if (services_.settings == nullptr) {
+    settings_propres_ = std::make_unique<Settings>(services_.chemins.config_file());
+    services_.settings = settings_propres_.get();
+  }
+  reglages_ = new SignalReglages(settings(), this);
+  connect(reglages_, &SignalReglages::change, this, &NerioPro::_reglage_change);
+  listening = settings().ecoute_auto();
+  neon_ = settings().neon();
   conversations = _charger_conversations();
   if (!conversations.empty()) conversation_id = conversations.front().id;
 
@@ -78,8 +85,8 @@ std::filesystem::path NerioPro::dossier_cache_images() const {
 }
 
 void NerioPro::creer_dashboard() {
-  const std::string langue = services_.settings != nullptr ? services_.settings->texte("langue", "fr") : "fr";
-  tableau = new Dashboard(couleurs, services_.chemins.images_dir(), langue, dossier_cache_images());
+  tableau =
+      new Dashboard(couleurs, services_.chemins.images_dir(), settings().langue(), dossier_cache_images());
   dashboard->layout()->addWidget(tableau);
   connect(tableau, &Dashboard::focus_chat_demande, this, &NerioPro::focus_chat);
   connect(tableau, &Dashboard::page_demandee, this, &NerioPro::changer_page);
@@ -170,7 +177,7 @@ QWidget* NerioPro::creer_page_conversations() {
 }
 
 QWidget* NerioPro::creer_page_parametres() {
-  page_param = new PageParametres(couleurs, services_.settings, services_.parler);
+  page_param = new PageParametres(couleurs, settings(), services_.parler);
   connect(page_param, &PageParametres::activite, this,
           [this](const QString& emoji, const QString& titre, const QString& texte, const QString& status) {
             ajouter_activite(emoji, titre, texte, status);
@@ -191,8 +198,8 @@ QWidget* NerioPro::creer_page_videos() {
   connect(page_vid, &PageVideos::ouvrir_url, this, [this](const QString& adresse) {
     if (!services_.ouvrir_url) return;
     ouvrir_en_fond(
-        page_vid->statut, [o = services_.ouvrir_url, a = adresse.toStdString()] { return o(a); }, ECHEC_RUNWAY,
-        "Navigateur");
+        page_vid->statut, [o = services_.ouvrir_url, a = adresse.toStdString()] { return o(a); },
+        ECHEC_RUNWAY, "Navigateur");
   });
   return page_vid;
 }
@@ -264,16 +271,27 @@ void NerioPro::focus_chat() {
 }
 
 void NerioPro::animer() {
-  const bool neon = services_.settings != nullptr ? services_.settings->booleen("neon", true) : true;
-  tableau->rafraichir(page_courante == QStringLiteral("accueil"), neon, listening);
+  tableau->rafraichir(page_courante == QStringLiteral("accueil"), neon_, listening);
   QTimer::singleShot(500, this, &NerioPro::animer);
 }
 
 void NerioPro::_changer_langue_micro() {
   const QString nom = tableau->quick_langue_var();
   const auto [code, locale] = langue_pour_nom(nom.toStdString());
-  if (services_.settings != nullptr) services_.settings->modifier_config("langue", code);
+  settings().modifier_config("langue", code);
   tableau->set_status(QStringLiteral("Micro prêt • ") + nom, couleur("#24e6a0"));
+}
+
+void NerioPro::_reglage_change(const QString& cle) {
+  if (cle == QStringLiteral("neon")) {
+    neon_ = settings().neon();
+    tableau->rafraichir(page_courante == QStringLiteral("accueil"), neon_, listening);
+  } else if (cle == QStringLiteral("langue")) {
+    // Both language boxes show the one setting, whichever of them changed it.
+    const std::string code = settings().langue();
+    tableau->montrer_langue(code);
+    if (page_param != nullptr) page_param->montrer_langue(code);
+  }
 }
 
 int NerioPro::run() {

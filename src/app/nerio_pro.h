@@ -28,6 +28,7 @@
 #include "app/pages/videos_page.h"
 #include "app/pages_differees.h"
 #include "app/palette.h"
+#include "app/reglages_qt.h"
 #include "app/reponse_progressive.h"
 #include "app/services.h"
 #include "app/sidebar.h"
@@ -155,6 +156,7 @@ class NerioPro : public QWidget {
   std::map<QString, std::pair<app::Cadre*, QLabel*>>& menu_labels() { return sidebar->menu_labels; }
 
   const ServicesNerio& services() const { return services_; }
+  Settings& settings() { return *services_.settings; }
 
   // Pages other than the home page are built after the first frame; these
   // build one (if still waiting) or all of them now.
@@ -193,12 +195,16 @@ class NerioPro : public QWidget {
   void _planifier_dessin(const std::shared_ptr<app::FluxReponse>& flux);
   void _dire_dans_l_ordre(const std::vector<std::string>& phrases);
   std::uint64_t dernier_id_activite_ = 0;
+  void _reglage_change(const QString& cle);
   static void _lancer(std::function<void()> travail);
 
   ServicesNerio services_;
   std::unique_ptr<RestaurantStore> restaurants_propres_;  // only when none was given
   app::PagesDifferees pages_differees_{
       [this](const QString& id, QWidget* page) { _enregistrer_page(id, page); }};
+  std::unique_ptr<Settings> settings_propres_;  // likewise, over chemins' file
+  app::SignalReglages* reglages_ = nullptr;
+  bool neon_ = true;  // followed through reglages_
 };
 
 }  // namespace nerio

@@ -150,7 +150,7 @@ class SettingsPageTest : public QObject {
     QVERIFY(!p->var_demarrage->isChecked());
     QVERIFY(textes_des_labels(p).contains(QStringLiteral("Mot d'activation: 'salut toi'")));
     // The unknown code stays until a language is chosen.
-    QCOMPARE(bac.settings->texte("langue", ""), std::string("xx"));
+    QCOMPARE(bac.settings->langue(), std::string("xx"));
 
     Bac autre;
     ecrire_fichier_atomique(autre.chemins.config_file(), R"({"langue": "de"})");
@@ -172,7 +172,7 @@ class SettingsPageTest : public QObject {
         ConsoleCapturee console;
         QTest::mouseClick(b, Qt::LeftButton);
         QCOMPARE(b->isChecked(), attendu);
-        QCOMPARE(bac.settings->booleen(cle, !attendu), attendu);
+        QCOMPARE(bac.settings->booleen(cle), attendu);
         const std::string membre = std::string("\"") + cle + "\": " + (attendu ? "true" : "false");
         QVERIFY2(fichier(bac).find(membre) != std::string::npos, cle);
         QCOMPARE(console.texte(), std::string("⚙️ ") + cle + " = " + (attendu ? "true" : "false") + "\n");
@@ -206,7 +206,7 @@ class SettingsPageTest : public QObject {
     for (const bool attendu : {true, false}) {
       ConsoleCapturee console;
       QTest::mouseClick(b, Qt::LeftButton);
-      QCOMPARE(bac.settings->booleen("reponse_progressive", !attendu), attendu);
+      QCOMPARE(bac.settings->reponse_progressive(), attendu);
       QVERIFY(fichier(bac).find(std::string("\"reponse_progressive\": ") + (attendu ? "true" : "false")) !=
               std::string::npos);
       QCOMPARE(console.texte(),
@@ -360,13 +360,13 @@ class SettingsPageTest : public QObject {
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Down);
     QCOMPARE(combo->currentText(), QStringLiteral("English"));
-    QCOMPARE(bac.settings->texte("langue", ""), std::string("en"));
+    QCOMPARE(bac.settings->langue(), std::string("en"));
     QTest::keyClick(combo, Qt::Key_End);
-    QCOMPARE(bac.settings->texte("langue", ""), std::string("it"));
+    QCOMPARE(bac.settings->langue(), std::string("it"));
     QVERIFY(fichier(bac).find("\"langue\": \"it\"") != std::string::npos);
     QCOMPARE(console.texte(), std::string("⚙️ langue = en\n⚙️ langue = it\n"));
-    // The dashboard's chooser is not moved.
-    QCOMPARE(w->tableau->quick_langue_var(), QStringLiteral("Français"));
+    // The dashboard's box shows the same choice.
+    QCOMPARE(enfant<QComboBox>(w.get(), "quick_langue")->currentText(), QStringLiteral("Italiano"));
   }
 
   void test_de_la_voix_sur_un_fil_a_part() {

@@ -287,8 +287,14 @@ class WindowTest : public QObject {
     box->setCurrentIndex(deutsch);
     emit box->activated(deutsch);
     QCOMPARE(enfant<QLabel>(w.get(), "status_label")->text(), QStringLiteral("Micro prêt • Deutsch"));
-    QCOMPARE(bac.settings->texte("langue", ""), std::string("de"));
+    QCOMPARE(bac.settings->langue(), std::string("de"));
     QCOMPARE(load_config(bac.chemins.config_file())["langue"].get<std::string>(), std::string("de"));
+    // The settings page's box shows the same choice, and follows any later change.
+    auto* page = enfant<QComboBox>(w.get(), "langue_var");
+    QCOMPARE(page->currentText(), QStringLiteral("Deutsch"));
+    bac.settings->modifier_config("langue", "xx");
+    QCOMPARE(page->currentText(), QStringLiteral("Français"));
+    QCOMPARE(box->currentText(), QStringLiteral("Français"));
   }
 
   void langue_inconnue_montre_francais() {
@@ -296,7 +302,7 @@ class WindowTest : public QObject {
     bac.settings->modifier_config("langue", "xx");
     auto w = bac.fenetre();
     QCOMPARE(enfant<QComboBox>(w.get(), "quick_langue")->currentText(), QStringLiteral("Français"));
-    QCOMPARE(bac.settings->texte("langue", ""), std::string("xx"));  // untouched until a choice
+    QCOMPARE(bac.settings->langue(), std::string("xx"));  // untouched until a choice
     QCOMPARE(enfant<QLabel>(w.get(), "status_label")->text(), QStringLiteral("Prêt"));
   }
 
