@@ -98,7 +98,6 @@ void ouvrir_conversation_de_1000_messages(benchmark::State& state) {
     QCoreApplication::processEvents();
     state.PauseTiming();
     w.nouvelle_conversation(false);  // an empty feed again, off the clock
-    w.conversations.erase(w.conversations.begin());
     QCoreApplication::processEvents();
     state.ResumeTiming();
   }

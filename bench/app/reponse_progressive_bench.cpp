@@ -150,7 +150,7 @@ std::optional<Mesure> un_message(Banc& b, nerio::NerioPro& w) {
   const bool progressive = b.noyau->settings.reponse_progressive();
   QObject::connect(&sonde, &QTimer::timeout, [&] {
     const qint64 t = horloge.nsecsElapsed();
-    const bool fini = w.conversations.front().messages.size() >= 2;
+    const bool fini = w.conversations().front().messages.size() >= 2;
     if (flux_visible && !fini) pire = std::max(pire, t - precedent);
     precedent = t;
     flux_visible =
@@ -161,7 +161,7 @@ std::optional<Mesure> un_message(Banc& b, nerio::NerioPro& w) {
   horloge.start();
   sonde.start();
   w.envoyer_texte();
-  while (w.conversations.front().messages.size() < 2 && Horloge::now() - debut < 30s)
+  while (w.conversations().front().messages.size() < 2 && Horloge::now() - debut < 30s)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   sonde.stop();
   std::unique_lock l(b.top->m);

@@ -19,7 +19,7 @@ namespace nerio {
 using namespace app;
 
 NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)) {
+    : QWidget(parent), services_(std::move(services)), modele_(services_.chemins.conversations_file()) {
   root = this;
   setObjectName(QStringLiteral("root"));
   setWindowTitle(QStringLiteral("NERIA — Assistant IA"));
@@ -38,8 +38,6 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   connect(reglages_, &SignalReglages::change, this, &NerioPro::_reglage_change);
   listening = settings().ecoute_auto();
   neon_ = settings().neon();
-  conversations = _charger_conversations();
-  if (!conversations.empty()) conversation_id = conversations.front().id;
 
   creer_sidebar();
   centre = new Cadre(couleurs.bg);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/activite.h"
+#include "app/conversation_model.h"
 #include "app/dashboard.h"
 #include "app/feed.h"
 #include "app/history.h"
@@ -126,8 +127,9 @@ class NerioPro : public QWidget {
   QPointer<app::DialogueConnexion> login_popup;
   QPointer<QLabel> login_status;
   bool _micro_en_cours = false;
-  std::vector<historique::Conversation> conversations;
-  std::optional<std::string> conversation_id;
+  // The stored conversations, newest first, and the current one's id.
+  const std::vector<historique::Conversation>& conversations() const { return modele_.conversations(); }
+  const std::optional<std::string>& conversation_id() const { return modele_.conversation_id(); }
   std::map<QString, QWidget*> pages;
 
   // Columns and the widgets other parts reach.
@@ -199,6 +201,7 @@ class NerioPro : public QWidget {
   static void _lancer(std::function<void()> travail);
 
   ServicesNerio services_;
+  app::ModeleConversations modele_;
   std::unique_ptr<RestaurantStore> restaurants_propres_;  // only when none was given
   app::PagesDifferees pages_differees_{
       [this](const QString& id, QWidget* page) { _enregistrer_page(id, page); }};

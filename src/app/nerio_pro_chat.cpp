@@ -19,8 +19,8 @@ void NerioPro::envoyer_texte() {
                    QStringLiteral("TOI"));
   _memoriser_message("user", texte);
   QPointer<NerioPro> fenetre(this);
-  auto repondre = _repondeur(conversation_id);
-  _lancer([fenetre, repondre, texte, conversation = conversation_id] {
+  auto repondre = _repondeur(conversation_id());
+  _lancer([fenetre, repondre, texte, conversation = conversation_id()] {
     _traiter(fenetre, repondre, texte, conversation);
   });
 }
@@ -91,7 +91,7 @@ void NerioPro::_traiter(QPointer<NerioPro> fenetre,
 }
 
 void NerioPro::_afficher_reponse(const std::string& reponse, const std::optional<std::string>& conversation) {
-  if (conversation != conversation_id) {
+  if (conversation != conversation_id()) {
     // Another conversation is on screen: the reply joins the one it answers,
     // seen when that one is opened again, and is neither shown nor spoken.
     if (conversation) _memoriser_message_dans(*conversation, "assistant", reponse);

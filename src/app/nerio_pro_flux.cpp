@@ -41,7 +41,7 @@ void NerioPro::_montrer_flux(const std::shared_ptr<FluxReponse>& flux) {
   if (flux->termine()) return;
   const FluxReponse::Etat etat = flux->prendre();
   // Another conversation is on screen: neither shown nor spoken.
-  if (flux->conversation != conversation_id) return;
+  if (flux->conversation != conversation_id()) return;
   _dire_dans_l_ordre(etat.phrases);
   if (flux->bulle == 0) {
     _dessiner_flux(*flux, etat.texte);
@@ -61,7 +61,7 @@ void NerioPro::_planifier_dessin(const std::shared_ptr<FluxReponse>& flux) {
   const auto reste = std::chrono::ceil<std::chrono::milliseconds>(INTERVALLE_DESSIN - depuis);
   QTimer::singleShot(reste, this, [this, flux] {
     flux->redessin_prevu = false;
-    if (!flux->termine() && flux->conversation == conversation_id) _dessiner_flux(*flux, flux->texte());
+    if (!flux->termine() && flux->conversation == conversation_id()) _dessiner_flux(*flux, flux->texte());
   });
 }
 
@@ -87,7 +87,7 @@ void NerioPro::_dessiner_flux(FluxReponse& flux, const std::string& texte) {
 
 void NerioPro::_terminer_flux(const std::shared_ptr<FluxReponse>& flux, const std::string& reponse) {
   const auto reste = flux->terminer();
-  if (flux->conversation != conversation_id) {
+  if (flux->conversation != conversation_id()) {
     // As a whole reply would: stored with the conversation it answers.
     if (flux->conversation) _memoriser_message_dans(*flux->conversation, "assistant", reponse);
     return;

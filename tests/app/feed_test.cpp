@@ -348,7 +348,7 @@ class FeedTest : public QObject {
         bac.chemins.conversations_file(),
         {conversation("20260101100000000002", 2), conversation("20260101090000000001", 1)});
     auto w = bac.fenetre();
-    QCOMPARE(w->conversation_id.value(), std::string("20260101100000000002"));
+    QCOMPARE(w->conversation_id().value(), std::string("20260101100000000002"));
     QVERIFY(w->activites.empty());
     const auto boutons =
         w->historique_sidebar->findChildren<app::BoutonPlat*>(QStringLiteral("historique_bouton"));
@@ -380,7 +380,7 @@ class FeedTest : public QObject {
     QCOMPARE(relu[1].messages.size(), std::size_t(2));
     QCOMPARE(relu[1].messages[1].texte, std::string("de la seconde"));
     // The second window took up the first one's conversation in its sidebar.
-    QCOMPARE(autre->conversations.size(), std::size_t(2));
+    QCOMPARE(autre->conversations().size(), std::size_t(2));
     QCOMPARE(
         autre->historique_sidebar->findChildren<app::BoutonPlat*>(QStringLiteral("historique_bouton")).size(),
         2);
@@ -393,7 +393,7 @@ class FeedTest : public QObject {
     auto w = bac.fenetre();
     w->changer_page(QStringLiteral("conversations"));
     QTest::mouseClick(w->historique_sidebar->findChildren<app::BoutonPlat*>()[1], Qt::LeftButton);
-    QCOMPARE(w->conversation_id.value(), std::string("1"));
+    QCOMPARE(w->conversation_id().value(), std::string("1"));
     QCOMPARE(w->page_courante, QStringLiteral("accueil"));
     QCOMPARE(blocs(*w).size(), 80);
     QCOMPARE(w->activites[0].titre, QStringLiteral("Toi"));
@@ -402,13 +402,13 @@ class FeedTest : public QObject {
     QCOMPARE(w->activites[1].time, QStringLiteral("09:11"));
     // Reopening keeps the sidebar order; new messages join that conversation.
     w->_memoriser_message("assistant", "suite");
-    QCOMPARE(w->conversations[1].messages.back().texte, std::string("suite"));
-    QCOMPARE(w->conversations[0].id, std::string("2"));
+    QCOMPARE(w->conversations()[1].messages.back().texte, std::string("suite"));
+    QCOMPARE(w->conversations()[0].id, std::string("2"));
     w->ajouter_activite("•", "Carte", "x");
     QCOMPARE(blocs(*w).size(), 50);
     // An unknown id changes nothing.
     w->ouvrir_conversation("inconnu");
-    QCOMPARE(w->conversation_id.value(), std::string("1"));
+    QCOMPARE(w->conversation_id().value(), std::string("1"));
     QCOMPARE(w->activites.size(), std::size_t(50));
   }
 
@@ -422,9 +422,9 @@ class FeedTest : public QObject {
     w->changer_page(QStringLiteral("conversations"));
     QTest::mouseClick(bouton, Qt::LeftButton);
     QCOMPARE(w->page_courante, QStringLiteral("accueil"));
-    QCOMPARE(w->conversations.size(), std::size_t(2));
-    QVERIFY(w->conversations[0].id > w->conversations[1].id);
-    QCOMPARE(w->conversation_id.value(), w->conversations[0].id);
+    QCOMPARE(w->conversations().size(), std::size_t(2));
+    QVERIFY(w->conversations()[0].id > w->conversations()[1].id);
+    QCOMPARE(w->conversation_id().value(), w->conversations()[0].id);
     QCOMPARE(w->activites.size(), std::size_t(1));
     QCOMPARE(w->activites[0].titre, QStringLiteral("Nouvelle conversation"));
     QCOMPARE(w->activites[0].texte, QStringLiteral("Une nouvelle discussion est prête."));
@@ -441,8 +441,8 @@ class FeedTest : public QObject {
     auto w = bac.fenetre();
     w->ajouter_activite("•", "Carte", "visible avant");
     w->_memoriser_message("user", "  Bonjour\nNeria, comment vas-tu aujourd'hui ?  ");
-    QCOMPARE(w->conversations.size(), std::size_t(1));
-    QCOMPARE(w->conversations[0].titre.value(), std::string("Bonjour Neria, comment vas-t"));
+    QCOMPARE(w->conversations().size(), std::size_t(1));
+    QCOMPARE(w->conversations()[0].titre.value(), std::string("Bonjour Neria, comment vas-t"));
     // Starting it keeps what the feed showed and adds no announcement.
     QCOMPARE(w->activites.size(), std::size_t(1));
     QCOMPARE(w->activites[0].texte, QStringLiteral("visible avant"));
@@ -453,7 +453,7 @@ class FeedTest : public QObject {
     auto w2 = bac2.fenetre();
     w2->_memoriser_message("assistant", "Salut");
     w2->_memoriser_message("user", "Titre");
-    QCOMPARE(w2->conversations[0].titre.value(), std::string("Titre"));
+    QCOMPARE(w2->conversations()[0].titre.value(), std::string("Titre"));
   }
 
   void trente_cinq_en_memoire_trente_apres_redemarrage() {
@@ -461,19 +461,19 @@ class FeedTest : public QObject {
     {
       auto w = bac.fenetre();
       for (int i = 0; i < 35; ++i) w->nouvelle_conversation(false);
-      QCOMPARE(w->conversations.size(), std::size_t(35));
+      QCOMPARE(w->conversations().size(), std::size_t(35));
       QCOMPARE(w->historique_sidebar->findChildren<app::BoutonPlat*>().size(), 5);
     }
     auto w = bac.fenetre();
-    QCOMPARE(w->conversations.size(), std::size_t(30));
+    QCOMPARE(w->conversations().size(), std::size_t(30));
   }
 
   void fichier_objet_ne_donne_aucune_conversation() {
     Bac bac;
     std::ofstream(bac.chemins.conversations_file()) << R"({"id": "1", "titre": "x", "messages": []})";
     auto w = bac.fenetre();
-    QVERIFY(w->conversations.empty());
-    QVERIFY(!w->conversation_id);
+    QVERIFY(w->conversations().empty());
+    QVERIFY(!w->conversation_id());
     QVERIFY(w->historique_sidebar->findChildren<app::BoutonPlat*>().isEmpty());
   }
 
@@ -486,10 +486,10 @@ class FeedTest : public QObject {
     std::filesystem::create_directories(bac.chemins.conversations_file() / "verrou");
     ConsoleCapturee console;
     w->_memoriser_message("user", "perdu ?");
-    QCOMPARE(w->conversations[0].messages.size(), std::size_t(1));
+    QCOMPARE(w->conversations()[0].messages.size(), std::size_t(1));
     w->nouvelle_conversation(true);
-    QCOMPARE(w->conversations.size(), std::size_t(1));
-    QCOMPARE(w->conversation_id.value(), std::string("1"));
+    QCOMPARE(w->conversations().size(), std::size_t(1));
+    QCOMPARE(w->conversation_id().value(), std::string("1"));
     QVERIFY2(console.texte().find("Historique non sauvegardé") != std::string::npos, console.texte().c_str());
   }
 };

@@ -66,7 +66,7 @@ class WindowTest : public QObject {
     QCOMPARE(w->menu_labels().at("conversations").second->text(),
              QStringLiteral("  💬 Nouvelle conversation"));
     QVERIFY(w->activites.empty());
-    QVERIFY(!w->conversation_id);
+    QVERIFY(!w->conversation_id());
   }
 
   void changer_page_surligne_et_montre() {
