@@ -65,7 +65,7 @@ void Feed::ajuster() {
 }
 
 QWidget* Feed::bulle(const Activite& a) {
-  const bool user = a.titre == QStringLiteral("Toi");
+  const bool user = a.genre == Genre::bulle_user;
   // The row's margins (12 around, 80 on the open side) belong to the bubble.
   Bulle::Style style{user ? couleur("#173047") : couleur("#101925"),
                      user ? couleur("#214663") : couleur("#263d52"),
@@ -95,7 +95,7 @@ QWidget* Feed::carte(const Activite& a) {
   haut->addStretch(1);
   auto* badge = etiquette(a.status, couleur("#000000"), police(8, true));
   badge->setObjectName(QStringLiteral("badge"));
-  colorer(badge, couleur("#000000"), couleur_badge(a.status, couleurs_));
+  colorer(badge, couleur("#000000"), couleur_badge(a.statut, couleurs_));
   badge->setContentsMargins(6, 1, 6, 1);
   haut->addWidget(badge, 0, Qt::AlignVCenter);
   l->addLayout(haut);
@@ -132,7 +132,7 @@ QWidget* Feed::carte(const Activite& a) {
 QWidget* Feed::ajouter_bloc(QWidget* contenu, const Activite& a) {
   auto* l = static_cast<QVBoxLayout*>(contenu->layout());
   QWidget* bloc = nullptr;
-  if (est_bulle(a)) {
+  if (a.genre != Genre::carte) {
     bloc = bulle(a);
     l->addWidget(bloc);  // spans the row; the bubble draws itself on its side
   } else {
@@ -199,7 +199,7 @@ bool Feed::actualiser(std::size_t index, const Activite& a) {
     return false;
   const int position = activites_canvas->verticalScrollBar()->value();
   QWidget* ancien = blocs_[index].widget;
-  QWidget* nouveau = est_bulle(a) ? bulle(a) : carte(a);
+  QWidget* nouveau = a.genre != Genre::carte ? bulle(a) : carte(a);
   delete contenu_->layout()->replaceWidget(ancien, nouveau);
   delete ancien;
   nouveau->show();

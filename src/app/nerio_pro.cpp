@@ -177,8 +177,8 @@ QWidget* NerioPro::creer_page_conversations() {
 QWidget* NerioPro::creer_page_parametres() {
   page_param = new PageParametres(couleurs, settings(), services_.parler);
   connect(page_param, &PageParametres::activite, this,
-          [this](const QString& emoji, const QString& titre, const QString& texte, const QString& status) {
-            ajouter_activite(emoji, titre, texte, status);
+          [this](const QString& emoji, const QString& titre, const QString& texte, Statut statut) {
+            ajouter_carte(emoji, titre, texte, statut);
           });
   return page_param;
 }
@@ -224,8 +224,8 @@ QWidget* NerioPro::creer_page_securite() {
 }
 
 void NerioPro::_ajouter_activite_page(const QString& emoji, const QString& titre, const QString& texte,
-                                      const QString& status) {
-  ajouter_activite(emoji, titre, texte, status);
+                                      Statut statut) {
+  ajouter_carte(emoji, titre, texte, statut);
 }
 
 void NerioPro::lancer_recherche() {

@@ -55,8 +55,14 @@ class NerioPro : public QWidget {
   void _changer_langue_micro();
 
   // Feed and history.
+  // An entry from texts: "Toi" and "Neria" make bubbles, the status text
+  // decides the badge.
   void ajouter_activite(const QString& emoji, const QString& titre, const QString& texte,
-                        const QString& status = app::STATUS_DEFAUT);
+                        const QString& status = app::texte_statut(app::Statut::terminee));
+  // The program's own entries, their kind and status given as such.
+  void ajouter_carte(const QString& emoji, const QString& titre, const QString& texte,
+                     app::Statut statut = app::Statut::terminee);
+  void ajouter_bulle(app::Genre cote, const QString& texte);
   void afficher_activites();
   void _ajouter_activite(app::Activite a);  // stamped with the current time
   void copier_texte(const QString& texte);
@@ -184,7 +190,7 @@ class NerioPro : public QWidget {
   QWidget* creer_page_securite();
   QWidget* creer_page_parametres();
   void _ajouter_activite_page(const QString& emoji, const QString& titre, const QString& texte,
-                              const QString& status);
+                              app::Statut statut);
   void creer_page_restaurants();
   RestaurantStore& _restaurants();
   void _parler_en_fond(const std::string& texte);

@@ -15,8 +15,7 @@ void NerioPro::envoyer_texte() {
   const std::string texte = text::sans_blancs(barre->entry->text().toStdString());
   if (texte.empty()) return;
   barre->entry->clear();
-  ajouter_activite(QStringLiteral("👤"), QStringLiteral("Toi"), QString::fromStdString(texte),
-                   QStringLiteral("TOI"));
+  ajouter_bulle(Genre::bulle_user, QString::fromStdString(texte));
   _memoriser_message("user", texte);
   QPointer<NerioPro> fenetre(this);
   auto repondre = _repondeur(conversation_id());
@@ -30,8 +29,8 @@ void NerioPro::demarrer_ecoute_vocale() {
   _micro_en_cours = true;
   barre->set_capture(true);
   tableau->set_status(QStringLiteral("À l'écoute…"), couleurs.blue);
-  ajouter_activite(QStringLiteral("🎤"), QStringLiteral("Micro"),
-                   QStringLiteral("Parle maintenant pendant quelques secondes."), QStringLiteral("EN COURS"));
+  ajouter_carte(QStringLiteral("🎤"), QStringLiteral("Micro"),
+                QStringLiteral("Parle maintenant pendant quelques secondes."), Statut::en_cours);
   QPointer<NerioPro> fenetre(this);
   auto ecouter = services_.ecouter;
   _lancer([fenetre, ecouter] { _capturer_commande_vocale(fenetre, ecouter); });
@@ -55,13 +54,13 @@ void NerioPro::terminer(const std::string& texte) {
   barre->set_capture(false);
   tableau->set_status(QStringLiteral("Prêt • ") + tableau->quick_langue_var(), couleurs.green);
   if (texte.empty()) {
-    ajouter_activite(QStringLiteral("🎤"), QStringLiteral("Phrase non comprise"),
-                     QStringLiteral("Je n'ai rien reconnu. Vérifie le micro ou écris ton message."),
-                     QStringLiteral("À RÉESSAYER"));
+    ajouter_carte(QStringLiteral("🎤"), QStringLiteral("Phrase non comprise"),
+                  QStringLiteral("Je n'ai rien reconnu. Vérifie le micro ou écris ton message."),
+                  Statut::a_reessayer);
     return;
   }
-  ajouter_activite(QStringLiteral("🎤"), QStringLiteral("Tu as dit"), QString::fromStdString(texte),
-                   QStringLiteral("COMPRIS"));
+  ajouter_carte(QStringLiteral("🎤"), QStringLiteral("Tu as dit"), QString::fromStdString(texte),
+                Statut::compris);
   // The spoken phrase is not stored, but its reply needs a home now: the
   // user may have moved to another conversation by the time it comes.
   const auto conversation = _conversation_courante();
@@ -97,7 +96,7 @@ void NerioPro::_afficher_reponse(const std::string& reponse, const std::optional
     if (conversation) _memoriser_message_dans(*conversation, "assistant", reponse);
     return;
   }
-  ajouter_activite(QStringLiteral("ϟ"), QStringLiteral("Neria"), QString::fromStdString(reponse));
+  ajouter_bulle(Genre::bulle_assistant, QString::fromStdString(reponse));
   _memoriser_message("assistant", reponse);
   _parler_en_fond(reponse);
 }

@@ -81,8 +81,7 @@ void NerioPro::_connexion_google_erreur(const QString& message) {
   if (ouvert(login_popup) && login_status) {
     login_popup->set_status(QStringLiteral("⚠️ ") + message, couleurs.red);
   } else {
-    ajouter_activite(QStringLiteral("⚠️"), QStringLiteral("Connexion"), message,
-                     QStringLiteral("ERREUR"));
+    ajouter_carte(QStringLiteral("⚠️"), QStringLiteral("Connexion"), message, Statut::erreur);
   }
 }
 

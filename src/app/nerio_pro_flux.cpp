@@ -77,12 +77,9 @@ void NerioPro::_dessiner_flux(FluxReponse& flux, const std::string& texte) {
   // The first piece, or the feed was emptied or replaced meanwhile (the
   // conversation opened again): a bubble at the end.
   flux.bulle = ++dernier_id_activite_;
-  _ajouter_activite(Activite{QStringLiteral("ϟ"),
-                             QStringLiteral("Neria"),
-                             QString::fromStdString(texte),
-                             STATUS_DEFAUT,
-                             {},
-                             flux.bulle});
+  Activite bulle = Activite::bulle(Genre::bulle_assistant, QString::fromStdString(texte), {});
+  bulle.id = flux.bulle;
+  _ajouter_activite(std::move(bulle));
 }
 
 void NerioPro::_terminer_flux(const std::shared_ptr<FluxReponse>& flux, const std::string& reponse) {

@@ -19,7 +19,16 @@ QString q(const std::string& s) {
 
 void NerioPro::ajouter_activite(const QString& emoji, const QString& titre, const QString& texte,
                                 const QString& status) {
-  _ajouter_activite(Activite{emoji, titre, texte, status, {}});
+  _ajouter_activite(Activite::depuis_textes(emoji, titre, texte, status, {}));
+}
+
+void NerioPro::ajouter_carte(const QString& emoji, const QString& titre, const QString& texte,
+                             Statut statut) {
+  _ajouter_activite(Activite::carte(emoji, titre, texte, statut, {}));
+}
+
+void NerioPro::ajouter_bulle(Genre cote, const QString& texte) {
+  _ajouter_activite(Activite::bulle(cote, texte, {}));
 }
 
 void NerioPro::_ajouter_activite(Activite a) {
@@ -61,8 +70,8 @@ void NerioPro::nouvelle_conversation(bool afficher_message) {
   afficher_activites();
   changer_page(QStringLiteral("accueil"));
   if (afficher_message) {
-    ajouter_activite(QStringLiteral("✨"), QStringLiteral("Nouvelle conversation"),
-                     QStringLiteral("Une nouvelle discussion est prête."));
+    ajouter_carte(QStringLiteral("✨"), QStringLiteral("Nouvelle conversation"),
+                  QStringLiteral("Une nouvelle discussion est prête."));
   }
 }
 
@@ -71,13 +80,8 @@ void NerioPro::ouvrir_conversation(const std::string& id) {
   if (c == nullptr) return;
   activites.clear();
   for (const historique::MessageConversation& m : c->messages) {
-    if (m.role == "user") {
-      activites.push_back(Activite{QStringLiteral("👤"), QStringLiteral("Toi"), q(m.texte),
-                                   QStringLiteral("TOI"), q(m.heure)});
-    } else {
-      activites.push_back(
-          Activite{QStringLiteral("ϟ"), QStringLiteral("Neria"), q(m.texte), STATUS_DEFAUT, q(m.heure)});
-    }
+    activites.push_back(Activite::bulle(m.role == "user" ? Genre::bulle_user : Genre::bulle_assistant,
+                                        q(m.texte), q(m.heure)));
   }
   afficher_activites();
   changer_page(QStringLiteral("accueil"));

@@ -40,15 +40,15 @@ void NerioPro::filtrer_restaurants(const QString& filtre) {
 
 void NerioPro::ouvrir_inscription_restaurant() {
   if (!est_connecte()) {
-    ajouter_activite(QStringLiteral("🔒"), QStringLiteral("Connexion requise"),
-                     QStringLiteral("Connecte le compte qui représente légalement le commerce."));
+    ajouter_carte(QStringLiteral("🔒"), QStringLiteral("Connexion requise"),
+                  QStringLiteral("Connecte le compte qui représente légalement le commerce."));
     afficher_connexion_demarrage();
     return;
   }
   auto* fenetre = new FenetreInscription(couleurs, _restaurants(), services_.chemins.menus_dir(), this);
   connect(fenetre, &FenetreInscription::activite, this,
-          [this](const QString& emoji, const QString& titre, const QString& texte, const QString& status) {
-            ajouter_activite(emoji, titre, texte, status);
+          [this](const QString& emoji, const QString& titre, const QString& texte, Statut statut) {
+            ajouter_carte(emoji, titre, texte, statut);
           });
   connect(fenetre, &FenetreInscription::inscrit, this,
           [this] { afficher_restaurants(_restaurants().get_tous_restaurants()); });

@@ -148,6 +148,23 @@ class FeedTest : public QObject {
     }
   }
 
+  void genre_et_statut_donnes_par_le_programme_pas_par_les_textes() {
+    Bac bac;
+    auto w = bac.fenetre();
+    // A card of the program's own may bear any title; its kind is given, not read.
+    w->ajouter_carte("🎤", "Toi", "x", app::Statut::compris);
+    w->ajouter_bulle(app::Genre::bulle_assistant, "réponse");
+    const auto b = blocs(*w);
+    QCOMPARE(b.size(), 2);
+    auto* badge = b[0]->findChild<QLabel*>(QStringLiteral("badge"));
+    QVERIFY(badge != nullptr);
+    QCOMPARE(badge->text(), QStringLiteral("COMPRIS"));
+    QCOMPARE(badge->palette().color(QPalette::Window), app::Palette().blue);
+    QCOMPARE(b[1]->objectName(), QStringLiteral("bulle_assistant"));
+    const app::Activite& a = w->activites.back();
+    QCOMPARE(a.emoji + a.titre + a.status, QStringLiteral("ϟNeriaTERMINÉE"));
+  }
+
   void couleur_des_badges_data() {
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("couleur");

@@ -195,7 +195,7 @@ void FenetreInscription::enregistrer() {
     }
   }
   emit activite(resultat.succes ? QStringLiteral("🍽️") : QStringLiteral("⚠️"),
-                QStringLiteral("Restaurant"), QString::fromStdString(resultat.message), STATUS_DEFAUT);
+                QStringLiteral("Restaurant"), QString::fromStdString(resultat.message), Statut::terminee);
   if (resultat.succes) {
     emit inscrit();
     close();

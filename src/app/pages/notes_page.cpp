@@ -85,10 +85,11 @@ void PageNotes::sauver_notes() {
     // The stored notes stay as they were; the area keeps what was typed.
     console_ligne(std::string("Notes non sauvegardées: ") + e.what());
     emit activite(QStringLiteral("📝"), QStringLiteral("Notes"), QStringLiteral("Sauvegarde impossible!"),
-                  QStringLiteral("ERREUR"));
+                  Statut::erreur);
     return;
   }
-  emit activite(QStringLiteral("📝"), QStringLiteral("Notes"), QStringLiteral("Sauvegardées!"), STATUS_DEFAUT);
+  emit activite(QStringLiteral("📝"), QStringLiteral("Notes"), QStringLiteral("Sauvegardées!"),
+                Statut::terminee);
 }
 
 }  // namespace nerio::app

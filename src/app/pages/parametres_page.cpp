@@ -301,7 +301,7 @@ void PageParametres::toggle_demarrage(bool actif) {
   var_demarrage->setChecked(!actif);
   emit activite(QStringLiteral("⚠️"), texte_de(platform::titre_echec_demarrage()),
                 QStringLiteral("Impossible de modifier ce réglage : ") + QString::fromStdString(*erreur),
-                STATUS_DEFAUT);
+                Statut::terminee);
 }
 
 }  // namespace nerio::app

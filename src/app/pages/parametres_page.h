@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "app/activite.h"
 #include "app/palette.h"
 #include "app/widgets.h"
 #include "core/settings.h"
@@ -112,7 +113,7 @@ class PageParametres : public Cadre {
   QWidget* colonne_param = nullptr;
 
  signals:
-  void activite(const QString& emoji, const QString& titre, const QString& texte, const QString& status);
+  void activite(const QString& emoji, const QString& titre, const QString& texte, Statut statut);
 
  private:
   void _section(QVBoxLayout* parent, const QString& titre);

@@ -39,7 +39,7 @@ void PageSecurite::scan_sec() {
         });
         post_to_ui(page, [page] {
           emit page->activite(QStringLiteral("🔒"), QStringLiteral("Sécurité"),
-                              QStringLiteral("Scan terminé - Tout est OK!"), STATUS_DEFAUT);
+                              QStringLiteral("Scan terminé - Tout est OK!"), Statut::terminee);
         });
       },
       "Scan de sécurité");
