@@ -26,7 +26,7 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   resize(1500, 920);
   setMinimumSize(1250, 780);
   QPalette pal = palette();
-  pal.setColor(QPalette::Window, couleur("#03070d"));
+  pal.setColor(QPalette::Window, Palette::window_bg);
   setPalette(pal);
   setAutoFillBackground(true);
 
@@ -43,7 +43,7 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   centre = new Cadre(couleurs.bg);
   centre->setObjectName(QStringLiteral("centre"));
   colonne(centre);
-  dashboard = new Cadre(couleur("#050a13"), couleur("#1d3348"));
+  dashboard = new Cadre(Palette::bg_dashboard, Palette::dashboard_outline);
   dashboard->setObjectName(QStringLiteral("dashboard"));
   dashboard->setFixedWidth(LARGEUR_DASHBOARD);
   colonne(dashboard, QMargins(1, 1, 1, 1));
@@ -277,7 +277,7 @@ void NerioPro::_changer_langue_micro() {
   const QString nom = tableau->quick_langue_var();
   const auto [code, locale] = langue_pour_nom(nom.toStdString());
   settings().modifier_config("langue", code);
-  tableau->set_status(QStringLiteral("Micro prêt • ") + nom, couleur("#24e6a0"));
+  tableau->set_status(QStringLiteral("Micro prêt • ") + nom, Palette::status_green);
 }
 
 void NerioPro::_reglage_change(const QString& cle) {

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const QColor VERT_STATUT = app::couleur("#2bec9c");
+const QColor VERT_STATUT("#2bec9c");
 const QString STATUT_DEPART = QStringLiteral("🔒 Connexion sécurisée par Google");
 const QString STATUT_NAVIGATEUR = QStringLiteral("🌐 Termine la connexion dans ton navigateur...");
 

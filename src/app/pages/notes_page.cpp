@@ -38,7 +38,7 @@ PageNotes::PageNotes(const Palette& c, std::filesystem::path fichier, QWidget* p
   auto* boutons = new Cadre(c.dark_card);
   QHBoxLayout* bl = rangee(boutons);
   sauver_button =
-      bouton_releve(QStringLiteral("💾 Sauvegarder"), c.green, couleur("#ffffff"), police(10, true));
+      bouton_releve(QStringLiteral("💾 Sauvegarder"), c.green, Palette::pure_white, police(10, true));
   sauver_button->setObjectName(QStringLiteral("sauver_notes_button"));
   connect(sauver_button, &QPushButton::clicked, this, &PageNotes::sauver_notes);
   dossier_button = bouton_releve(QStringLiteral("📂 Ouvrir dossier"), c.blue, c.white, police(10, true));

@@ -20,7 +20,7 @@
 namespace nerio::app {
 
 CaseParametre::CaseParametre(QColor boite, QColor coche, QColor fond, QWidget* parent)
-    : QCheckBox(parent), boite_(boite), coche_(coche), fond_(fond), bord_(couleur("#4a6580")) {
+    : QCheckBox(parent), boite_(boite), coche_(coche), fond_(fond), bord_(Palette::check_edge) {
   setCursor(Qt::PointingHandCursor);
 }
 
@@ -162,7 +162,7 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
                        [this](int p) { differer_config("vitesse", p, scale_vit->isSliderDown()); });
   scale_vit->setObjectName(QStringLiteral("scale_vit"));
 
-  test_voix = bouton_releve(QStringLiteral("🔊 Tester la voix sélectionnée"), c.blue, couleur("#ffffff"),
+  test_voix = bouton_releve(QStringLiteral("🔊 Tester la voix sélectionnée"), c.blue, Palette::pure_white,
                             police(9, true));
   test_voix->setObjectName(QStringLiteral("test_voix"));
   connect(test_voix, &QPushButton::clicked, this, &PageParametres::tester_voix);
