@@ -156,7 +156,7 @@ std::optional<Mesure> un_message(Banc& b, nerio::NerioPro& w) {
     flux_visible =
         !progressive || (!w.activites.empty() && w.activites.back().titre == QStringLiteral("Neria"));
   });
-  w.barre->entry->setText(QStringLiteral("zzz qqq"));
+  w.barre()->entry->setText(QStringLiteral("zzz qqq"));
   const auto debut = Horloge::now();
   horloge.start();
   sonde.start();

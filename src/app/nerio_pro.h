@@ -123,45 +123,40 @@ class NerioPro : public QWidget {
   void scan_sec();
 
   // Shared state, all owned by the UI thread.
-  QWidget* root = nullptr;
+  QWidget* root() { return this; }
   app::Palette couleurs;
   bool listening = true;
   QString page_courante = QStringLiteral("accueil");
   std::deque<app::Activite> activites;
   std::optional<QImage> _google_button_photo;
-  // Absent (null) at start, after a sign-in, and once the user closed the dialog.
-  QPointer<app::DialogueConnexion> login_popup;
-  QPointer<QLabel> login_status;
   bool _micro_en_cours = false;
   // The stored conversations, newest first, and the current one's id.
   const std::vector<historique::Conversation>& conversations() const { return modele_.conversations(); }
   const std::optional<std::string>& conversation_id() const { return modele_.conversation_id(); }
   std::map<QString, QWidget*> pages;
 
-  // Columns and the widgets other parts reach.
-  app::Sidebar* sidebar = nullptr;
-  app::Cadre* centre = nullptr;
-  app::Cadre* dashboard = nullptr;
-  app::Dashboard* tableau = nullptr;
-  app::Feed* feed = nullptr;
-  app::InputBar* barre = nullptr;
-  app::BoutonPlat* google_button = nullptr;
-  app::Cadre* historique_sidebar = nullptr;
-  app::PageRecherche* page_rech = nullptr;
-  app::PageAutomatisation* page_auto = nullptr;
-  app::PageVideos* page_vid = nullptr;
-  app::PageNotes* page_notes = nullptr;
-  app::PageSecurite* page_sec = nullptr;
-  app::PageParametres* page_param = nullptr;
-  app::PageRestaurants* page_rest = nullptr;
-  QLineEdit* rest_search = nullptr;
-  QScrollArea* rest_canvas = nullptr;
-  QWidget* rest_inner = nullptr;
-  QLineEdit* rech_entry = nullptr;
-  QLabel* rech_result = nullptr;
-  QPlainTextEdit* notes_text = nullptr;
-  QLabel* sec_label = nullptr;
-  std::map<QString, std::pair<app::Cadre*, QLabel*>>& menu_labels() { return sidebar->menu_labels; }
+  // The window's parts; the widgets inside them are reached through these or
+  // by their object names.
+  app::Sidebar* sidebar() const { return sidebar_; }
+  app::Cadre* centre() const { return centre_; }
+  app::Cadre* dashboard() const { return dashboard_; }
+  app::Dashboard* tableau() const { return tableau_; }
+  app::Feed* feed() const { return feed_; }
+  app::InputBar* barre() const { return barre_; }
+  app::BoutonPlat* google_button() const { return sidebar_->google_button; }
+  app::Cadre* historique_sidebar() const { return sidebar_->historique_sidebar; }
+  std::map<QString, std::pair<app::Cadre*, QLabel*>>& menu_labels() { return sidebar_->menu_labels; }
+  // Null until the page is built (after the first frame, or when first used).
+  app::PageRecherche* page_rech() const { return page_rech_; }
+  app::PageAutomatisation* page_auto() const { return page_auto_; }
+  app::PageVideos* page_vid() const { return page_vid_; }
+  app::PageNotes* page_notes() const { return page_notes_; }
+  app::PageSecurite* page_sec() const { return page_sec_; }
+  app::PageParametres* page_param() const { return page_param_; }
+  app::PageRestaurants* page_rest() const { return page_rest_; }
+  // Absent (null) at start, after a sign-in, and once the user closed the dialog.
+  const QPointer<app::DialogueConnexion>& login_popup() const { return login_popup_; }
+  const QPointer<QLabel>& login_status() const { return login_status_; }
 
   const ServicesNerio& services() const { return services_; }
   Settings& settings() { return *services_.settings; }
@@ -205,6 +200,22 @@ class NerioPro : public QWidget {
   std::uint64_t dernier_id_activite_ = 0;
   void _reglage_change(const QString& cle);
   static void _lancer(std::function<void()> travail);
+
+  app::Sidebar* sidebar_ = nullptr;
+  app::Cadre* centre_ = nullptr;
+  app::Cadre* dashboard_ = nullptr;
+  app::Dashboard* tableau_ = nullptr;
+  app::Feed* feed_ = nullptr;
+  app::InputBar* barre_ = nullptr;
+  app::PageRecherche* page_rech_ = nullptr;
+  app::PageAutomatisation* page_auto_ = nullptr;
+  app::PageVideos* page_vid_ = nullptr;
+  app::PageNotes* page_notes_ = nullptr;
+  app::PageSecurite* page_sec_ = nullptr;
+  app::PageParametres* page_param_ = nullptr;
+  app::PageRestaurants* page_rest_ = nullptr;
+  QPointer<app::DialogueConnexion> login_popup_;
+  QPointer<QLabel> login_status_;
 
   ServicesNerio services_;
   app::ModeleConversations modele_;

@@ -12,9 +12,9 @@ namespace nerio {
 using namespace app;
 
 void NerioPro::envoyer_texte() {
-  const std::string texte = text::sans_blancs(barre->entry->text().toStdString());
+  const std::string texte = text::sans_blancs(barre_->entry->text().toStdString());
   if (texte.empty()) return;
-  barre->entry->clear();
+  barre_->entry->clear();
   ajouter_bulle(Genre::bulle_user, QString::fromStdString(texte));
   _memoriser_message("user", texte);
   QPointer<NerioPro> fenetre(this);
@@ -27,8 +27,8 @@ void NerioPro::envoyer_texte() {
 void NerioPro::demarrer_ecoute_vocale() {
   if (_micro_en_cours) return;
   _micro_en_cours = true;
-  barre->set_capture(true);
-  tableau->set_status(QStringLiteral("À l'écoute…"), couleurs.blue);
+  barre_->set_capture(true);
+  tableau_->set_status(QStringLiteral("À l'écoute…"), couleurs.blue);
   ajouter_carte(QStringLiteral("🎤"), QStringLiteral("Micro"),
                 QStringLiteral("Parle maintenant pendant quelques secondes."), Statut::en_cours);
   QPointer<NerioPro> fenetre(this);
@@ -51,8 +51,8 @@ void NerioPro::_capturer_commande_vocale(QPointer<NerioPro> fenetre,
 
 void NerioPro::terminer(const std::string& texte) {
   _micro_en_cours = false;
-  barre->set_capture(false);
-  tableau->set_status(QStringLiteral("Prêt • ") + tableau->quick_langue_var(), couleurs.green);
+  barre_->set_capture(false);
+  tableau_->set_status(QStringLiteral("Prêt • ") + tableau_->quick_langue_var(), couleurs.green);
   if (texte.empty()) {
     ajouter_carte(QStringLiteral("🎤"), QStringLiteral("Phrase non comprise"),
                   QStringLiteral("Je n'ai rien reconnu. Vérifie le micro ou écris ton message."),

@@ -71,7 +71,7 @@ void NerioPro::_dessiner_flux(FluxReponse& flux, const std::string& texte) {
   for (std::size_t i = activites.size(); flux.bulle != 0 && i-- > 0;) {
     if (activites[i].id != flux.bulle) continue;
     activites[i].texte = QString::fromStdString(texte);
-    if (!feed->actualiser(i, activites[i])) afficher_activites();
+    if (!feed_->actualiser(i, activites[i])) afficher_activites();
     return;
   }
   // The first piece, or the feed was emptied or replaced meanwhile (the

@@ -39,7 +39,7 @@ void NerioPro::_ajouter_activite(Activite a) {
 }
 
 void NerioPro::afficher_activites() {
-  feed->afficher(activites);
+  feed_->afficher(activites);
 }
 
 void NerioPro::copier_texte(const QString& texte) {
@@ -57,10 +57,10 @@ bool NerioPro::_sauver_conversations(const historique::Changement& changement) {
 }
 
 void NerioPro::afficher_historique_sidebar() {
-  if (sidebar == nullptr) return;
+  if (sidebar_ == nullptr) return;
   std::vector<std::pair<QString, QString>> boutons;
   for (const auto& [id, texte] : modele_.boutons_sidebar()) boutons.emplace_back(q(id), q(texte));
-  sidebar->afficher_historique(boutons);
+  sidebar_->afficher_historique(boutons);
 }
 
 void NerioPro::nouvelle_conversation(bool afficher_message) {

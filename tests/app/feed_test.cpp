@@ -15,7 +15,7 @@ namespace {
 
 QList<QWidget*> blocs(NerioPro& w) {
   QList<QWidget*> out;
-  QWidget* contenu = w.feed->activites_inner->findChild<QWidget*>(QStringLiteral("activites_contenu"));
+  QWidget* contenu = w.feed()->activites_inner->findChild<QWidget*>(QStringLiteral("activites_contenu"));
   if (contenu == nullptr) return out;
   for (QWidget* c : contenu->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) out << c;
   return out;
@@ -32,8 +32,8 @@ QString chevauchements(NerioPro& w) {
   QString out;
   for (int i = 0; i < b.size(); ++i) {
     for (int j = i + 1; j < b.size(); ++j) {
-      const QRect a = rect_dans(b[i], w.feed->activites_inner);
-      const QRect c = rect_dans(b[j], w.feed->activites_inner);
+      const QRect a = rect_dans(b[i], w.feed()->activites_inner);
+      const QRect c = rect_dans(b[j], w.feed()->activites_inner);
       if (a.intersects(c)) {
         out += QStringLiteral("%1 (%2,%3 %4x%5) et %6 (%7,%8 %9x%10)\n")
                    .arg(i)
@@ -56,7 +56,7 @@ QString chevauchements(NerioPro& w) {
 QRect cadre_bulle(NerioPro& w, int i) {
   auto* b = qobject_cast<app::Bulle*>(blocs(w).at(i));
   if (b == nullptr) return {};
-  return b->cadre().translated(rect_dans(b, w.feed->activites_canvas->viewport()).topLeft());
+  return b->cadre().translated(rect_dans(b, w.feed()->activites_canvas->viewport()).topLeft());
 }
 
 historique::Conversation conversation(const std::string& id, int messages) {
@@ -244,7 +244,7 @@ class FeedTest : public QObject {
       w->changer_page(QString::fromLatin1(page));
       QTest::qWait(10);
       w->ajouter_activite("🔒", "Sécurité", "Scan terminé - Tout est OK!");
-      w->feed->reconstruire(w->activites);  // a whole redraw while hidden, too
+      w->feed()->reconstruire(w->activites);  // a whole redraw while hidden, too
       w->changer_page(QStringLiteral("accueil"));
       QTest::qWait(10);
       QString chevauche = chevauchements(*w);
@@ -282,7 +282,7 @@ class FeedTest : public QObject {
         "À RÉESSAYER");
     w->ajouter_activite("👤", "Toi", QStringLiteral("Motsansespacesquinefinitjamais").repeated(12), "TOI");
     QTest::qWait(10);
-    QWidget* vue = w->feed->activites_canvas->viewport();
+    QWidget* vue = w->feed()->activites_canvas->viewport();
     QString faute;
     for (QWidget* b : blocs(*w)) {
       QList<QWidget*> morceaux{b};
@@ -332,7 +332,7 @@ class FeedTest : public QObject {
     QStringList vu;
     for (QWidget* b : blocs(*w)) vu << b->objectName() + ":" + texte_de(b);
     w->afficher_activites();
-    w->feed->reconstruire(w->activites);
+    w->feed()->reconstruire(w->activites);
     QStringList reconstruit;
     for (QWidget* b : blocs(*w)) reconstruit << b->objectName() + ":" + texte_de(b);
     QCOMPARE(vu, reconstruit);
@@ -352,7 +352,7 @@ class FeedTest : public QObject {
     auto w = bac.fenetre();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     for (int i = 0; i < 30; ++i) w->ajouter_activite("•", "Carte", QString::number(i));
-    auto* barre = w->feed->activites_canvas->verticalScrollBar();
+    auto* barre = w->feed()->activites_canvas->verticalScrollBar();
     QVERIFY(barre->maximum() > 200);
     barre->setValue(120);
     w->ajouter_activite("•", "Carte", "encore");
@@ -368,7 +368,7 @@ class FeedTest : public QObject {
     QCOMPARE(w->conversation_id().value(), std::string("20260101100000000002"));
     QVERIFY(w->activites.empty());
     const auto boutons =
-        w->historique_sidebar->findChildren<app::BoutonPlat*>(QStringLiteral("historique_bouton"));
+        w->historique_sidebar()->findChildren<app::BoutonPlat*>(QStringLiteral("historique_bouton"));
     QCOMPARE(boutons.size(), 2);
     QCOMPARE(boutons[0]->text(), QStringLiteral("💬  Ancienne"));
     w->_memoriser_message("user", "Nouveau message");
@@ -398,9 +398,10 @@ class FeedTest : public QObject {
     QCOMPARE(relu[1].messages[1].texte, std::string("de la seconde"));
     // The second window took up the first one's conversation in its sidebar.
     QCOMPARE(autre->conversations().size(), std::size_t(2));
-    QCOMPARE(
-        autre->historique_sidebar->findChildren<app::BoutonPlat*>(QStringLiteral("historique_bouton")).size(),
-        2);
+    QCOMPARE(autre->historique_sidebar()
+                 ->findChildren<app::BoutonPlat*>(QStringLiteral("historique_bouton"))
+                 .size(),
+             2);
   }
 
   void ouvrir_montre_tout_puis_la_prochaine_entree_coupe_a_50() {
@@ -409,7 +410,7 @@ class FeedTest : public QObject {
                                      {conversation("2", 3), conversation("1", 80)});
     auto w = bac.fenetre();
     w->changer_page(QStringLiteral("conversations"));
-    QTest::mouseClick(w->historique_sidebar->findChildren<app::BoutonPlat*>()[1], Qt::LeftButton);
+    QTest::mouseClick(w->historique_sidebar()->findChildren<app::BoutonPlat*>()[1], Qt::LeftButton);
     QCOMPARE(w->conversation_id().value(), std::string("1"));
     QCOMPARE(w->page_courante, QStringLiteral("accueil"));
     QCOMPARE(blocs(*w).size(), 80);
@@ -463,7 +464,7 @@ class FeedTest : public QObject {
     // Starting it keeps what the feed showed and adds no announcement.
     QCOMPARE(w->activites.size(), std::size_t(1));
     QCOMPARE(w->activites[0].texte, QStringLiteral("visible avant"));
-    QCOMPARE(w->historique_sidebar->findChildren<app::BoutonPlat*>().front()->text(),
+    QCOMPARE(w->historique_sidebar()->findChildren<app::BoutonPlat*>().front()->text(),
              QStringLiteral("💬  Bonjour Neria, comment v"));
     // A reply stored first never sets the title.
     Bac bac2;
@@ -479,7 +480,7 @@ class FeedTest : public QObject {
       auto w = bac.fenetre();
       for (int i = 0; i < 35; ++i) w->nouvelle_conversation(false);
       QCOMPARE(w->conversations().size(), std::size_t(35));
-      QCOMPARE(w->historique_sidebar->findChildren<app::BoutonPlat*>().size(), 5);
+      QCOMPARE(w->historique_sidebar()->findChildren<app::BoutonPlat*>().size(), 5);
     }
     auto w = bac.fenetre();
     QCOMPARE(w->conversations().size(), std::size_t(30));
@@ -491,7 +492,7 @@ class FeedTest : public QObject {
     auto w = bac.fenetre();
     QVERIFY(w->conversations().empty());
     QVERIFY(!w->conversation_id());
-    QVERIFY(w->historique_sidebar->findChildren<app::BoutonPlat*>().isEmpty());
+    QVERIFY(w->historique_sidebar()->findChildren<app::BoutonPlat*>().isEmpty());
   }
 
   void fichier_non_inscriptible_garde_la_liste_et_le_dit() {
