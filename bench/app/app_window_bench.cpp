@@ -98,7 +98,6 @@ void ouvrir_conversation_de_1000_messages(benchmark::State& state) {
     QCoreApplication::processEvents();
     state.PauseTiming();
     w.nouvelle_conversation(false);  // an empty feed again, off the clock
-    w.conversations.erase(w.conversations.begin());
     QCoreApplication::processEvents();
     state.ResumeTiming();
   }
@@ -141,7 +140,7 @@ void plus_longue_pause_de_la_boucle(benchmark::State& state) {
     sonde.start();
     w.demarrer_ecoute_vocale();
     for (int i = 0; i < 20; ++i) {
-      w.barre->entry->setText(QStringLiteral("message %1").arg(i));
+      w.barre()->entry->setText(QStringLiteral("message %1").arg(i));
       w.envoyer_texte();
     }
     sonde.repartir();  // the sends themselves are the user's own clicks
@@ -165,7 +164,7 @@ void glisser_le_volume_de_0_a_100(benchmark::State& state) {
   w.show();
   w.changer_page(QStringLiteral("parametres"));
   QCoreApplication::processEvents();
-  auto* curseur = static_cast<nerio::app::Glissiere*>(w.page_param->scale_vol);
+  auto* curseur = static_cast<nerio::app::Glissiere*>(w.page_param()->scale_vol);
   double pire_total = 0;
   for (auto _ : state) {
     curseur->setValue(0);

@@ -147,21 +147,21 @@ std::optional<Mesure> un_message(Banc& b, nerio::NerioPro& w) {
   // A gap counts while the reply is being shown (on) or awaited (off, the
   // baseline of an idle window on this machine), not the one that stores
   // the whole reply, which both modes do alike.
-  const bool progressive = b.noyau->settings.booleen("reponse_progressive", false);
+  const bool progressive = b.noyau->settings.reponse_progressive();
   QObject::connect(&sonde, &QTimer::timeout, [&] {
     const qint64 t = horloge.nsecsElapsed();
-    const bool fini = w.conversations.front().messages.size() >= 2;
+    const bool fini = w.conversations().front().messages.size() >= 2;
     if (flux_visible && !fini) pire = std::max(pire, t - precedent);
     precedent = t;
     flux_visible =
         !progressive || (!w.activites.empty() && w.activites.back().titre == QStringLiteral("Neria"));
   });
-  w.barre->entry->setText(QStringLiteral("zzz qqq"));
+  w.barre()->entry->setText(QStringLiteral("zzz qqq"));
   const auto debut = Horloge::now();
   horloge.start();
   sonde.start();
   w.envoyer_texte();
-  while (w.conversations.front().messages.size() < 2 && Horloge::now() - debut < 30s)
+  while (w.conversations().front().messages.size() < 2 && Horloge::now() - debut < 30s)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   sonde.stop();
   std::unique_lock l(b.top->m);

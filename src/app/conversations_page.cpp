@@ -14,9 +14,11 @@ ConversationsPage::ConversationsPage(const Palette& c, QWidget* parent) : Cadre(
   nouvelle_button->setFont(police(10, true));
   nouvelle_button->setCursor(Qt::PointingHandCursor);
   // An ordinary raised button, in the primary colour.
-  nouvelle_button->setStyleSheet(QStringLiteral(
-      "QPushButton { background: #087bc1; color: #ffffff; border: 2px outset #3a9bd6; padding: 4px 10px; }"
-      "QPushButton:pressed { border-style: inset; background: #066ca9; }"));
+  nouvelle_button->setStyleSheet(
+      QStringLiteral("QPushButton { background: %1; color: %2; border: 2px outset %3; padding: 4px 10px; }"
+                     "QPushButton:pressed { border-style: inset; background: %4; }")
+          .arg(c.blue.name(), Palette::pure_white.name(), Palette::blue_edge.name(),
+               Palette::blue_pressed.name()));
   connect(nouvelle_button, &QPushButton::clicked, this, &ConversationsPage::nouvelle_demandee);
   placer(l, nouvelle_button, QMargins(0, 8, 0, 8), Qt::AlignHCenter);
   placer(l, etiquette(QStringLiteral("Historique des conversations avec Nerio"), c.gray, police(11)),

@@ -9,8 +9,6 @@
 namespace nerio::app {
 namespace {
 
-const QColor FOND_DASHBOARD = couleur("#050a13");
-
 // The green dot before the status text.
 class Pastille : public QWidget {
  public:
@@ -19,7 +17,7 @@ class Pastille : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.fillRect(rect(), FOND_DASHBOARD);
+    p.fillRect(rect(), Palette::bg_dashboard);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(couleur_);
@@ -38,10 +36,10 @@ Dashboard::Dashboard(const Palette& c, const std::filesystem::path& images_dir, 
   setObjectName(QStringLiteral("tableau_de_bord"));
   QVBoxLayout* l = colonne(this);
 
-  heure_label = etiquette(QString(), couleur("#f7c95c"), police(22, true));
+  heure_label = etiquette(QString(), Palette::clock_gold, police(22, true));
   heure_label->setObjectName(QStringLiteral("heure_label"));
   placer(l, heure_label, QMargins(0, 15, 0, 0), Qt::AlignHCenter);
-  date_label = etiquette(QString(), couleur("#8ea0af"), police(10));
+  date_label = etiquette(QString(), Palette::date_gray, police(10));
   date_label->setObjectName(QStringLiteral("date_label"));
   placer(l, date_label, QMargins(), Qt::AlignHCenter);
 
@@ -49,7 +47,7 @@ Dashboard::Dashboard(const Palette& c, const std::filesystem::path& images_dir, 
   QHBoxLayout* sl = rangee(statut);
   sl->addWidget(new Pastille(c.green));
   sl->addSpacing(5);
-  status_label = etiquette(QStringLiteral("Prêt"), couleur("#24e6a0"), police(10, true));
+  status_label = etiquette(QStringLiteral("Prêt"), Palette::status_green, police(10, true));
   status_label->setObjectName(QStringLiteral("status_label"));
   sl->addWidget(status_label);
   sl->addSpacing(12);
@@ -60,7 +58,7 @@ Dashboard::Dashboard(const Palette& c, const std::filesystem::path& images_dir, 
   quick_langue->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   for (const Langue& lg : LANGUES)
     quick_langue->addItem(QString::fromUtf8(lg.nom.data(), static_cast<int>(lg.nom.size())));
-  quick_langue->setCurrentText(QString::fromStdString(nom_pour_code(langue)));
+  montrer_langue(langue);
   // activated: only a choice by the user, never the initial value.
   connect(quick_langue, &QComboBox::activated, this, [this](int) { emit langue_choisie(); });
   sl->addWidget(quick_langue);
@@ -71,18 +69,18 @@ Dashboard::Dashboard(const Palette& c, const std::filesystem::path& images_dir, 
 
   parler_button =
       new BoutonPlat(QStringLiteral("💬  Parler à Neria"),
-                     StyleBouton{c.blue, couleur("#ffffff"), couleur("#066ca9"), couleur("#ffffff"),
+                     StyleBouton{c.blue, Palette::pure_white, Palette::blue_pressed, Palette::pure_white,
                                  police(10, true), QMargins(0, 8, 0, 8), std::nullopt});
   parler_button->setObjectName(QStringLiteral("parler_button"));
   parler_button->setCursor(Qt::PointingHandCursor);
   connect(parler_button, &QAbstractButton::clicked, this, &Dashboard::focus_chat_demande);
   placer(l, parler_button, QMargins(22, 4, 22, 10));
 
-  const QColor fond_equipe = couleur("#0c1723");
-  auto* equipe = new Cadre(fond_equipe, couleur("#214663"));
+  const QColor fond_equipe = Palette::team_bg;
+  auto* equipe = new Cadre(fond_equipe, Palette::navy_outline);
   equipe->setObjectName(QStringLiteral("equipe"));
   QVBoxLayout* el = colonne(equipe, QMargins(11, 11, 11, 11));
-  placer(el, etiquette(QStringLiteral("✨ ÉQUIPE NERIA"), couleur("#16d9ff"), police(8, true)),
+  placer(el, etiquette(QStringLiteral("✨ ÉQUIPE NERIA"), Palette::cyan, police(8, true)),
          QMargins(0, 0, 0, 7), Qt::AlignLeft);
   auto* cartes = new QWidget;
   QHBoxLayout* cl = rangee(cartes);
@@ -98,7 +96,7 @@ Dashboard::Dashboard(const Palette& c, const std::filesystem::path& images_dir, 
 }
 
 QWidget* Dashboard::carte_agent(const Agent& a) {
-  auto* carte = new Cadre(couleur("#111d2b"), couleur("#263d52"));
+  auto* carte = new Cadre(Palette::agent_card, Palette::card_outline);
   carte->setObjectName(QStringLiteral("agent_") + QString::fromUtf8(a.nom));
   QVBoxLayout* l = colonne(carte, QMargins(9, 8, 9, 8));
   const auto photo = image_redimensionnee(images_dir_ / a.fichier, 52, 52, cache_dir_);
@@ -110,7 +108,7 @@ QWidget* Dashboard::carte_agent(const Agent& a) {
     portrait->setFixedSize(52, 52);
     placer(l, portrait, QMargins(0, 2, 0, 4), Qt::AlignHCenter);
   } else {
-    auto* symbole = etiquette(QString::fromUtf8(a.symbole), couleur("#16d9ff"), police(18));
+    auto* symbole = etiquette(QString::fromUtf8(a.symbole), Palette::cyan, police(18));
     symbole->setObjectName(QStringLiteral("agent_symbole"));
     // In the portrait's place and size, so that name and role line up with
     // the other card's.
@@ -118,14 +116,14 @@ QWidget* Dashboard::carte_agent(const Agent& a) {
     symbole->setFixedSize(52, 52);
     placer(l, symbole, QMargins(0, 2, 0, 4), Qt::AlignHCenter);
   }
-  placer(l, etiquette(QString::fromUtf8(a.nom), couleur("#ffffff"), police(8, true)), QMargins(),
+  placer(l, etiquette(QString::fromUtf8(a.nom), Palette::pure_white, police(8, true)), QMargins(),
          Qt::AlignHCenter);
-  placer(l, etiquette(QString::fromUtf8(a.role), couleur("#9aabba"), police(7)), QMargins(),
+  placer(l, etiquette(QString::fromUtf8(a.role), Palette::agent_role, police(7)), QMargins(),
          Qt::AlignHCenter);
   auto* ouvrir =
       new BoutonPlat(QStringLiteral("Ouvrir"),
-                     StyleBouton{couleur("#173047"), couleur("#16d9ff"), couleur("#20445f"),
-                                 couleur("#16d9ff"), police(7, true), QMargins(0, 2, 0, 2), std::nullopt});
+                     StyleBouton{Palette::user_bubble, Palette::cyan, Palette::open_pressed, Palette::cyan,
+                                 police(7, true), QMargins(0, 2, 0, 2), std::nullopt});
   ouvrir->setObjectName(QStringLiteral("ouvrir_") + QString::fromUtf8(a.page));
   ouvrir->setCursor(Qt::PointingHandCursor);
   const QString page = QString::fromUtf8(a.page);
@@ -137,6 +135,10 @@ QWidget* Dashboard::carte_agent(const Agent& a) {
 void Dashboard::set_status(const QString& texte, QColor c) {
   status_label->setText(texte);
   colorer(status_label, c);
+}
+
+void Dashboard::montrer_langue(const std::string& code) {
+  quick_langue->setCurrentText(QString::fromStdString(nom_pour_code(code)));
 }
 
 void Dashboard::charger_portrait() {

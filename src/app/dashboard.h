@@ -41,6 +41,8 @@ class Dashboard : public QWidget {
   // One refresh: clock and date always, the orb only when `accueil`.
   void rafraichir(bool accueil, bool neon, bool listening);
   void set_status(const QString& texte, QColor couleur);
+  // Shows the language of a voice code ("Français" for an unknown one); writes nothing.
+  void montrer_langue(const std::string& code);
   QString quick_langue_var() const { return quick_langue->currentText(); }
   const std::optional<QImage>& portrait() const { return portrait_; }
 

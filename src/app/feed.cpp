@@ -65,12 +65,12 @@ void Feed::ajuster() {
 }
 
 QWidget* Feed::bulle(const Activite& a) {
-  const bool user = a.titre == QStringLiteral("Toi");
+  const bool user = a.genre == Genre::bulle_user;
   // The row's margins (12 around, 80 on the open side) belong to the bubble.
-  Bulle::Style style{user ? couleur("#173047") : couleur("#101925"),
-                     user ? couleur("#214663") : couleur("#263d52"),
-                     user ? couleur("#9ecff0") : couleur("#16d9ff"),
-                     couleur("#f4f7fa"),
+  Bulle::Style style{user ? Palette::user_bubble : Palette::dark_card,
+                     user ? Palette::navy_outline : Palette::card_outline,
+                     user ? Palette::user_header : Palette::cyan,
+                     Palette::bubble_text,
                      police(9, true),
                      police(12),
                      user ? MARGES_BULLE_USER : MARGES_BULLE_NERIA,
@@ -82,7 +82,7 @@ QWidget* Feed::bulle(const Activite& a) {
 }
 
 QWidget* Feed::carte(const Activite& a) {
-  auto* carte = new Cadre(couleurs_.dark_card, couleur("#263d52"));
+  auto* carte = new Cadre(couleurs_.dark_card, Palette::card_outline);
   carte->setObjectName(QStringLiteral("carte"));
   carte->setProperty("titre", a.titre);
   QVBoxLayout* l = colonne(carte, QMargins(15, 13, 15, 13));
@@ -93,9 +93,9 @@ QWidget* Feed::carte(const Activite& a) {
   titre->setObjectName(QStringLiteral("titre"));
   haut->addWidget(titre);
   haut->addStretch(1);
-  auto* badge = etiquette(a.status, couleur("#000000"), police(8, true));
+  auto* badge = etiquette(a.status, Palette::black, police(8, true));
   badge->setObjectName(QStringLiteral("badge"));
-  colorer(badge, couleur("#000000"), couleur_badge(a.status, couleurs_));
+  colorer(badge, Palette::black, couleur_badge(a.statut, couleurs_));
   badge->setContentsMargins(6, 1, 6, 1);
   haut->addWidget(badge, 0, Qt::AlignVCenter);
   l->addLayout(haut);
@@ -113,8 +113,9 @@ QWidget* Feed::carte(const Activite& a) {
   heure->setObjectName(QStringLiteral("time"));
   bas->addWidget(heure);
   bas->addStretch(1);
-  const StyleBouton style{couleur("#172536"), couleurs_.white,      couleur("#20354a"), couleurs_.white,
-                          police(8),          QMargins(2, 1, 2, 1), std::nullopt};
+  const StyleBouton style{Palette::button_bg, couleurs_.white, Palette::button_pressed,
+                          couleurs_.white,    police(8),       QMargins(2, 1, 2, 1),
+                          std::nullopt};
   auto* copier_b = new BoutonPlat(QStringLiteral("Copier"), style);
   copier_b->setObjectName(QStringLiteral("copier"));
   auto* parler_b = new BoutonPlat(QStringLiteral("🔊"), style);
@@ -132,7 +133,7 @@ QWidget* Feed::carte(const Activite& a) {
 QWidget* Feed::ajouter_bloc(QWidget* contenu, const Activite& a) {
   auto* l = static_cast<QVBoxLayout*>(contenu->layout());
   QWidget* bloc = nullptr;
-  if (est_bulle(a)) {
+  if (a.genre != Genre::carte) {
     bloc = bulle(a);
     l->addWidget(bloc);  // spans the row; the bubble draws itself on its side
   } else {
@@ -199,7 +200,7 @@ bool Feed::actualiser(std::size_t index, const Activite& a) {
     return false;
   const int position = activites_canvas->verticalScrollBar()->value();
   QWidget* ancien = blocs_[index].widget;
-  QWidget* nouveau = est_bulle(a) ? bulle(a) : carte(a);
+  QWidget* nouveau = a.genre != Genre::carte ? bulle(a) : carte(a);
   delete contenu_->layout()->replaceWidget(ancien, nouveau);
   delete ancien;
   nouveau->show();

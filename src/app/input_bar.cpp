@@ -74,20 +74,19 @@ class Saisie : public QLineEdit {
 
 }  // namespace
 
-InputBar::InputBar(const Palette& c, QWidget* parent)
-    : Cadre(couleur("#101925"), couleur("#2b4258"), parent) {
+InputBar::InputBar(const Palette& c, QWidget* parent) : Cadre(Palette::dark_card, Palette::steel, parent) {
   setObjectName(QStringLiteral("barre_saisie"));
   QHBoxLayout* l = rangee(this, QMargins(8, 7, 8, 7));
 
-  entry = new Saisie(couleur("#16d9ff"));
+  entry = new Saisie(Palette::cyan);
   entry->setObjectName(QStringLiteral("entry"));
   entry->setFrame(false);
   entry->setFont(police(13));
   QPalette pal = entry->palette();
-  pal.setColor(QPalette::Base, couleur("#101925"));
-  pal.setColor(QPalette::Text, couleur("#f5f7fa"));
-  pal.setColor(QPalette::Highlight, couleur("#16d9ff"));
-  pal.setColor(QPalette::HighlightedText, couleur("#101925"));
+  pal.setColor(QPalette::Base, Palette::dark_card);
+  pal.setColor(QPalette::Text, Palette::entry_text);
+  pal.setColor(QPalette::Highlight, Palette::cyan);
+  pal.setColor(QPalette::HighlightedText, Palette::dark_card);
   entry->setPalette(pal);
   auto* case_entry = new QHBoxLayout;
   case_entry->setContentsMargins(16, 12, 10, 12);
@@ -95,9 +94,10 @@ InputBar::InputBar(const Palette& c, QWidget* parent)
   l->addLayout(case_entry, 1);
   connect(entry, &QLineEdit::returnPressed, this, &InputBar::envoyer);
 
-  send_button = new BoutonPlat(QStringLiteral("↑"),
-                               StyleBouton{c.blue, couleur("#ffffff"), couleur("#066ca9"), couleur("#ffffff"),
-                                           police(14, true), QMargins(8, 0, 8, 0), std::nullopt});
+  send_button =
+      new BoutonPlat(QStringLiteral("↑"),
+                     StyleBouton{c.blue, Palette::pure_white, Palette::blue_pressed, Palette::pure_white,
+                                 police(14, true), QMargins(8, 0, 8, 0), std::nullopt});
   send_button->setObjectName(QStringLiteral("send_button"));
   send_button->setCursor(Qt::PointingHandCursor);
   connect(send_button, &QAbstractButton::clicked, this, &InputBar::envoyer);
@@ -108,7 +108,7 @@ InputBar::InputBar(const Palette& c, QWidget* parent)
 
   micro_button = new BoutonPlat(
       QStringLiteral("🎙"),
-      StyleBouton{couleur("#172536"), couleur("#16d9ff"), couleur("#20354a"), couleur("#16d9ff"),
+      StyleBouton{Palette::button_bg, Palette::cyan, Palette::button_pressed, Palette::cyan,
                   police(14, false, QStringLiteral("Segoe UI Emoji")), QMargins(4, 3, 4, 3), std::nullopt});
   micro_button->setObjectName(QStringLiteral("micro_button"));
   // As wide for "■" as for "🎙": the send button beside it stays in place.

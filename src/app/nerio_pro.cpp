@@ -17,36 +17,40 @@ namespace nerio {
 using namespace app;
 
 NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)) {
-  root = this;
+    : QWidget(parent), services_(std::move(services)), modele_(services_.chemins.conversations_file()) {
   setObjectName(QStringLiteral("root"));
   setWindowTitle(QStringLiteral("NERIA — Assistant IA"));
   resize(1500, 920);
   setMinimumSize(1250, 780);
   QPalette pal = palette();
-  pal.setColor(QPalette::Window, couleur("#03070d"));
+  pal.setColor(QPalette::Window, Palette::window_bg);
   setPalette(pal);
   setAutoFillBackground(true);
 
-  listening = services_.settings != nullptr ? services_.settings->booleen("ecoute_auto", true) : true;
-  conversations = _charger_conversations();
-  if (!conversations.empty()) conversation_id = conversations.front().id;
+  if (services_.settings == nullptr) {
+    settings_propres_ = std::make_unique<Settings>(services_.chemins.config_file());
+    services_.settings = settings_propres_.get();
+  }
+  reglages_ = new SignalReglages(settings(), this);
+  connect(reglages_, &SignalReglages::change, this, &NerioPro::_reglage_change);
+  listening = settings().ecoute_auto();
+  neon_ = settings().neon();
 
   creer_sidebar();
-  centre = new Cadre(couleurs.bg);
-  centre->setObjectName(QStringLiteral("centre"));
-  colonne(centre);
-  dashboard = new Cadre(couleur("#050a13"), couleur("#1d3348"));
-  dashboard->setObjectName(QStringLiteral("dashboard"));
-  dashboard->setFixedWidth(LARGEUR_DASHBOARD);
-  colonne(dashboard, QMargins(1, 1, 1, 1));
+  centre_ = new Cadre(couleurs.bg);
+  centre_->setObjectName(QStringLiteral("centre"));
+  colonne(centre_);
+  dashboard_ = new Cadre(Palette::bg_dashboard, Palette::dashboard_outline);
+  dashboard_->setObjectName(QStringLiteral("dashboard"));
+  dashboard_->setFixedWidth(LARGEUR_DASHBOARD);
+  colonne(dashboard_, QMargins(1, 1, 1, 1));
 
   auto* principal = new Cadre(couleurs.bg, std::nullopt, this);
   principal->setObjectName(QStringLiteral("principal"));
   QHBoxLayout* colonnes = rangee(principal);
-  colonnes->addWidget(sidebar);
-  colonnes->addWidget(centre, 1);
-  colonnes->addWidget(dashboard);
+  colonnes->addWidget(sidebar_);
+  colonnes->addWidget(centre_, 1);
+  colonnes->addWidget(dashboard_);
   colonne(this)->addWidget(principal);
 
   creer_dashboard();
@@ -54,19 +58,17 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   creer_pages();
   changer_page(QStringLiteral("accueil"));
   if (!est_connecte()) QTimer::singleShot(500, this, &NerioPro::afficher_connexion_demarrage);
-  sidebar->installEventFilter(this);
+  sidebar_->installEventFilter(this);
   animer();
 }
 
 void NerioPro::creer_sidebar() {
   _google_button_photo =
       image_preparee(services_.chemins.images_dir() / "google_signin_official.png", dossier_cache_images());
-  sidebar = new Sidebar(couleurs, _google_button_photo);
-  google_button = sidebar->google_button;
-  historique_sidebar = sidebar->historique_sidebar;
-  connect(sidebar, &Sidebar::page_demandee, this, &NerioPro::changer_page);
-  connect(sidebar, &Sidebar::connexion_demandee, this, &NerioPro::ouvrir_connexion_google);
-  connect(sidebar, &Sidebar::conversation_demandee, this,
+  sidebar_ = new Sidebar(couleurs, _google_button_photo);
+  connect(sidebar_, &Sidebar::page_demandee, this, &NerioPro::changer_page);
+  connect(sidebar_, &Sidebar::connexion_demandee, this, &NerioPro::ouvrir_connexion_google);
+  connect(sidebar_, &Sidebar::conversation_demandee, this,
           [this](const QString& id) { ouvrir_conversation(id.toStdString()); });
   afficher_historique_sidebar();
 }
@@ -76,12 +78,12 @@ std::filesystem::path NerioPro::dossier_cache_images() const {
 }
 
 void NerioPro::creer_dashboard() {
-  const std::string langue = services_.settings != nullptr ? services_.settings->texte("langue", "fr") : "fr";
-  tableau = new Dashboard(couleurs, services_.chemins.images_dir(), langue, dossier_cache_images());
-  dashboard->layout()->addWidget(tableau);
-  connect(tableau, &Dashboard::focus_chat_demande, this, &NerioPro::focus_chat);
-  connect(tableau, &Dashboard::page_demandee, this, &NerioPro::changer_page);
-  connect(tableau, &Dashboard::langue_choisie, this, &NerioPro::_changer_langue_micro);
+  tableau_ =
+      new Dashboard(couleurs, services_.chemins.images_dir(), settings().langue(), dossier_cache_images());
+  dashboard_->layout()->addWidget(tableau_);
+  connect(tableau_, &Dashboard::focus_chat_demande, this, &NerioPro::focus_chat);
+  connect(tableau_, &Dashboard::page_demandee, this, &NerioPro::changer_page);
+  connect(tableau_, &Dashboard::langue_choisie, this, &NerioPro::_changer_langue_micro);
 }
 
 QWidget* NerioPro::creer_page_accueil() {
@@ -94,17 +96,17 @@ QWidget* NerioPro::creer_page_accueil() {
          etiquette(QStringLiteral("Tout ce que Neria et ses agents accomplissent pour vous."), couleurs.gray,
                    police(9)),
          QMargins(20, 0, 20, 12), Qt::AlignLeft);
-  feed = new Feed(couleurs);
-  connect(feed, &Feed::copier, this, &NerioPro::copier_texte);
-  connect(feed, &Feed::parler, this, [this](const QString& t) { _faire_parler(t.toStdString()); });
+  feed_ = new Feed(couleurs);
+  connect(feed_, &Feed::copier, this, &NerioPro::copier_texte);
+  connect(feed_, &Feed::parler, this, [this](const QString& t) { _faire_parler(t.toStdString()); });
   auto* zone = new QHBoxLayout;
   zone->setContentsMargins(15, 0, 15, 0);
-  zone->addWidget(feed);
+  zone->addWidget(feed_);
   l->addLayout(zone, 1);
-  barre = new InputBar(couleurs);
-  connect(barre, &InputBar::envoyer, this, &NerioPro::envoyer_texte);
-  connect(barre, &InputBar::micro, this, &NerioPro::demarrer_ecoute_vocale);
-  placer(l, barre, QMargins(22, 8, 22, 18));
+  barre_ = new InputBar(couleurs);
+  connect(barre_, &InputBar::envoyer, this, &NerioPro::envoyer_texte);
+  connect(barre_, &InputBar::micro, this, &NerioPro::demarrer_ecoute_vocale);
+  placer(l, barre_, QMargins(22, 8, 22, 18));
   return page;
 }
 
@@ -116,11 +118,11 @@ void NerioPro::creer_pages() {
   differer_page(QStringLiteral("conversations"), [this] { return creer_page_conversations(); });
   differer_page(QStringLiteral("restaurants"), [this] {
     creer_page_restaurants();
-    return page_rest;
+    return page_rest_;
   });
   differer_page(QStringLiteral("recherche"), [this] { return creer_page_recherche(); });
   differer_page(QStringLiteral("automatisation"),
-                [this] { return page_auto = new PageAutomatisation(couleurs); });
+                [this] { return page_auto_ = new PageAutomatisation(couleurs); });
   differer_page(QStringLiteral("videos"), [this] { return creer_page_videos(); });
   differer_page(QStringLiteral("notes"), [this] { return creer_page_notes(); });
   differer_page(QStringLiteral("securite"), [this] { return creer_page_securite(); });
@@ -129,7 +131,7 @@ void NerioPro::creer_pages() {
 
 void NerioPro::_enregistrer_page(const QString& id, QWidget* page) {
   page->hide();
-  centre->layout()->addWidget(page);
+  centre_->layout()->addWidget(page);
   pages[id] = page;
 }
 
@@ -146,10 +148,10 @@ void NerioPro::construire_pages_restantes() {
 }
 
 bool NerioPro::eventFilter(QObject* objet, QEvent* e) {
-  if (objet == sidebar && e->type() == QEvent::Paint) {
+  if (objet == sidebar_ && e->type() == QEvent::Paint) {
     // The sidebar paints within the window's first frame; a posted call runs
     // once that whole frame is on screen.
-    sidebar->removeEventFilter(this);
+    sidebar_->removeEventFilter(this);
     QTimer::singleShot(0, this, &NerioPro::_construire_page_suivante);
   }
   return QWidget::eventFilter(objet, e);
@@ -168,88 +170,84 @@ QWidget* NerioPro::creer_page_conversations() {
 }
 
 QWidget* NerioPro::creer_page_parametres() {
-  page_param = new PageParametres(couleurs, services_.settings, services_.parler);
-  connect(page_param, &PageParametres::activite, this,
-          [this](const QString& emoji, const QString& titre, const QString& texte, const QString& status) {
-            ajouter_activite(emoji, titre, texte, status);
+  page_param_ = new PageParametres(couleurs, settings(), services_.parler);
+  connect(page_param_, &PageParametres::activite, this,
+          [this](const QString& emoji, const QString& titre, const QString& texte, Statut statut) {
+            ajouter_carte(emoji, titre, texte, statut);
           });
-  return page_param;
+  return page_param_;
 }
 
 QWidget* NerioPro::creer_page_recherche() {
-  page_rech =
+  page_rech_ =
       new PageRecherche(couleurs, [](const std::string& terme) { return chercher_et_verifier(terme); });
-  rech_entry = page_rech->rech_entry;
-  rech_result = page_rech->rech_result;
-  return page_rech;
+  return page_rech_;
 }
 
 QWidget* NerioPro::creer_page_videos() {
-  page_vid = new PageVideos(couleurs);
-  connect(page_vid, &PageVideos::ouvrir_url, this, [this](const QString& adresse) {
+  page_vid_ = new PageVideos(couleurs);
+  connect(page_vid_, &PageVideos::ouvrir_url, this, [this](const QString& adresse) {
     if (!services_.ouvrir_url) return;
     ouvrir_en_fond(
-        page_vid->statut, [o = services_.ouvrir_url, a = adresse.toStdString()] { return o(a); }, ECHEC_RUNWAY,
-        "Navigateur");
+        page_vid_->statut, [o = services_.ouvrir_url, a = adresse.toStdString()] { return o(a); },
+        ECHEC_RUNWAY, "Navigateur");
   });
-  return page_vid;
+  return page_vid_;
 }
 
 QWidget* NerioPro::creer_page_notes() {
-  page_notes = new PageNotes(couleurs, services_.chemins.notes_file());
-  notes_text = page_notes->notes_text;
-  connect(page_notes, &PageNotes::activite, this, &NerioPro::_ajouter_activite_page);
-  connect(page_notes, &PageNotes::ouvrir_dossier, this, [this] {
+  page_notes_ = new PageNotes(couleurs, services_.chemins.notes_file());
+  connect(page_notes_, &PageNotes::activite, this, &NerioPro::_ajouter_activite_page);
+  connect(page_notes_, &PageNotes::ouvrir_dossier, this, [this] {
     if (!services_.ouvrir_dossier) return;
     ouvrir_en_fond(
-        page_notes->statut, [o = services_.ouvrir_dossier, d = services_.chemins.data_dir] { return o(d); },
+        page_notes_->statut, [o = services_.ouvrir_dossier, d = services_.chemins.data_dir] { return o(d); },
         ECHEC_DOSSIER, "Gestionnaire de fichiers");
   });
-  page_notes->charger_notes();
-  return page_notes;
+  page_notes_->charger_notes();
+  return page_notes_;
 }
 
 QWidget* NerioPro::creer_page_securite() {
-  page_sec = new PageSecurite(couleurs);
-  sec_label = page_sec->sec_label;
-  connect(page_sec, &PageSecurite::activite, this, &NerioPro::_ajouter_activite_page);
-  return page_sec;
+  page_sec_ = new PageSecurite(couleurs);
+  connect(page_sec_, &PageSecurite::activite, this, &NerioPro::_ajouter_activite_page);
+  return page_sec_;
 }
 
 void NerioPro::_ajouter_activite_page(const QString& emoji, const QString& titre, const QString& texte,
-                                      const QString& status) {
-  ajouter_activite(emoji, titre, texte, status);
+                                      Statut statut) {
+  ajouter_carte(emoji, titre, texte, statut);
 }
 
 void NerioPro::lancer_recherche() {
   construire_page(QStringLiteral("recherche"));
-  page_rech->lancer_recherche();
+  page_rech_->lancer_recherche();
 }
 
 void NerioPro::charger_notes() {
   construire_page(QStringLiteral("notes"));
-  page_notes->charger_notes();
+  page_notes_->charger_notes();
 }
 
 void NerioPro::sauver_notes() {
   construire_page(QStringLiteral("notes"));
-  page_notes->sauver_notes();
+  page_notes_->sauver_notes();
 }
 
 void NerioPro::scan_sec() {
   construire_page(QStringLiteral("securite"));
-  page_sec->scan_sec();
+  page_sec_->scan_sec();
 }
 
 void NerioPro::changer_page(const QString& page) {
   page_courante = page;
   construire_page(page);
-  sidebar->surligner(page);
+  sidebar_->surligner(page);
   const auto it = pages.find(page);
   QWidget* cible = it != pages.end() ? it->second : nullptr;
   // The page already shown stays shown: hiding it, even for an instant, would
   // take the keyboard focus away from the entry the user is typing in.
-  for (QWidget* w : centre->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+  for (QWidget* w : centre_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     if (w != cible) w->hide();
   }
   if (cible != nullptr) cible->show();
@@ -258,20 +256,31 @@ void NerioPro::changer_page(const QString& page) {
 
 void NerioPro::focus_chat() {
   changer_page(QStringLiteral("accueil"));
-  barre->entry->setFocus(Qt::OtherFocusReason);
+  barre_->entry->setFocus(Qt::OtherFocusReason);
 }
 
 void NerioPro::animer() {
-  const bool neon = services_.settings != nullptr ? services_.settings->booleen("neon", true) : true;
-  tableau->rafraichir(page_courante == QStringLiteral("accueil"), neon, listening);
+  tableau_->rafraichir(page_courante == QStringLiteral("accueil"), neon_, listening);
   QTimer::singleShot(500, this, &NerioPro::animer);
 }
 
 void NerioPro::_changer_langue_micro() {
-  const QString nom = tableau->quick_langue_var();
+  const QString nom = tableau_->quick_langue_var();
   const auto [code, locale] = langue_pour_nom(nom.toStdString());
-  if (services_.settings != nullptr) services_.settings->modifier_config("langue", code);
-  tableau->set_status(QStringLiteral("Micro prêt • ") + nom, couleur("#24e6a0"));
+  settings().modifier_config("langue", code);
+  tableau_->set_status(QStringLiteral("Micro prêt • ") + nom, Palette::status_green);
+}
+
+void NerioPro::_reglage_change(const QString& cle) {
+  if (cle == QStringLiteral("neon")) {
+    neon_ = settings().neon();
+    tableau_->rafraichir(page_courante == QStringLiteral("accueil"), neon_, listening);
+  } else if (cle == QStringLiteral("langue")) {
+    // Both language boxes show the one setting, whichever of them changed it.
+    const std::string code = settings().langue();
+    tableau_->montrer_langue(code);
+    if (page_param_ != nullptr) page_param_->montrer_langue(code);
+  }
 }
 
 int NerioPro::run() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/activite.h"
+#include "app/conversation_model.h"
 #include "app/dashboard.h"
 #include "app/feed.h"
 #include "app/history.h"
@@ -28,6 +29,7 @@
 #include "app/pages/videos_page.h"
 #include "app/pages_differees.h"
 #include "app/palette.h"
+#include "app/reglages_qt.h"
 #include "app/reponse_progressive.h"
 #include "app/services.h"
 #include "app/sidebar.h"
@@ -53,8 +55,14 @@ class NerioPro : public QWidget {
   void _changer_langue_micro();
 
   // Feed and history.
+  // An entry from texts: "Toi" and "Neria" make bubbles, the status text
+  // decides the badge.
   void ajouter_activite(const QString& emoji, const QString& titre, const QString& texte,
-                        const QString& status = app::STATUS_DEFAUT);
+                        const QString& status = app::texte_statut(app::Statut::terminee));
+  // The program's own entries, their kind and status given as such.
+  void ajouter_carte(const QString& emoji, const QString& titre, const QString& texte,
+                     app::Statut statut = app::Statut::terminee);
+  void ajouter_bulle(app::Genre cote, const QString& texte);
   void afficher_activites();
   void _ajouter_activite(app::Activite a);  // stamped with the current time
   void copier_texte(const QString& texte);
@@ -115,46 +123,43 @@ class NerioPro : public QWidget {
   void scan_sec();
 
   // Shared state, all owned by the UI thread.
-  QWidget* root = nullptr;
+  QWidget* root() { return this; }
   app::Palette couleurs;
   bool listening = true;
   QString page_courante = QStringLiteral("accueil");
   std::deque<app::Activite> activites;
   std::optional<QImage> _google_button_photo;
-  // Absent (null) at start, after a sign-in, and once the user closed the dialog.
-  QPointer<app::DialogueConnexion> login_popup;
-  QPointer<QLabel> login_status;
   bool _micro_en_cours = false;
-  std::vector<historique::Conversation> conversations;
-  std::optional<std::string> conversation_id;
+  // The stored conversations, newest first, and the current one's id.
+  const std::vector<historique::Conversation>& conversations() const { return modele_.conversations(); }
+  const std::optional<std::string>& conversation_id() const { return modele_.conversation_id(); }
   std::map<QString, QWidget*> pages;
 
-  // Columns and the widgets other parts reach.
-  app::Sidebar* sidebar = nullptr;
-  app::Cadre* centre = nullptr;
-  app::Cadre* dashboard = nullptr;
-  app::Dashboard* tableau = nullptr;
-  app::Feed* feed = nullptr;
-  app::InputBar* barre = nullptr;
-  app::BoutonPlat* google_button = nullptr;
-  app::Cadre* historique_sidebar = nullptr;
-  app::PageRecherche* page_rech = nullptr;
-  app::PageAutomatisation* page_auto = nullptr;
-  app::PageVideos* page_vid = nullptr;
-  app::PageNotes* page_notes = nullptr;
-  app::PageSecurite* page_sec = nullptr;
-  app::PageParametres* page_param = nullptr;
-  app::PageRestaurants* page_rest = nullptr;
-  QLineEdit* rest_search = nullptr;
-  QScrollArea* rest_canvas = nullptr;
-  QWidget* rest_inner = nullptr;
-  QLineEdit* rech_entry = nullptr;
-  QLabel* rech_result = nullptr;
-  QPlainTextEdit* notes_text = nullptr;
-  QLabel* sec_label = nullptr;
-  std::map<QString, std::pair<app::Cadre*, QLabel*>>& menu_labels() { return sidebar->menu_labels; }
+  // The window's parts; the widgets inside them are reached through these or
+  // by their object names.
+  app::Sidebar* sidebar() const { return sidebar_; }
+  app::Cadre* centre() const { return centre_; }
+  app::Cadre* dashboard() const { return dashboard_; }
+  app::Dashboard* tableau() const { return tableau_; }
+  app::Feed* feed() const { return feed_; }
+  app::InputBar* barre() const { return barre_; }
+  app::BoutonPlat* google_button() const { return sidebar_->google_button; }
+  app::Cadre* historique_sidebar() const { return sidebar_->historique_sidebar; }
+  std::map<QString, std::pair<app::Cadre*, QLabel*>>& menu_labels() { return sidebar_->menu_labels; }
+  // Null until the page is built (after the first frame, or when first used).
+  app::PageRecherche* page_rech() const { return page_rech_; }
+  app::PageAutomatisation* page_auto() const { return page_auto_; }
+  app::PageVideos* page_vid() const { return page_vid_; }
+  app::PageNotes* page_notes() const { return page_notes_; }
+  app::PageSecurite* page_sec() const { return page_sec_; }
+  app::PageParametres* page_param() const { return page_param_; }
+  app::PageRestaurants* page_rest() const { return page_rest_; }
+  // Absent (null) at start, after a sign-in, and once the user closed the dialog.
+  const QPointer<app::DialogueConnexion>& login_popup() const { return login_popup_; }
+  const QPointer<QLabel>& login_status() const { return login_status_; }
 
   const ServicesNerio& services() const { return services_; }
+  Settings& settings() { return *services_.settings; }
 
   // Pages other than the home page are built after the first frame; these
   // build one (if still waiting) or all of them now.
@@ -180,7 +185,7 @@ class NerioPro : public QWidget {
   QWidget* creer_page_securite();
   QWidget* creer_page_parametres();
   void _ajouter_activite_page(const QString& emoji, const QString& titre, const QString& texte,
-                              const QString& status);
+                              app::Statut statut);
   void creer_page_restaurants();
   RestaurantStore& _restaurants();
   void _faire_parler(const std::string& texte);
@@ -193,11 +198,32 @@ class NerioPro : public QWidget {
   void _planifier_dessin(const std::shared_ptr<app::FluxReponse>& flux);
   void _dire_dans_l_ordre(const std::vector<std::string>& phrases);
   std::uint64_t dernier_id_activite_ = 0;
+  void _reglage_change(const QString& cle);
+
+  app::Sidebar* sidebar_ = nullptr;
+  app::Cadre* centre_ = nullptr;
+  app::Cadre* dashboard_ = nullptr;
+  app::Dashboard* tableau_ = nullptr;
+  app::Feed* feed_ = nullptr;
+  app::InputBar* barre_ = nullptr;
+  app::PageRecherche* page_rech_ = nullptr;
+  app::PageAutomatisation* page_auto_ = nullptr;
+  app::PageVideos* page_vid_ = nullptr;
+  app::PageNotes* page_notes_ = nullptr;
+  app::PageSecurite* page_sec_ = nullptr;
+  app::PageParametres* page_param_ = nullptr;
+  app::PageRestaurants* page_rest_ = nullptr;
+  QPointer<app::DialogueConnexion> login_popup_;
+  QPointer<QLabel> login_status_;
 
   ServicesNerio services_;
+  app::ModeleConversations modele_;
   std::unique_ptr<RestaurantStore> restaurants_propres_;  // only when none was given
   app::PagesDifferees pages_differees_{
       [this](const QString& id, QWidget* page) { _enregistrer_page(id, page); }};
+  std::unique_ptr<Settings> settings_propres_;  // likewise, over chemins' file
+  app::SignalReglages* reglages_ = nullptr;
+  bool neon_ = true;  // followed through reglages_
 };
 
 }  // namespace nerio

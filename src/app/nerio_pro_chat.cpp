@@ -13,15 +13,14 @@ namespace nerio {
 using namespace app;
 
 void NerioPro::envoyer_texte() {
-  const std::string texte = text::sans_blancs(barre->entry->text().toStdString());
+  const std::string texte = text::sans_blancs(barre_->entry->text().toStdString());
   if (texte.empty()) return;
-  barre->entry->clear();
-  ajouter_activite(QStringLiteral("👤"), QStringLiteral("Toi"), QString::fromStdString(texte),
-                   QStringLiteral("TOI"));
+  barre_->entry->clear();
+  ajouter_bulle(Genre::bulle_user, QString::fromStdString(texte));
   _memoriser_message("user", texte);
   QPointer<NerioPro> fenetre(this);
-  auto repondre = _repondeur(conversation_id);
-  lanceur_de_fond().lancer("Message", [fenetre, repondre, texte, conversation = conversation_id] {
+  auto repondre = _repondeur(conversation_id());
+  lanceur_de_fond().lancer("Message", [fenetre, repondre, texte, conversation = conversation_id()] {
     _traiter(fenetre, repondre, texte, conversation);
   });
 }
@@ -29,10 +28,10 @@ void NerioPro::envoyer_texte() {
 void NerioPro::demarrer_ecoute_vocale() {
   if (_micro_en_cours) return;
   _micro_en_cours = true;
-  barre->set_capture(true);
-  tableau->set_status(QStringLiteral("À l'écoute…"), couleurs.blue);
-  ajouter_activite(QStringLiteral("🎤"), QStringLiteral("Micro"),
-                   QStringLiteral("Parle maintenant pendant quelques secondes."), QStringLiteral("EN COURS"));
+  barre_->set_capture(true);
+  tableau_->set_status(QStringLiteral("À l'écoute…"), couleurs.blue);
+  ajouter_carte(QStringLiteral("🎤"), QStringLiteral("Micro"),
+                QStringLiteral("Parle maintenant pendant quelques secondes."), Statut::en_cours);
   QPointer<NerioPro> fenetre(this);
   auto ecouter = services_.ecouter;
   lanceur_de_fond().lancer("Micro", [fenetre, ecouter] { _capturer_commande_vocale(fenetre, ecouter); });
@@ -53,16 +52,16 @@ void NerioPro::_capturer_commande_vocale(QPointer<NerioPro> fenetre,
 
 void NerioPro::terminer(const std::string& texte) {
   _micro_en_cours = false;
-  barre->set_capture(false);
-  tableau->set_status(QStringLiteral("Prêt • ") + tableau->quick_langue_var(), couleurs.green);
+  barre_->set_capture(false);
+  tableau_->set_status(QStringLiteral("Prêt • ") + tableau_->quick_langue_var(), couleurs.green);
   if (texte.empty()) {
-    ajouter_activite(QStringLiteral("🎤"), QStringLiteral("Phrase non comprise"),
-                     QStringLiteral("Je n'ai rien reconnu. Vérifie le micro ou écris ton message."),
-                     QStringLiteral("À RÉESSAYER"));
+    ajouter_carte(QStringLiteral("🎤"), QStringLiteral("Phrase non comprise"),
+                  QStringLiteral("Je n'ai rien reconnu. Vérifie le micro ou écris ton message."),
+                  Statut::a_reessayer);
     return;
   }
-  ajouter_activite(QStringLiteral("🎤"), QStringLiteral("Tu as dit"), QString::fromStdString(texte),
-                   QStringLiteral("COMPRIS"));
+  ajouter_carte(QStringLiteral("🎤"), QStringLiteral("Tu as dit"), QString::fromStdString(texte),
+                Statut::compris);
   // The spoken phrase is not stored, but its reply needs a home now: the
   // user may have moved to another conversation by the time it comes.
   const auto conversation = _conversation_courante();
@@ -94,13 +93,13 @@ void NerioPro::_traiter(QPointer<NerioPro> fenetre,
 }
 
 void NerioPro::_afficher_reponse(const std::string& reponse, const std::optional<std::string>& conversation) {
-  if (conversation != conversation_id) {
+  if (conversation != conversation_id()) {
     // Another conversation is on screen: the reply joins the one it answers,
     // seen when that one is opened again, and is neither shown nor spoken.
     if (conversation) _memoriser_message_dans(*conversation, "assistant", reponse);
     return;
   }
-  ajouter_activite(QStringLiteral("ϟ"), QStringLiteral("Neria"), QString::fromStdString(reponse));
+  ajouter_bulle(Genre::bulle_assistant, QString::fromStdString(reponse));
   _memoriser_message("assistant", reponse);
   _faire_parler(reponse);
 }

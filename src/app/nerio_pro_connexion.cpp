@@ -26,11 +26,11 @@ bool NerioPro::est_connecte() const {
 }
 
 void NerioPro::afficher_connexion_demarrage() {
-  if (est_connecte() || ouvert(login_popup)) return;
+  if (est_connecte() || ouvert(login_popup_)) return;
   auto* dialogue = new DialogueConnexion(couleurs, _google_button_photo, this);
   connect(dialogue, &DialogueConnexion::connexion_demandee, this, &NerioPro::ouvrir_connexion_google);
-  login_popup = dialogue;
-  login_status = dialogue->login_status;
+  login_popup_ = dialogue;
+  login_status_ = dialogue->login_status;
   dialogue->show();
   dialogue->raise();
   dialogue->activateWindow();
@@ -40,13 +40,13 @@ void NerioPro::ouvrir_connexion_google() {
   const std::filesystem::path client = services_.chemins.private_dir / auth::GOOGLE_CLIENT_FILE;
   std::error_code ec;
   if (!std::filesystem::exists(client, ec)) {
-    if (ouvert(login_popup))
-      login_popup->set_status(QStringLiteral("⚠️ Configuration Google manquante"), couleurs.red);
+    if (ouvert(login_popup_))
+      login_popup_->set_status(QStringLiteral("⚠️ Configuration Google manquante"), couleurs.red);
     return;
   }
-  google_button->setEnabled(false);
-  if (ouvert(login_popup))
-    login_popup->set_status(QStringLiteral("🌐 Termine la connexion dans ton navigateur..."), couleurs.blue);
+  sidebar_->google_button->setEnabled(false);
+  if (ouvert(login_popup_))
+    login_popup_->set_status(QStringLiteral("🌐 Termine la connexion dans ton navigateur..."), couleurs.blue);
   auth::OptionsConnexion options;
   options.fichier_client = client;
   options.fichier_jeton = services_.chemins.private_dir / auth::GOOGLE_TOKEN_FILE;
@@ -72,19 +72,18 @@ void NerioPro::_connexion_google_worker(QPointer<NerioPro> fenetre, auth::Option
 }
 
 void NerioPro::_connexion_google_ok() {
-  google_button->setEnabled(true);
-  if (login_popup) login_popup->close();
-  login_popup = nullptr;
-  login_status = nullptr;
+  sidebar_->google_button->setEnabled(true);
+  if (login_popup_) login_popup_->close();
+  login_popup_ = nullptr;
+  login_status_ = nullptr;
 }
 
 void NerioPro::_connexion_google_erreur(const QString& message) {
-  google_button->setEnabled(true);
-  if (ouvert(login_popup) && login_status) {
-    login_popup->set_status(QStringLiteral("⚠️ ") + message, couleurs.red);
+  sidebar_->google_button->setEnabled(true);
+  if (ouvert(login_popup_) && login_status_) {
+    login_popup_->set_status(QStringLiteral("⚠️ ") + message, couleurs.red);
   } else {
-    ajouter_activite(QStringLiteral("⚠️"), QStringLiteral("Connexion"), message,
-                     QStringLiteral("ERREUR"));
+    ajouter_carte(QStringLiteral("⚠️"), QStringLiteral("Connexion"), message, Statut::erreur);
   }
 }
 

@@ -39,7 +39,7 @@ void NerioPro::_montrer_flux(const std::shared_ptr<FluxReponse>& flux) {
   if (flux->termine()) return;
   const FluxReponse::Etat etat = flux->prendre();
   // Another conversation is on screen: neither shown nor spoken.
-  if (flux->conversation != conversation_id) return;
+  if (flux->conversation != conversation_id()) return;
   _dire_dans_l_ordre(etat.phrases);
   if (flux->bulle == 0) {
     _dessiner_flux(*flux, etat.texte);
@@ -59,7 +59,7 @@ void NerioPro::_planifier_dessin(const std::shared_ptr<FluxReponse>& flux) {
   const auto reste = std::chrono::ceil<std::chrono::milliseconds>(INTERVALLE_DESSIN - depuis);
   QTimer::singleShot(reste, this, [this, flux] {
     flux->redessin_prevu = false;
-    if (!flux->termine() && flux->conversation == conversation_id) _dessiner_flux(*flux, flux->texte());
+    if (!flux->termine() && flux->conversation == conversation_id()) _dessiner_flux(*flux, flux->texte());
   });
 }
 
@@ -69,23 +69,20 @@ void NerioPro::_dessiner_flux(FluxReponse& flux, const std::string& texte) {
   for (std::size_t i = activites.size(); flux.bulle != 0 && i-- > 0;) {
     if (activites[i].id != flux.bulle) continue;
     activites[i].texte = QString::fromStdString(texte);
-    if (!feed->actualiser(i, activites[i])) afficher_activites();
+    if (!feed_->actualiser(i, activites[i])) afficher_activites();
     return;
   }
   // The first piece, or the feed was emptied or replaced meanwhile (the
   // conversation opened again): a bubble at the end.
   flux.bulle = ++dernier_id_activite_;
-  _ajouter_activite(Activite{QStringLiteral("ϟ"),
-                             QStringLiteral("Neria"),
-                             QString::fromStdString(texte),
-                             STATUS_DEFAUT,
-                             {},
-                             flux.bulle});
+  Activite bulle = Activite::bulle(Genre::bulle_assistant, QString::fromStdString(texte), {});
+  bulle.id = flux.bulle;
+  _ajouter_activite(std::move(bulle));
 }
 
 void NerioPro::_terminer_flux(const std::shared_ptr<FluxReponse>& flux, const std::string& reponse) {
   const auto reste = flux->terminer();
-  if (flux->conversation != conversation_id) {
+  if (flux->conversation != conversation_id()) {
     // As a whole reply would: stored with the conversation it answers.
     if (flux->conversation) _memoriser_message_dans(*flux->conversation, "assistant", reponse);
     return;

@@ -16,39 +16,36 @@ RestaurantStore& NerioPro::_restaurants() {
 
 void NerioPro::creer_page_restaurants() {
   nettoyer_copies_abandonnees(services_.chemins.menus_dir());
-  page_rest = new PageRestaurants(couleurs, _restaurants());
-  rest_search = page_rest->rest_search;
-  rest_canvas = page_rest->rest_canvas;
-  rest_inner = page_rest->rest_inner;
-  connect(page_rest, &PageRestaurants::inscription_demandee, this, &NerioPro::ouvrir_inscription_restaurant);
+  page_rest_ = new PageRestaurants(couleurs, _restaurants());
+  connect(page_rest_, &PageRestaurants::inscription_demandee, this, &NerioPro::ouvrir_inscription_restaurant);
 }
 
 void NerioPro::afficher_restaurants(const std::vector<Restaurant>& restaurants) {
   construire_page(QStringLiteral("restaurants"));
-  page_rest->afficher_restaurants(restaurants);
+  page_rest_->afficher_restaurants(restaurants);
 }
 
 void NerioPro::rechercher_restaurants() {
   construire_page(QStringLiteral("restaurants"));
-  page_rest->rechercher_restaurants();
+  page_rest_->rechercher_restaurants();
 }
 
 void NerioPro::filtrer_restaurants(const QString& filtre) {
   construire_page(QStringLiteral("restaurants"));
-  page_rest->filtrer_restaurants(filtre);
+  page_rest_->filtrer_restaurants(filtre);
 }
 
 void NerioPro::ouvrir_inscription_restaurant() {
   if (!est_connecte()) {
-    ajouter_activite(QStringLiteral("🔒"), QStringLiteral("Connexion requise"),
-                     QStringLiteral("Connecte le compte qui représente légalement le commerce."));
+    ajouter_carte(QStringLiteral("🔒"), QStringLiteral("Connexion requise"),
+                  QStringLiteral("Connecte le compte qui représente légalement le commerce."));
     afficher_connexion_demarrage();
     return;
   }
   auto* fenetre = new FenetreInscription(couleurs, _restaurants(), services_.chemins.menus_dir(), this);
   connect(fenetre, &FenetreInscription::activite, this,
-          [this](const QString& emoji, const QString& titre, const QString& texte, const QString& status) {
-            ajouter_activite(emoji, titre, texte, status);
+          [this](const QString& emoji, const QString& titre, const QString& texte, Statut statut) {
+            ajouter_carte(emoji, titre, texte, statut);
           });
   connect(fenetre, &FenetreInscription::inscrit, this,
           [this] { afficher_restaurants(_restaurants().get_tous_restaurants()); });

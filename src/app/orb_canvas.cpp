@@ -59,7 +59,7 @@ void OrbeCanvas::dessiner(const EtatOrbe& etat) {
 
 void OrbeCanvas::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), couleur("#050a13"));
+  p.fillRect(rect(), Palette::bg_dashboard);
   p.setRenderHint(QPainter::Antialiasing);
   for (const ElementOrbe& e : elements_) {
     switch (e.genre) {

@@ -15,7 +15,7 @@
 namespace nerio {
 
 struct ServicesNerio {
-  Settings* settings = nullptr;
+  Settings* settings = nullptr;  // left empty, the window keeps one over chemins' file
   AppPaths chemins;
   // The restaurant directory shared with the reply engine; left empty, the
   // window keeps one of its own over chemins' state file.

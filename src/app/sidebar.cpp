@@ -33,7 +33,7 @@ void taille_commune(const std::vector<QLabel*>& labels, int largeur) {
 }  // namespace
 
 Sidebar::Sidebar(const Palette& c, const std::optional<QImage>& photo_google, QWidget* parent)
-    : Cadre(c.bg_sidebar, couleur("#16283a"), parent), couleurs_(c) {
+    : Cadre(c.bg_sidebar, Palette::sidebar_outline, parent), couleurs_(c) {
   setObjectName(QStringLiteral("sidebar"));
   setFixedWidth(LARGEUR_SIDEBAR);
   QVBoxLayout* l = colonne(this, QMargins(1, 1, 1, 1));
@@ -55,8 +55,8 @@ Sidebar::Sidebar(const Palette& c, const std::optional<QImage>& photo_google, QW
 
   google_button = new BoutonPlat(
       QStringLiteral("Continuer avec Google"),
-      StyleBouton{couleur("#ffffff"), couleur("#1f1f1f"), couleur("#f7f8f8"), couleur("#1f1f1f"),
-                  police(9, true), QMargins(0, 6, 0, 6), couleur("#747775")});
+      StyleBouton{Palette::pure_white, Palette::google_text, Palette::google_pressed, Palette::google_text,
+                  police(9, true), QMargins(0, 6, 0, 6), Palette::google_outline});
   google_button->setObjectName(QStringLiteral("google_button"));
   google_button->setCursor(Qt::PointingHandCursor);
   if (photo_google) {
@@ -96,7 +96,7 @@ Sidebar::Sidebar(const Palette& c, const std::optional<QImage>& photo_google, QW
 
   // The status box stays at the bottom edge whatever sits above it.
   l->addStretch(1);
-  auto* statut = new Cadre(couleur("#0c1b22"), couleur("#1c5946"));
+  auto* statut = new Cadre(Palette::status_box_bg, Palette::status_box_outline);
   statut->setObjectName(QStringLiteral("statut_core"));
   QVBoxLayout* sl = colonne(statut, QMargins(13, 11, 13, 11));
   sl->addWidget(etiquette(QStringLiteral("●  NERIA CORE"), c.green, police(9, true)));
@@ -128,9 +128,10 @@ void Sidebar::afficher_historique(const std::vector<std::pair<QString, QString>>
   }
   auto* colonne_l = static_cast<QVBoxLayout*>(l);
   for (const auto& [id, texte] : boutons) {
-    auto* b = new BoutonPlat(
-        texte, StyleBouton{couleurs_.bg_sidebar, couleur("#b9c7d4"), couleur("#101925"), couleur("#ffffff"),
-                           police(8), QMargins(2, 4, 2, 4), std::nullopt, Qt::AlignLeft | Qt::AlignVCenter});
+    auto* b =
+        new BoutonPlat(texte, StyleBouton{couleurs_.bg_sidebar, Palette::history_text, Palette::dark_card,
+                                          Palette::pure_white, police(8), QMargins(2, 4, 2, 4), std::nullopt,
+                                          Qt::AlignLeft | Qt::AlignVCenter});
     b->setObjectName(QStringLiteral("historique_bouton"));
     b->setProperty("conversation_id", id);
     b->setCursor(Qt::PointingHandCursor);

@@ -22,9 +22,10 @@ DialogueConnexion::DialogueConnexion(const Palette& c, const std::optional<QImag
   auto* bande = new Cadre(c.purple);
   bande->setObjectName(QStringLiteral("login_bande"));
   QVBoxLayout* bl = colonne(bande, QMargins(34, 30, 34, 30));
-  auto* titre = etiquette(QStringLiteral("⚡  NERIA  ✨"), couleur("#ffffff"), police(25, true));
+  auto* titre = etiquette(QStringLiteral("⚡  NERIA  ✨"), Palette::pure_white, police(25, true));
   placer(bl, titre, QMargins(), Qt::AlignHCenter);
-  placer(bl, etiquette(QStringLiteral("Ton assistant IA, partout avec toi"), couleur("#f1efff"), police(11)),
+  placer(bl,
+         etiquette(QStringLiteral("Ton assistant IA, partout avec toi"), Palette::lilac_white, police(11)),
          QMargins(0, 8, 0, 0), Qt::AlignHCenter);
   l->addWidget(bande);
 
@@ -42,8 +43,8 @@ DialogueConnexion::DialogueConnexion(const Palette& c, const std::optional<QImag
 
   google_button = new BoutonPlat(
       QStringLiteral("Continuer avec Google"),
-      StyleBouton{couleur("#ffffff"), couleur("#1f1f1f"), couleur("#f7f8f8"), couleur("#1f1f1f"),
-                  police(10, true), QMargins(6, 4, 6, 4), couleur("#747775")});
+      StyleBouton{Palette::pure_white, Palette::google_text, Palette::google_pressed, Palette::google_text,
+                  police(10, true), QMargins(6, 4, 6, 4), Palette::google_outline});
   google_button->setObjectName(QStringLiteral("login_google_button"));
   google_button->setCursor(Qt::PointingHandCursor);
   if (photo_google) {
@@ -56,7 +57,7 @@ DialogueConnexion::DialogueConnexion(const Palette& c, const std::optional<QImag
   login_status = etiquette(QString(), c.white, police(9));
   login_status->setObjectName(QStringLiteral("login_status"));
   login_status->setAlignment(Qt::AlignCenter);
-  set_status(QStringLiteral("🔒 Connexion sécurisée par Google"), couleur("#2bec9c"));
+  set_status(QStringLiteral("🔒 Connexion sécurisée par Google"), Palette::signin_green);
   placer(cl, login_status, QMargins(0, 18, 0, 4), Qt::AlignHCenter);
   placer(cl, etiquette(QStringLiteral("Neria ne voit jamais ton mot de passe Google."), c.gray, police(8)),
          QMargins(), Qt::AlignHCenter);
@@ -64,7 +65,7 @@ DialogueConnexion::DialogueConnexion(const Palette& c, const std::optional<QImag
   QFont souligne = police(9);
   souligne.setUnderline(true);
   plus_tard = new BoutonPlat(QStringLiteral("Continuer plus tard"),
-                             StyleBouton{c.bg, couleur("#9d8cff"), couleur("#111a29"), couleur("#9d8cff"),
+                             StyleBouton{c.bg, Palette::lavender, Palette::later_pressed, Palette::lavender,
                                          souligne, QMargins(4, 2, 4, 2), std::nullopt});
   plus_tard->setObjectName(QStringLiteral("login_plus_tard"));
   plus_tard->setCursor(Qt::PointingHandCursor);

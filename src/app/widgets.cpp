@@ -1,5 +1,7 @@
 #include "app/widgets.h"
 
+#include "app/palette.h"
+
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -54,14 +56,14 @@ QScrollArea* defilement_vertical(QColor fond, bool etire, Qt::ScrollBarPolicy ba
   // A dark scrollbar that matches the pages instead of the light default.
   QScrollBar* verticale = zone->verticalScrollBar();
   QPalette pb = verticale->palette();
-  pb.setColor(QPalette::Window, couleur("#0c1723"));
-  pb.setColor(QPalette::Base, couleur("#0c1723"));
-  pb.setColor(QPalette::Button, couleur("#1b2c3e"));
-  pb.setColor(QPalette::Light, couleur("#2b4258"));
-  pb.setColor(QPalette::Mid, couleur("#1b2c3e"));
-  pb.setColor(QPalette::Dark, couleur("#0c1723"));
-  pb.setColor(QPalette::Shadow, couleur("#05080d"));
-  pb.setColor(QPalette::ButtonText, couleur("#8c9bab"));
+  pb.setColor(QPalette::Window, Palette::team_bg);
+  pb.setColor(QPalette::Base, Palette::team_bg);
+  pb.setColor(QPalette::Button, Palette::raised);
+  pb.setColor(QPalette::Light, Palette::steel);
+  pb.setColor(QPalette::Mid, Palette::raised);
+  pb.setColor(QPalette::Dark, Palette::team_bg);
+  pb.setColor(QPalette::Shadow, Palette::bg_sidebar);
+  pb.setColor(QPalette::ButtonText, Palette::gray);
   verticale->setPalette(pb);
   return zone;
 }
@@ -169,7 +171,7 @@ void BoutonPlat::paintEvent(QPaintEvent*) {
     return;
   }
   QColor couleur = presse ? style_.texte_presse : style_.texte;
-  if (!isEnabled()) couleur = QColor(0x6b, 0x77, 0x85);
+  if (!isEnabled()) couleur = Palette::disabled_text;
   p.setPen(couleur);
   p.setFont(font());
   p.drawText(zone.adjusted(4, 0, -4, 0), static_cast<int>(style_.alignement | Qt::TextSingleLine), text());

@@ -7,54 +7,27 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 namespace nerio {
 
-const std::array<Reglage, 19> REGLAGES = {{
-    {"voix_active", TypeReglage::booleen},    {"volume", TypeReglage::reel},
-    {"vitesse", TypeReglage::entier},         {"langue", TypeReglage::texte},
-    {"ecoute_auto", TypeReglage::booleen},    {"mot_activation", TypeReglage::texte},
-    {"ia_creativite", TypeReglage::reel},     {"reponse_longueur", TypeReglage::texte},
-    {"sefa_actif", TypeReglage::booleen},     {"dravo_actif", TypeReglage::booleen},
-    {"ivrel_actif", TypeReglage::booleen},    {"github_on", TypeReglage::booleen},
-    {"verif_securite", TypeReglage::booleen}, {"scan_auto", TypeReglage::booleen},
-    {"scan_demarrage", TypeReglage::booleen}, {"notes_auto_save", TypeReglage::booleen},
-    {"mode_sombre", TypeReglage::booleen},    {"animations", TypeReglage::booleen},
-    {"neon", TypeReglage::booleen},
-}};
-
-const Reglage* reglage_connu(std::string_view cle) {
-  for (const Reglage& r : REGLAGES) {
-    if (r.cle == cle) return &r;
-  }
-  return nullptr;
-}
-
 Valeur config_par_defaut() {
   Valeur r = Valeur::object();
-  r["voix_active"] = true;
-  r["volume"] = 0.95;
-  r["vitesse"] = 158;
-  r["langue"] = "fr";
-  r["ecoute_auto"] = true;
-  r["mot_activation"] = "yo nerio";
-  r["ia_creativite"] = 0.7;
-  r["reponse_longueur"] = "normale";
-  r["sefa_actif"] = true;
-  r["dravo_actif"] = true;
-  r["ivrel_actif"] = true;
-  r["github_on"] = true;
-  r["verif_securite"] = true;
-  r["scan_auto"] = true;
-  r["scan_demarrage"] = true;
-  r["notes_auto_save"] = true;
-  r["mode_sombre"] = true;
-  r["animations"] = true;
-  r["neon"] = true;
-  // Added later than the others, so it goes last: the order of a file
-  // written before it existed does not move.
-  r["reponse_progressive"] = false;
+  for (const DefinitionReglage& d : REGLAGES) {
+    std::visit(
+        [&](const auto& defaut) {
+          using T = std::decay_t<decltype(defaut)>;
+          if constexpr (std::is_same_v<T, std::string_view>) {
+            r[std::string(d.cle)] = std::string(defaut);
+          } else {
+            r[std::string(d.cle)] = defaut;
+          }
+        },
+        d.defaut);
+  }
   return r;
 }
 
@@ -187,25 +160,21 @@ ValeurReglage valeur_pour_reglage(std::string_view cle, std::string_view texte) 
             {}};
   }
   Valeur v = valeur_depuis_argument(texte);
-  const Reglage* connu = reglage_connu(cle);
-  if (connu == nullptr) {
+  const std::size_t i = indice_reglage(cle);
+  if (i == REGLAGES.size()) {
     return {std::move(v), {}, "⚠️ réglage inconnu: " + nom + " (gardé tel quel dans config.json)"};
   }
   const char* attendu = nullptr;
-  switch (connu->type) {
-    case TypeReglage::booleen:
-      if (!v.is_boolean()) attendu = "un booléen (true ou false)";
-      break;
-    case TypeReglage::reel:
-      if (!v.is_number()) attendu = "un nombre réel";
-      if (v.is_number()) v = v.get<double>();  // 1 is stored as 1.0, like the sliders' values
-      break;
-    case TypeReglage::entier:
-      if (!v.is_number_integer()) attendu = "un nombre entier";
-      break;
-    case TypeReglage::texte:
-      if (!v.is_string()) v = std::string(texte);
-      break;
+  const Defaut& defaut = REGLAGES[i].defaut;
+  if (std::holds_alternative<bool>(defaut)) {
+    if (!v.is_boolean()) attendu = "un booléen (true ou false)";
+  } else if (std::holds_alternative<double>(defaut)) {
+    if (!v.is_number()) attendu = "un nombre réel";
+    if (v.is_number()) v = v.get<double>();  // 1 is stored as 1.0, like the sliders' values
+  } else if (std::holds_alternative<long long>(defaut)) {
+    if (!v.is_number_integer()) attendu = "un nombre entier";
+  } else if (!v.is_string()) {
+    v = std::string(texte);
   }
   if (attendu != nullptr) {
     const std::string montre = text::couper(texte, 40);  // enough to recognise it
@@ -229,26 +198,35 @@ Valeur Settings::valeur(std::string_view cle) const {
   return it == record_.end() ? Valeur() : *it;
 }
 
-bool Settings::booleen(std::string_view cle, bool defaut) const {
-  const Valeur v = valeur(cle);
+bool Settings::lu(const Valeur& v, bool defaut) {
   return v.is_boolean() ? v.get<bool>() : defaut;
 }
 
-double Settings::reel(std::string_view cle, double defaut) const {
-  const Valeur v = valeur(cle);
+double Settings::lu(const Valeur& v, double defaut) {
   return v.is_number() ? v.get<double>() : defaut;
 }
 
-long long Settings::entier(std::string_view cle, long long defaut) const {
-  const Valeur v = valeur(cle);
+long long Settings::lu(const Valeur& v, long long defaut) {
   if (v.is_number_integer()) return v.get<long long>();
-  if (v.is_number_float()) return static_cast<long long>(v.get<double>());
+  if (v.is_number_float()) {
+    // Past the range of long long the conversion has no value: keep the default.
+    const double x = std::trunc(v.get<double>());
+    if (std::isfinite(x) && std::abs(x) < 9.2e18) return static_cast<long long>(x);
+  }
   return defaut;
 }
 
-std::string Settings::texte(std::string_view cle, std::string defaut) const {
-  const Valeur v = valeur(cle);
-  return v.is_string() ? v.get<std::string>() : defaut;
+std::string Settings::lu(const Valeur& v, std::string_view defaut) {
+  if (v.is_null()) return std::string(defaut);
+  return valeur_en_clair(v);
+}
+
+bool Settings::booleen(std::string_view cle) const {
+  const std::size_t i = indice_reglage(cle);
+  if (i == REGLAGES.size() || !std::holds_alternative<bool>(REGLAGES[i].defaut)) {
+    throw std::invalid_argument("pas un réglage booléen: " + std::string(cle));
+  }
+  return lire(Reglage<bool>{i});
 }
 
 Valeur Settings::copie() const {
@@ -257,6 +235,12 @@ Valeur Settings::copie() const {
 }
 
 bool Settings::modifier_config(const std::string& cle, Valeur valeur) {
+  const bool sauve = modifier_et_sauver(cle, std::move(valeur));
+  prevenir(cle);  // the record holds the new value either way
+  return sauve;
+}
+
+bool Settings::modifier_et_sauver(const std::string& cle, Valeur valeur) {
   const std::string ligne = "⚙️ " + cle + " = " + valeur_en_clair(valeur);
   std::lock_guard ecriture(ecriture_);
   // Held until the end: another process waits, then reads what this one wrote.
@@ -293,6 +277,28 @@ bool Settings::modifier_config(const std::string& cle, Valeur valeur) {
   en_attente_ = Valeur::object();
   console_ligne(ligne);
   return true;
+}
+
+std::size_t Settings::ajouter_ecouteur(Ecouteur ecouteur) {
+  std::lock_guard lock(ecouteurs_mutex_);
+  ecouteurs_.emplace_back(prochain_ecouteur_, std::move(ecouteur));
+  return prochain_ecouteur_++;
+}
+
+void Settings::retirer_ecouteur(std::size_t numero) {
+  std::lock_guard lock(ecouteurs_mutex_);
+  std::erase_if(ecouteurs_, [&](const auto& e) { return e.first == numero; });
+}
+
+void Settings::prevenir(const std::string& cle) {
+  // Called outside the locks, so that a listener may read, change the
+  // settings or remove itself.
+  std::vector<std::pair<std::size_t, Ecouteur>> copie;
+  {
+    std::lock_guard lock(ecouteurs_mutex_);
+    copie = ecouteurs_;
+  }
+  for (const auto& [numero, ecouteur] : copie) ecouteur(cle);
 }
 
 }  // namespace nerio

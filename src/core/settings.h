@@ -1,31 +1,26 @@
 #pragma once
-// The settings record ("config.json"): 20 defaults in a fixed order, overlaid
-// with whatever object the file holds. One mutex guards it; readers take one
-// value at a time.
-#include <array>
+// The settings record ("config.json"): the defaults of REGLAGES in their
+// order, overlaid with whatever object the file holds. One mutex guards it;
+// readers take one value at a time. A change tells the record's listeners.
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "core/settings_table.h"
 
 namespace nerio {
 
 using Valeur = nlohmann::ordered_json;
 
-enum class TypeReglage { booleen, reel, entier, texte };
-
-struct Reglage {
-  std::string_view cle;
-  TypeReglage type;
-};
-
-// The 19 known keys in the record's order; config_par_defaut gives their values.
-extern const std::array<Reglage, 19> REGLAGES;
-const Reglage* reglage_connu(std::string_view cle);
-
-Valeur config_par_defaut();
+Valeur config_par_defaut();  // REGLAGES as a record
 // Defaults overlaid with a file's text; text that is not a JSON object (or
 // nests deeper than the JSON bound) gives the defaults.
 Valeur config_depuis_texte(std::string_view texte);
@@ -61,12 +56,31 @@ class Settings {
   explicit Settings(std::filesystem::path fichier);  // loads the file
   Settings(std::filesystem::path fichier, Valeur record);
 
+  // What a setting of type T reads as: a text setting gives a std::string.
+  template <class T>
+  using Lu = std::conditional_t<std::is_same_v<T, std::string_view>, std::string, T>;
+
+  // Typed reads. A missing value, or one of another type, gives the table's
+  // default; a number read as an integer loses its fraction; a text setting
+  // reads any value that is there as its plain text.
+  template <class T>
+  Lu<T> lire(Reglage<T> r) const {
+    return lu(valeur(r.cle()), r.defaut());
+  }
+  bool voix_active() const { return lire(reglage<bool>("voix_active")); }
+  double volume() const { return lire(reglage<double>("volume")); }
+  long long vitesse() const { return lire(reglage<long long>("vitesse")); }
+  std::string langue() const { return lire(reglage<std::string_view>("langue")); }
+  bool ecoute_auto() const { return lire(reglage<bool>("ecoute_auto")); }
+  std::string mot_activation() const { return lire(reglage<std::string_view>("mot_activation")); }
+  double ia_creativite() const { return lire(reglage<double>("ia_creativite")); }
+  bool neon() const { return lire(reglage<bool>("neon")); }
+  bool reponse_progressive() const { return lire(reglage<bool>("reponse_progressive")); }
+  // A boolean setting named at run time; throws std::invalid_argument for a
+  // key that is not a boolean of REGLAGES.
+  bool booleen(std::string_view cle) const;
+
   Valeur valeur(std::string_view cle) const;  // null when absent
-  // Typed reads; a missing value or one of another type gives the default.
-  bool booleen(std::string_view cle, bool defaut) const;
-  double reel(std::string_view cle, double defaut) const;
-  long long entier(std::string_view cle, long long defaut) const;
-  std::string texte(std::string_view cle, std::string defaut) const;
   Valeur copie() const;
 
   // Under the file's lock: reads the file as it is on disk (this record when
@@ -74,11 +88,25 @@ class Settings {
   // at the end), writes it and adopts it as this record, so changes another
   // process made meanwhile are kept, not undone. Prints "⚙️ cle = valeur". A
   // failed save keeps the value, prints the failure instead and returns false.
+  // Whether saved or not, the listeners are then called, on this thread,
+  // with the key.
   bool modifier_config(const std::string& cle, Valeur valeur);
+
+  // A listener stays until it is removed with the number it was given.
+  using Ecouteur = std::function<void(const std::string& cle)>;
+  std::size_t ajouter_ecouteur(Ecouteur ecouteur);
+  void retirer_ecouteur(std::size_t numero);
 
   const std::filesystem::path& fichier() const { return fichier_; }
 
  private:
+  static bool lu(const Valeur& v, bool defaut);
+  static double lu(const Valeur& v, double defaut);
+  static long long lu(const Valeur& v, long long defaut);
+  static std::string lu(const Valeur& v, std::string_view defaut);
+  bool modifier_et_sauver(const std::string& cle, Valeur valeur);
+  void prevenir(const std::string& cle);
+
   mutable std::mutex mutex_;
   std::filesystem::path fichier_;
   Valeur record_;
@@ -87,6 +115,10 @@ class Settings {
   // Values kept whose save failed: set again on the file's record at the next
   // change, so that reading the file back does not drop them.
   Valeur en_attente_ = Valeur::object();
+
+  std::mutex ecouteurs_mutex_;
+  std::size_t prochain_ecouteur_ = 0;
+  std::vector<std::pair<std::size_t, Ecouteur>> ecouteurs_;
 };
 
 }  // namespace nerio

@@ -148,7 +148,7 @@ std::optional<std::string> IaClient::appeler_ia(std::string_view question) const
 std::optional<std::string> IaClient::appeler_ia(std::string_view question, const EcouteurIa& ecouteur) const {
   if (options_.api_key.empty()) return std::string(TEXTE_IA_NON_CONNECTEE);
   try {
-    const bool progressive = settings_.booleen("reponse_progressive", false);
+    const bool progressive = settings_.reponse_progressive();
     auto delai = options_.premier_delai;
     for (int tentative = 0; tentative < 2; ++tentative) {
       net::Requete requete;
@@ -156,7 +156,7 @@ std::optional<std::string> IaClient::appeler_ia(std::string_view question, const
       requete.url = options_.api_base + "/chat/completions";
       requete.entetes = {{"Authorization", "Bearer " + options_.api_key},
                          {"Content-Type", "application/json"}};
-      requete.corps = corps_requete(question, settings_.reel("ia_creativite", 0.7), progressive);
+      requete.corps = corps_requete(question, settings_.ia_creativite(), progressive);
       requete.delai_connexion = delai;
       requete.delai_donnees = delai;
       requete.corps_max = options_.corps_max;

@@ -34,7 +34,7 @@ SpeechInput::SpeechInput(const Settings& settings, Options options)
 
 std::string SpeechInput::ecouter(double duree) {
   try {
-    if (!settings_.booleen("ecoute_auto", true)) return {};
+    if (!settings_.ecoute_auto()) return {};
     if (!(duree > 0) || duree > DUREE_MAX_S) return {};  // NaN too
     const auto n = static_cast<std::size_t>(std::floor(duree * FREQUENCE));
     if (n == 0) return {};
@@ -49,7 +49,7 @@ std::string SpeechInput::ecouter(double duree) {
     const auto phrase = detecter_phrase(clip->echantillons, clip->frequence);
     if (!phrase) return {};
 
-    const std::string locale = locale_pour_code(settings_.texte("langue", "fr"));
+    const std::string locale = locale_pour_code(settings_.langue());
     OptionsReconnaissance o;
     o.api_key = options_.api_key;
     o.url = options_.url;

@@ -4,7 +4,9 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "core/console.h"
 #include "core/text.h"
@@ -201,22 +203,19 @@ void _travailleur_voix(const std::shared_ptr<EtatVoix>& etat) {
       etat->_voix_queue.pop_front();
       etat->occupe = true;
     }
-    double vitesse = 158;
-    double volume = 0.95;
-    bool lien = false;
+    // Read for each text; absent once the SpeechOutput is gone.
+    std::optional<std::pair<double, double>> vitesse_volume;
     {
       std::lock_guard lock(etat->settings_mutex);
       if (etat->settings != nullptr) {
-        lien = true;
-        vitesse = etat->settings->reel("vitesse", 158);
-        volume = etat->settings->reel("volume", 0.95);
+        vitesse_volume.emplace(static_cast<double>(etat->settings->vitesse()), etat->settings->volume());
       }
     }
-    if (lien) {
+    if (vitesse_volume) {
       try {
         _choisir_voix(*moteur, element.langue);
-        moteur->regler_vitesse(vitesse);
-        moteur->regler_volume(volume);
+        moteur->regler_vitesse(vitesse_volume->first);
+        moteur->regler_volume(vitesse_volume->second);
         moteur->dire(element.texte);
       } catch (...) {
         // This text is dropped; the next one gets a fresh start.
@@ -240,19 +239,6 @@ void _travailleur_voix(const std::shared_ptr<EtatVoix>& etat) {
 }  // namespace
 }  // namespace voix_detail
 
-namespace {
-
-// Only a missing value means "fr". A value of another type (a hand-edited
-// file) is no code of the table, so it gets no preferences and the engine
-// keeps its voice, rather than silently turning French.
-std::string langue_a_la_mise_en_file(const Settings& settings) {
-  const Valeur v = settings.valeur("langue");
-  if (v.is_null()) return "fr";
-  return v.is_string() ? v.get<std::string>() : std::string();
-}
-
-}  // namespace
-
 SpeechOutput::SpeechOutput(const Settings& settings, FabriqueMoteur fabrique)
     : settings_(settings), etat_(std::make_shared<voix_detail::EtatVoix>()) {
   etat_->fabrique = std::move(fabrique);
@@ -272,7 +258,7 @@ SpeechOutput::~SpeechOutput() {
 }
 
 void SpeechOutput::parler(std::string_view texte) {
-  if (!settings_.booleen("voix_active", true)) return;
+  if (!settings_.voix_active()) return;
   std::string propre = _texte_pour_la_voix(texte);
   if (propre.empty()) return;
   {
@@ -286,7 +272,10 @@ void SpeechOutput::parler(std::string_view texte) {
       }
     }
   }
-  std::string langue = langue_a_la_mise_en_file(settings_);
+  // Only a missing value means "fr". A value of another type (a hand-edited
+  // file) reads as its JSON text, no code of the table, so it gets no
+  // preferences and the engine keeps its voice rather than turning French.
+  std::string langue = settings_.langue();
   {
     std::lock_guard lock(etat_->file_mutex);
     etat_->_voix_queue.push_back({std::move(propre), std::move(langue)});

@@ -110,18 +110,18 @@ class ChatTest : public QObject {
     QCOMPARE(w->activites[0].titre, QStringLiteral("Toi"));
     QCOMPARE(w->activites[0].status, QStringLiteral("TOI"));
     QCOMPARE(w->activites[0].texte, message);
-    QCOMPARE(w->conversations[0].messages.size(), std::size_t(1));
-    QCOMPARE(w->conversations[0].messages[0].role, std::string("user"));
-    QCOMPARE(s(w->conversations[0].titre.value()), message);
+    QCOMPARE(w->conversations()[0].messages.size(), std::size_t(1));
+    QCOMPARE(w->conversations()[0].messages[0].role, std::string("user"));
+    QCOMPARE(s(w->conversations()[0].titre.value()), message);
     // Then the engine's reply.
     QTRY_COMPARE(w->activites.size(), std::size_t(2));
     const app::Activite& r = w->activites[1];
     QCOMPARE(r.titre, QStringLiteral("Neria"));
     QCOMPARE(r.emoji, QStringLiteral("ϟ"));
     QVERIFY(!r.texte.isEmpty());
-    QCOMPARE(w->conversations[0].messages.size(), std::size_t(2));
-    QCOMPARE(w->conversations[0].messages[1].role, std::string("assistant"));
-    QCOMPARE(s(w->conversations[0].messages[1].texte), r.texte);
+    QCOMPARE(w->conversations()[0].messages.size(), std::size_t(2));
+    QCOMPARE(w->conversations()[0].messages[1].role, std::string("assistant"));
+    QCOMPARE(s(w->conversations()[0].messages[1].texte), r.texte);
     QTRY_COMPARE(b.bac.voix->textes().size(), std::size_t(1));
     QCOMPARE(s(b.bac.voix->textes()[0]), r.texte);
     const auto relu = historique::charger_conversations(b.bac.chemins.conversations_file());
@@ -132,14 +132,14 @@ class ChatTest : public QObject {
   void premier_message_sans_conversation_garde_sa_bulle() {
     Banc b;
     auto w = b.bac.fenetre(b.services());
-    QVERIFY(!w->conversation_id);
+    QVERIFY(!w->conversation_id());
     auto* entry = enfant<QLineEdit>(w.get(), "entry");
     QTest::keyClicks(entry, "qui es tu");
     QTest::keyClick(entry, Qt::Key_Return);
     QCOMPARE(w->activites.size(), std::size_t(1));
     QCOMPARE(w->activites[0].texte, QStringLiteral("qui es tu"));
-    QCOMPARE(w->conversations.size(), std::size_t(1));
-    QCOMPARE(s(w->conversations[0].titre.value()), QStringLiteral("qui es tu"));
+    QCOMPARE(w->conversations().size(), std::size_t(1));
+    QCOMPARE(s(w->conversations()[0].titre.value()), QStringLiteral("qui es tu"));
     QTRY_COMPARE(w->activites.size(), std::size_t(2));
     QCOMPARE(w->activites[1].texte, QStringLiteral("C'est NERIO! ⚡ Ton assistant IA!"));
   }
@@ -156,7 +156,7 @@ class ChatTest : public QObject {
     QTest::keyClick(entry, Qt::Key_Return);
     QCOMPARE(compter(*w, QStringLiteral("Toi")), 2);
     QTRY_COMPARE(compter(*w, QStringLiteral("Neria")), 2);
-    QCOMPARE(w->conversations[0].messages.size(), std::size_t(4));
+    QCOMPARE(w->conversations()[0].messages.size(), std::size_t(4));
   }
 
   void curseur_de_saisie_en_cyan() {
@@ -202,7 +202,7 @@ class ChatTest : public QObject {
     QTest::mouseClick(enfant<QWidget>(w.get(), "send_button"), Qt::LeftButton);
     QCOMPARE(entry->text(), QStringLiteral("   "));
     QVERIFY(w->activites.empty());
-    QVERIFY(w->conversations.empty());
+    QVERIFY(w->conversations().empty());
     QVERIFY(!std::filesystem::exists(b.bac.chemins.conversations_file()));
   }
 
@@ -272,12 +272,12 @@ class ChatTest : public QObject {
     QTRY_COMPARE(compter(*w, QStringLiteral("Neria")), 2);
     QCOMPARE(verrou->en_attente(), 1);
     // Stored: the typed "merci", its reply and the spoken phrase's reply only.
-    const auto& m = w->conversations[0].messages;
+    const auto& m = w->conversations()[0].messages;
     QCOMPARE(m.size(), std::size_t(3));
     QCOMPARE(m[0].texte, std::string("merci"));
     QCOMPARE(m[2].role, std::string("assistant"));
     for (const auto& msg : m) QVERIFY(msg.texte != "bonjour neria");
-    QCOMPARE(w->conversations[0].titre.value(), std::string("merci"));
+    QCOMPARE(w->conversations()[0].titre.value(), std::string("merci"));
   }
 
   void echec_des_etapes_de_garde_laisse_sans_reponse() {
@@ -297,7 +297,7 @@ class ChatTest : public QObject {
     QCoreApplication::processEvents();
     QCOMPARE(compter(*w, QStringLiteral("Toi")), 1);
     QCOMPARE(compter(*w, QStringLiteral("Neria")), 0);
-    QCOMPARE(w->conversations[0].messages.size(), std::size_t(1));
+    QCOMPARE(w->conversations()[0].messages.size(), std::size_t(1));
     QVERIFY(b.bac.voix->textes().empty());
   }
 
@@ -316,9 +316,9 @@ class ChatTest : public QObject {
       };
       auto w = bac.fenetre(std::move(s));
       w->nouvelle_conversation(false);
-      const std::string autre = w->conversations.front().id;
+      const std::string autre = w->conversations().front().id;
       w->nouvelle_conversation(false);
-      const std::string depart = w->conversations.front().id;
+      const std::string depart = w->conversations().front().id;
       QVERIFY(autre != depart);
       auto* entry = enfant<QLineEdit>(w.get(), "entry");
       QTest::keyClicks(entry, "question lente");
@@ -338,10 +338,10 @@ class ChatTest : public QObject {
           w->ouvrir_conversation(depart);
           break;
       }
-      const std::string ecran = w->conversation_id.value();
+      const std::string ecran = w->conversation_id().value();
       verrou->ouvrir();
       const auto dans = [&](const std::string& id) -> const historique::Conversation& {
-        return *std::find_if(w->conversations.begin(), w->conversations.end(),
+        return *std::find_if(w->conversations().begin(), w->conversations().end(),
                              [&](const historique::Conversation& c) { return c.id == id; });
       };
       QTRY_COMPARE(dans(depart).messages.size(), std::size_t(2));
@@ -354,7 +354,7 @@ class ChatTest : public QObject {
       if (visible) QTRY_COMPARE(bac.voix->textes().size(), std::size_t(1));
       QTest::qWait(visible ? 0 : 30);
       QCOMPARE(bac.voix->textes().size(), std::size_t(visible ? 1 : 0));
-      for (const auto& c : w->conversations) {
+      for (const auto& c : w->conversations()) {
         if (c.id != depart) QVERIFY2(c.messages.empty(), c.id.c_str());
       }
       // Stored on disk where it belongs, and there when that conversation is opened.
@@ -379,17 +379,17 @@ class ChatTest : public QObject {
       return "Salut!";
     };
     auto w = bac.fenetre(std::move(s));
-    QVERIFY(!w->conversation_id);
+    QVERIFY(!w->conversation_id());
     w->demarrer_ecoute_vocale();
     QTRY_COMPARE(verrou->en_attente(), 1);
-    QVERIFY(w->conversation_id);
-    const std::string depart = *w->conversation_id;
+    QVERIFY(w->conversation_id());
+    const std::string depart = *w->conversation_id();
     w->nouvelle_conversation();
     verrou->ouvrir();
-    QTRY_COMPARE(w->conversations.back().messages.size(), std::size_t(1));
-    QCOMPARE(w->conversations.back().id, depart);
-    QCOMPARE(w->conversations.back().messages[0].texte, std::string("Salut!"));
-    QVERIFY(w->conversations.front().messages.empty());
+    QTRY_COMPARE(w->conversations().back().messages.size(), std::size_t(1));
+    QCOMPARE(w->conversations().back().id, depart);
+    QCOMPARE(w->conversations().back().messages[0].texte, std::string("Salut!"));
+    QVERIFY(w->conversations().front().messages.empty());
     QCOMPARE(compter(*w, QStringLiteral("Neria")), 0);
   }
 

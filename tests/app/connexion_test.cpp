@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const QColor VERT_STATUT = app::couleur("#2bec9c");
+const QColor VERT_STATUT("#2bec9c");
 const QString STATUT_DEPART = QStringLiteral("🔒 Connexion sécurisée par Google");
 const QString STATUT_NAVIGATEUR = QStringLiteral("🌐 Termine la connexion dans ton navigateur...");
 
@@ -48,7 +48,7 @@ struct Banc {
   std::unique_ptr<NerioPro> fenetre_et_dialogue() {
     auto w = fenetre();
     w->afficher_connexion_demarrage();
-    if (!w->login_popup) qFatal("welcome dialog missing");
+    if (!w->login_popup()) qFatal("welcome dialog missing");
     return w;
   }
 };
@@ -70,11 +70,11 @@ class ConnexionTest : public QObject {
   void sans_jeton_le_dialogue_s_ouvre_une_demi_seconde_apres_le_demarrage() {
     Banc b;
     auto w = b.fenetre();
-    QVERIFY(!w->login_popup);  // only once the event loop runs
-    QTRY_VERIFY_WITH_TIMEOUT(w->login_popup, 5000);
-    QVERIFY(w->login_popup->isVisible());
-    QCOMPARE(w->login_popup->windowModality(), Qt::ApplicationModal);
-    QCOMPARE(w->login_popup->parentWidget(), w.get());  // kept above the main window
+    QVERIFY(!w->login_popup());  // only once the event loop runs
+    QTRY_VERIFY_WITH_TIMEOUT(w->login_popup(), 5000);
+    QVERIFY(w->login_popup()->isVisible());
+    QCOMPARE(w->login_popup()->windowModality(), Qt::ApplicationModal);
+    QCOMPARE(w->login_popup()->parentWidget(), w.get());  // kept above the main window
     QCOMPARE(w->page_courante, QStringLiteral("accueil"));
   }
 
@@ -84,18 +84,18 @@ class ConnexionTest : public QObject {
     auto w = b.fenetre();
     QVERIFY(w->est_connecte());
     QTest::qWait(900);
-    QVERIFY(!w->login_popup);
+    QVERIFY(!w->login_popup());
     w->afficher_connexion_demarrage();
-    QVERIFY(!w->login_popup);
+    QVERIFY(!w->login_popup());
   }
 
   void dialogue_ouvert_une_seule_fois() {
     Banc b;
     auto w = b.fenetre_et_dialogue();
-    QPointer<app::DialogueConnexion> premier = w->login_popup;
+    QPointer<app::DialogueConnexion> premier = w->login_popup();
     w->afficher_connexion_demarrage();
     QTest::qWait(700);  // the start-up timer too
-    QCOMPARE(w->login_popup, premier);
+    QCOMPARE(w->login_popup(), premier);
     QCOMPARE(w->findChildren<app::DialogueConnexion*>().size(), 1);
   }
 
@@ -103,12 +103,12 @@ class ConnexionTest : public QObject {
     QFETCH(bool, images);
     Banc b(true, images);
     auto w = b.fenetre_et_dialogue();
-    app::DialogueConnexion* d = w->login_popup;
+    app::DialogueConnexion* d = w->login_popup();
     QVERIFY(QTest::qWaitForWindowExposed(d));
     QCOMPARE(d->windowTitle(), QStringLiteral("Bienvenue dans Neria"));
     QCOMPARE(d->size(), QSize(520, 590));
     QCOMPARE(d->minimumSize(), d->maximumSize());
-    QCOMPARE(w->login_status.data(), d->login_status);
+    QCOMPARE(w->login_status().data(), d->login_status);
     QCOMPARE(d->login_status->text(), STATUT_DEPART);
     QCOMPARE(couleur_de(d->login_status), VERT_STATUT);
     QCOMPARE(d->google_button->a_image(), images);
@@ -144,9 +144,9 @@ class ConnexionTest : public QObject {
   void continuer_plus_tard_ferme_sans_rien_enregistrer() {
     Banc b;
     auto w = b.fenetre_et_dialogue();
-    QTest::mouseClick(w->login_popup->plus_tard, Qt::LeftButton);
-    QTRY_VERIFY(!w->login_popup);
-    QVERIFY(!w->login_status);
+    QTest::mouseClick(w->login_popup()->plus_tard, Qt::LeftButton);
+    QTRY_VERIFY(!w->login_popup());
+    QVERIFY(!w->login_status());
     QVERIFY(w->activites.empty());
     QVERIFY(!fs::exists(b.jeton()));
     QVERIFY(b.nav->visites().empty());
@@ -156,29 +156,29 @@ class ConnexionTest : public QObject {
   void echap_ferme_le_dialogue() {
     Banc b;
     auto w = b.fenetre_et_dialogue();
-    QTest::keyClick(w->login_popup, Qt::Key_Escape);
-    QTRY_VERIFY(!w->login_popup);
+    QTest::keyClick(w->login_popup(), Qt::Key_Escape);
+    QTRY_VERIFY(!w->login_popup());
     w->afficher_connexion_demarrage();
-    QVERIFY(w->login_popup);
+    QVERIFY(w->login_popup());
     QCOMPARE(w->findChildren<app::DialogueConnexion*>().size(), 1);
   }
 
   void fichier_client_absent() {
     Banc b(false);
     auto w = b.fenetre();
-    QTRY_VERIFY_WITH_TIMEOUT(w->login_popup, 5000);  // the start-up dialog
-    QTest::mouseClick(w->login_popup->google_button, Qt::LeftButton);
-    QCOMPARE(w->login_status->text(), QStringLiteral("⚠️ Configuration Google manquante"));
-    QCOMPARE(couleur_de(w->login_status), w->couleurs.red);
-    QVERIFY(w->google_button->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(w->login_popup(), 5000);  // the start-up dialog
+    QTest::mouseClick(w->login_popup()->google_button, Qt::LeftButton);
+    QCOMPARE(w->login_status()->text(), QStringLiteral("⚠️ Configuration Google manquante"));
+    QCOMPARE(couleur_de(w->login_status()), w->couleurs.red);
+    QVERIFY(w->google_button()->isEnabled());
     // From the sidebar, without a dialog: nothing visible happens.
-    w->login_popup->close();
-    QTRY_VERIFY(!w->login_popup);
-    QTest::mouseClick(w->google_button, Qt::LeftButton);
+    w->login_popup()->close();
+    QTRY_VERIFY(!w->login_popup());
+    QTest::mouseClick(w->google_button(), Qt::LeftButton);
     QTest::qWait(200);
-    QVERIFY(w->google_button->isEnabled());
+    QVERIFY(w->google_button()->isEnabled());
     QVERIFY(w->activites.empty());
-    QVERIFY(!w->login_popup);
+    QVERIFY(!w->login_popup());
     QVERIFY(b.nav->visites().empty());
   }
 
@@ -187,16 +187,16 @@ class ConnexionTest : public QObject {
     auto w = b.fenetre_et_dialogue();
     ConsoleCapturee console;
     b.nav->retenir();
-    QTest::mouseClick(w->login_popup->google_button, Qt::LeftButton);
+    QTest::mouseClick(w->login_popup()->google_button, Qt::LeftButton);
     // While the browser step is pending.
-    QCOMPARE(w->login_status->text(), STATUT_NAVIGATEUR);
-    QCOMPARE(couleur_de(w->login_status), w->couleurs.blue);
-    QVERIFY(!w->google_button->isEnabled());
-    QVERIFY(w->login_popup->google_button->isEnabled());
+    QCOMPARE(w->login_status()->text(), STATUT_NAVIGATEUR);
+    QCOMPARE(couleur_de(w->login_status()), w->couleurs.blue);
+    QVERIFY(!w->google_button()->isEnabled());
+    QVERIFY(w->login_popup()->google_button->isEnabled());
     b.nav->liberer();
-    QTRY_VERIFY_WITH_TIMEOUT(!w->login_popup, 10000);
-    QVERIFY(!w->login_status);
-    QVERIFY(w->google_button->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->login_popup(), 10000);
+    QVERIFY(!w->login_status());
+    QVERIFY(w->google_button()->isEnabled());
     QVERIFY(w->activites.empty());
     QVERIFY(w->est_connecte());
     QCOMPARE(b.peer.jetons_emis().size(), std::size_t(1));
@@ -225,11 +225,11 @@ class ConnexionTest : public QObject {
     b.peer.reponse_userinfo({static_cast<peers::ReponseUserinfo::Genre>(userinfo), 401});
     auto w = b.fenetre_et_dialogue();
     ConsoleCapturee console;
-    QTest::mouseClick(w->login_popup->google_button, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(w->google_button->isEnabled(), 10000);
-    QVERIFY(w->login_popup && w->login_popup->isVisible());
-    QCOMPARE(w->login_status->text(), QStringLiteral("⚠️ ") + message);
-    QCOMPARE(couleur_de(w->login_status), w->couleurs.red);
+    QTest::mouseClick(w->login_popup()->google_button, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w->google_button()->isEnabled(), 10000);
+    QVERIFY(w->login_popup() && w->login_popup()->isVisible());
+    QCOMPARE(w->login_status()->text(), QStringLiteral("⚠️ ") + message);
+    QCOMPARE(couleur_de(w->login_status()), w->couleurs.red);
     QVERIFY(w->activites.empty());
     QCOMPARE(fs::exists(b.jeton()), jeton);
     QVERIFY(console.texte().find("Connexion Google : ") != std::string::npos);
@@ -258,11 +258,11 @@ class ConnexionTest : public QObject {
     auto w = b.fenetre_et_dialogue();
     ConsoleCapturee console;
     b.nav->retenir();
-    QTest::mouseClick(w->login_popup->google_button, Qt::LeftButton);
-    QTest::mouseClick(w->login_popup->plus_tard, Qt::LeftButton);
-    QTRY_VERIFY(!w->login_popup);
+    QTest::mouseClick(w->login_popup()->google_button, Qt::LeftButton);
+    QTest::mouseClick(w->login_popup()->plus_tard, Qt::LeftButton);
+    QTRY_VERIFY(!w->login_popup());
     b.nav->liberer();
-    QTRY_VERIFY_WITH_TIMEOUT(w->google_button->isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->google_button()->isEnabled(), 10000);
     QCOMPARE(w->activites.size(), std::size_t(1));
     const app::Activite& a = w->activites.front();
     QCOMPARE(a.emoji, QStringLiteral("⚠️"));
@@ -274,22 +274,22 @@ class ConnexionTest : public QObject {
   void depuis_la_sidebar_sans_dialogue_le_succes_ne_montre_rien() {
     Banc b;
     auto w = b.fenetre();
-    QTRY_VERIFY_WITH_TIMEOUT(w->login_popup, 5000);
-    w->login_popup->close();
-    QTRY_VERIFY(!w->login_popup);
+    QTRY_VERIFY_WITH_TIMEOUT(w->login_popup(), 5000);
+    w->login_popup()->close();
+    QTRY_VERIFY(!w->login_popup());
     ConsoleCapturee console;
     b.nav->retenir();
-    QTest::mouseClick(w->google_button, Qt::LeftButton);
-    QVERIFY(!w->google_button->isEnabled());
+    QTest::mouseClick(w->google_button(), Qt::LeftButton);
+    QVERIFY(!w->google_button()->isEnabled());
     b.nav->liberer();
-    QTRY_VERIFY_WITH_TIMEOUT(w->google_button->isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->google_button()->isEnabled(), 10000);
     QVERIFY(w->est_connecte());
     QVERIFY(w->activites.empty());
-    QVERIFY(!w->login_popup);
+    QVERIFY(!w->login_popup());
     // Signed in, the button stays available and a new flow replaces the token.
     const std::string avant = lire_fichier(b.jeton()).value_or("");
-    QTest::mouseClick(w->google_button, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(w->google_button->isEnabled(), 10000);
+    QTest::mouseClick(w->google_button(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w->google_button()->isEnabled(), 10000);
     QCOMPARE(b.peer.jetons_emis().size(), std::size_t(2));
     QVERIFY(lire_fichier(b.jeton()).value_or("") != avant);
   }

@@ -15,7 +15,7 @@ namespace {
 
 QList<QWidget*> blocs(NerioPro& w) {
   QList<QWidget*> out;
-  QWidget* contenu = w.feed->activites_inner->findChild<QWidget*>(QStringLiteral("activites_contenu"));
+  QWidget* contenu = w.feed()->activites_inner->findChild<QWidget*>(QStringLiteral("activites_contenu"));
   if (contenu == nullptr) return out;
   for (QWidget* c : contenu->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) out << c;
   return out;
@@ -32,8 +32,8 @@ QString chevauchements(NerioPro& w) {
   QString out;
   for (int i = 0; i < b.size(); ++i) {
     for (int j = i + 1; j < b.size(); ++j) {
-      const QRect a = rect_dans(b[i], w.feed->activites_inner);
-      const QRect c = rect_dans(b[j], w.feed->activites_inner);
+      const QRect a = rect_dans(b[i], w.feed()->activites_inner);
+      const QRect c = rect_dans(b[j], w.feed()->activites_inner);
       if (a.intersects(c)) {
         out += QStringLiteral("%1 (%2,%3 %4x%5) et %6 (%7,%8 %9x%10)\n")
                    .arg(i)
@@ -56,7 +56,7 @@ QString chevauchements(NerioPro& w) {
 QRect cadre_bulle(NerioPro& w, int i) {
   auto* b = qobject_cast<app::Bulle*>(blocs(w).at(i));
   if (b == nullptr) return {};
-  return b->cadre().translated(rect_dans(b, w.feed->activites_canvas->viewport()).topLeft());
+  return b->cadre().translated(rect_dans(b, w.feed()->activites_canvas->viewport()).topLeft());
 }
 
 historique::Conversation conversation(const std::string& id, int messages) {
@@ -148,6 +148,23 @@ class FeedTest : public QObject {
     }
   }
 
+  void genre_et_statut_donnes_par_le_programme_pas_par_les_textes() {
+    Bac bac;
+    auto w = bac.fenetre();
+    // A card of the program's own may bear any title; its kind is given, not read.
+    w->ajouter_carte("🎤", "Toi", "x", app::Statut::compris);
+    w->ajouter_bulle(app::Genre::bulle_assistant, "réponse");
+    const auto b = blocs(*w);
+    QCOMPARE(b.size(), 2);
+    auto* badge = b[0]->findChild<QLabel*>(QStringLiteral("badge"));
+    QVERIFY(badge != nullptr);
+    QCOMPARE(badge->text(), QStringLiteral("COMPRIS"));
+    QCOMPARE(badge->palette().color(QPalette::Window), app::Palette().blue);
+    QCOMPARE(b[1]->objectName(), QStringLiteral("bulle_assistant"));
+    const app::Activite& a = w->activites.back();
+    QCOMPARE(a.emoji + a.titre + a.status, QStringLiteral("ϟNeriaTERMINÉE"));
+  }
+
   void couleur_des_badges_data() {
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("couleur");
@@ -227,7 +244,7 @@ class FeedTest : public QObject {
       w->changer_page(QString::fromLatin1(page));
       QTest::qWait(10);
       w->ajouter_activite("🔒", "Sécurité", "Scan terminé - Tout est OK!");
-      w->feed->reconstruire(w->activites);  // a whole redraw while hidden, too
+      w->feed()->reconstruire(w->activites);  // a whole redraw while hidden, too
       w->changer_page(QStringLiteral("accueil"));
       QTest::qWait(10);
       QString chevauche = chevauchements(*w);
@@ -265,7 +282,7 @@ class FeedTest : public QObject {
         "À RÉESSAYER");
     w->ajouter_activite("👤", "Toi", QStringLiteral("Motsansespacesquinefinitjamais").repeated(12), "TOI");
     QTest::qWait(10);
-    QWidget* vue = w->feed->activites_canvas->viewport();
+    QWidget* vue = w->feed()->activites_canvas->viewport();
     QString faute;
     for (QWidget* b : blocs(*w)) {
       QList<QWidget*> morceaux{b};
@@ -315,7 +332,7 @@ class FeedTest : public QObject {
     QStringList vu;
     for (QWidget* b : blocs(*w)) vu << b->objectName() + ":" + texte_de(b);
     w->afficher_activites();
-    w->feed->reconstruire(w->activites);
+    w->feed()->reconstruire(w->activites);
     QStringList reconstruit;
     for (QWidget* b : blocs(*w)) reconstruit << b->objectName() + ":" + texte_de(b);
     QCOMPARE(vu, reconstruit);
@@ -335,7 +352,7 @@ class FeedTest : public QObject {
     auto w = bac.fenetre();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     for (int i = 0; i < 30; ++i) w->ajouter_activite("•", "Carte", QString::number(i));
-    auto* barre = w->feed->activites_canvas->verticalScrollBar();
+    auto* barre = w->feed()->activites_canvas->verticalScrollBar();
     QVERIFY(barre->maximum() > 200);
     barre->setValue(120);
     w->ajouter_activite("•", "Carte", "encore");
@@ -348,10 +365,10 @@ class FeedTest : public QObject {
         bac.chemins.conversations_file(),
         {conversation("20260101100000000002", 2), conversation("20260101090000000001", 1)});
     auto w = bac.fenetre();
-    QCOMPARE(w->conversation_id.value(), std::string("20260101100000000002"));
+    QCOMPARE(w->conversation_id().value(), std::string("20260101100000000002"));
     QVERIFY(w->activites.empty());
     const auto boutons =
-        w->historique_sidebar->findChildren<app::BoutonPlat*>(QStringLiteral("historique_bouton"));
+        w->historique_sidebar()->findChildren<app::BoutonPlat*>(QStringLiteral("historique_bouton"));
     QCOMPARE(boutons.size(), 2);
     QCOMPARE(boutons[0]->text(), QStringLiteral("💬  Ancienne"));
     w->_memoriser_message("user", "Nouveau message");
@@ -380,10 +397,11 @@ class FeedTest : public QObject {
     QCOMPARE(relu[1].messages.size(), std::size_t(2));
     QCOMPARE(relu[1].messages[1].texte, std::string("de la seconde"));
     // The second window took up the first one's conversation in its sidebar.
-    QCOMPARE(autre->conversations.size(), std::size_t(2));
-    QCOMPARE(
-        autre->historique_sidebar->findChildren<app::BoutonPlat*>(QStringLiteral("historique_bouton")).size(),
-        2);
+    QCOMPARE(autre->conversations().size(), std::size_t(2));
+    QCOMPARE(autre->historique_sidebar()
+                 ->findChildren<app::BoutonPlat*>(QStringLiteral("historique_bouton"))
+                 .size(),
+             2);
   }
 
   void ouvrir_montre_tout_puis_la_prochaine_entree_coupe_a_50() {
@@ -392,8 +410,8 @@ class FeedTest : public QObject {
                                      {conversation("2", 3), conversation("1", 80)});
     auto w = bac.fenetre();
     w->changer_page(QStringLiteral("conversations"));
-    QTest::mouseClick(w->historique_sidebar->findChildren<app::BoutonPlat*>()[1], Qt::LeftButton);
-    QCOMPARE(w->conversation_id.value(), std::string("1"));
+    QTest::mouseClick(w->historique_sidebar()->findChildren<app::BoutonPlat*>()[1], Qt::LeftButton);
+    QCOMPARE(w->conversation_id().value(), std::string("1"));
     QCOMPARE(w->page_courante, QStringLiteral("accueil"));
     QCOMPARE(blocs(*w).size(), 80);
     QCOMPARE(w->activites[0].titre, QStringLiteral("Toi"));
@@ -402,13 +420,13 @@ class FeedTest : public QObject {
     QCOMPARE(w->activites[1].time, QStringLiteral("09:11"));
     // Reopening keeps the sidebar order; new messages join that conversation.
     w->_memoriser_message("assistant", "suite");
-    QCOMPARE(w->conversations[1].messages.back().texte, std::string("suite"));
-    QCOMPARE(w->conversations[0].id, std::string("2"));
+    QCOMPARE(w->conversations()[1].messages.back().texte, std::string("suite"));
+    QCOMPARE(w->conversations()[0].id, std::string("2"));
     w->ajouter_activite("•", "Carte", "x");
     QCOMPARE(blocs(*w).size(), 50);
     // An unknown id changes nothing.
     w->ouvrir_conversation("inconnu");
-    QCOMPARE(w->conversation_id.value(), std::string("1"));
+    QCOMPARE(w->conversation_id().value(), std::string("1"));
     QCOMPARE(w->activites.size(), std::size_t(50));
   }
 
@@ -422,9 +440,9 @@ class FeedTest : public QObject {
     w->changer_page(QStringLiteral("conversations"));
     QTest::mouseClick(bouton, Qt::LeftButton);
     QCOMPARE(w->page_courante, QStringLiteral("accueil"));
-    QCOMPARE(w->conversations.size(), std::size_t(2));
-    QVERIFY(w->conversations[0].id > w->conversations[1].id);
-    QCOMPARE(w->conversation_id.value(), w->conversations[0].id);
+    QCOMPARE(w->conversations().size(), std::size_t(2));
+    QVERIFY(w->conversations()[0].id > w->conversations()[1].id);
+    QCOMPARE(w->conversation_id().value(), w->conversations()[0].id);
     QCOMPARE(w->activites.size(), std::size_t(1));
     QCOMPARE(w->activites[0].titre, QStringLiteral("Nouvelle conversation"));
     QCOMPARE(w->activites[0].texte, QStringLiteral("Une nouvelle discussion est prête."));
@@ -441,19 +459,19 @@ class FeedTest : public QObject {
     auto w = bac.fenetre();
     w->ajouter_activite("•", "Carte", "visible avant");
     w->_memoriser_message("user", "  Bonjour\nNeria, comment vas-tu aujourd'hui ?  ");
-    QCOMPARE(w->conversations.size(), std::size_t(1));
-    QCOMPARE(w->conversations[0].titre.value(), std::string("Bonjour Neria, comment vas-t"));
+    QCOMPARE(w->conversations().size(), std::size_t(1));
+    QCOMPARE(w->conversations()[0].titre.value(), std::string("Bonjour Neria, comment vas-t"));
     // Starting it keeps what the feed showed and adds no announcement.
     QCOMPARE(w->activites.size(), std::size_t(1));
     QCOMPARE(w->activites[0].texte, QStringLiteral("visible avant"));
-    QCOMPARE(w->historique_sidebar->findChildren<app::BoutonPlat*>().front()->text(),
+    QCOMPARE(w->historique_sidebar()->findChildren<app::BoutonPlat*>().front()->text(),
              QStringLiteral("💬  Bonjour Neria, comment v"));
     // A reply stored first never sets the title.
     Bac bac2;
     auto w2 = bac2.fenetre();
     w2->_memoriser_message("assistant", "Salut");
     w2->_memoriser_message("user", "Titre");
-    QCOMPARE(w2->conversations[0].titre.value(), std::string("Titre"));
+    QCOMPARE(w2->conversations()[0].titre.value(), std::string("Titre"));
   }
 
   void trente_cinq_en_memoire_trente_apres_redemarrage() {
@@ -461,20 +479,20 @@ class FeedTest : public QObject {
     {
       auto w = bac.fenetre();
       for (int i = 0; i < 35; ++i) w->nouvelle_conversation(false);
-      QCOMPARE(w->conversations.size(), std::size_t(35));
-      QCOMPARE(w->historique_sidebar->findChildren<app::BoutonPlat*>().size(), 5);
+      QCOMPARE(w->conversations().size(), std::size_t(35));
+      QCOMPARE(w->historique_sidebar()->findChildren<app::BoutonPlat*>().size(), 5);
     }
     auto w = bac.fenetre();
-    QCOMPARE(w->conversations.size(), std::size_t(30));
+    QCOMPARE(w->conversations().size(), std::size_t(30));
   }
 
   void fichier_objet_ne_donne_aucune_conversation() {
     Bac bac;
     std::ofstream(bac.chemins.conversations_file()) << R"({"id": "1", "titre": "x", "messages": []})";
     auto w = bac.fenetre();
-    QVERIFY(w->conversations.empty());
-    QVERIFY(!w->conversation_id);
-    QVERIFY(w->historique_sidebar->findChildren<app::BoutonPlat*>().isEmpty());
+    QVERIFY(w->conversations().empty());
+    QVERIFY(!w->conversation_id());
+    QVERIFY(w->historique_sidebar()->findChildren<app::BoutonPlat*>().isEmpty());
   }
 
   void fichier_non_inscriptible_garde_la_liste_et_le_dit() {
@@ -486,10 +504,10 @@ class FeedTest : public QObject {
     std::filesystem::create_directories(bac.chemins.conversations_file() / "verrou");
     ConsoleCapturee console;
     w->_memoriser_message("user", "perdu ?");
-    QCOMPARE(w->conversations[0].messages.size(), std::size_t(1));
+    QCOMPARE(w->conversations()[0].messages.size(), std::size_t(1));
     w->nouvelle_conversation(true);
-    QCOMPARE(w->conversations.size(), std::size_t(1));
-    QCOMPARE(w->conversation_id.value(), std::string("1"));
+    QCOMPARE(w->conversations().size(), std::size_t(1));
+    QCOMPARE(w->conversation_id().value(), std::string("1"));
     QVERIFY2(console.texte().find("Historique non sauvegardé") != std::string::npos, console.texte().c_str());
   }
 };

@@ -118,7 +118,7 @@ class FluxTest : public QObject {
         vus.push_back(r[0]->texte);
         dits_alors.push_back(b.bac.voix->textes().size());
       }
-      if (w->conversations[0].messages.size() == 2) break;
+      if (w->conversations()[0].messages.size() == 2) break;
     }
     QVERIFY2(vus.size() >= 4, qPrintable(QString::number(vus.size())));
     for (std::size_t i = 1; i < vus.size(); ++i) QVERIFY(vus[i].startsWith(vus[i - 1]));
@@ -132,7 +132,7 @@ class FluxTest : public QObject {
                  (std::vector<std::string>{"Voici la première phrase.", "Puis une deuxième !",
                                            "Pi vaut 3.14 environ…", "Fin"}));
     // Stored once, whole, as any reply.
-    const auto& messages = w->conversations[0].messages;
+    const auto& messages = w->conversations()[0].messages;
     QCOMPARE(messages.size(), std::size_t(2));
     QCOMPARE(messages[1].role, std::string("assistant"));
     QCOMPARE(messages[1].texte, ENTIERE);
@@ -156,7 +156,7 @@ class FluxTest : public QObject {
         ->installEventFilter(&compteur);
     const auto debut = std::chrono::steady_clock::now();
     envoyer(*w, "zzz qqq");
-    QTRY_COMPARE_WITH_TIMEOUT(w->conversations[0].messages.size(), std::size_t(2), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(w->conversations()[0].messages.size(), std::size_t(2), 10000);
     const auto duree = std::chrono::steady_clock::now() - debut;
     const int plafond = static_cast<int>(duree / 50ms) + 3;
     QVERIFY2(compteur.bulles <= plafond,
@@ -170,20 +170,20 @@ class FluxTest : public QObject {
     b.peer->ajouter(Comportement::flux(MORCEAUX, 60ms));
     auto w = b.bac.fenetre(b.services());
     w->nouvelle_conversation(false);
-    const std::string premiere = *w->conversation_id;
+    const std::string premiere = *w->conversation_id();
     envoyer(*w, "zzz qqq");
     QTRY_COMPARE(reponses(*w).size(), std::size_t(1));  // the bubble is growing
     w->nouvelle_conversation(false);
     const std::size_t dites = b.bac.voix->textes().size();
     const auto conversation = [&]() -> const historique::Conversation& {
-      return *std::find_if(w->conversations.begin(), w->conversations.end(),
+      return *std::find_if(w->conversations().begin(), w->conversations().end(),
                            [&](const historique::Conversation& c) { return c.id == premiere; });
     };
     QTRY_COMPARE_WITH_TIMEOUT(conversation().messages.size(), std::size_t(2), 5000);
     QCOMPARE(conversation().messages[1].role, std::string("assistant"));
     QCOMPARE(conversation().messages[1].texte, ENTIERE);
     QVERIFY(reponses(*w).empty());
-    QVERIFY(w->conversations.front().messages.empty());
+    QVERIFY(w->conversations().front().messages.empty());
     QTest::qWait(100);
     QCOMPARE(b.bac.voix->textes().size(), dites);  // nothing more spoken once it left the screen
   }
@@ -204,7 +204,7 @@ class FluxTest : public QObject {
         5000);
     QCOMPARE(premier_vu, s(ENTIERE));
     QTRY_COMPARE(b.bac.voix->textes(), std::vector<std::string>{ENTIERE});
-    QCOMPARE(w->conversations[0].messages[1].texte, ENTIERE);
+    QCOMPARE(w->conversations()[0].messages[1].texte, ENTIERE);
   }
 
   void regle_locale_inchangee_avec_le_reglage() {

@@ -83,7 +83,7 @@ struct BancResto {
     return *w;
   }
 
-  app::PageRestaurants& page() { return *fenetre().page_rest; }
+  app::PageRestaurants& page() { return *fenetre().page_rest(); }
 
   QList<app::FenetreInscription*> inscriptions() {
     return fenetre().findChildren<app::FenetreInscription*>();

@@ -42,13 +42,13 @@ class RestaurantsInscriptionTest : public QObject {
     QCOMPARE(derniere_activite(w),
              QStringLiteral(
                  "🔒|Connexion requise|Connecte le compte qui représente légalement le commerce.|TERMINÉE"));
-    QVERIFY(w.login_popup != nullptr);
-    QVERIFY(w.login_popup->isVisible());
+    QVERIFY(w.login_popup() != nullptr);
+    QVERIFY(w.login_popup()->isVisible());
     // Clicked again while the dialog is open: one more entry, still one dialog.
-    QWidget* dialogue = w.login_popup;
+    QWidget* dialogue = w.login_popup();
     QTest::mouseClick(b.page().inscrire_button, Qt::LeftButton);
     QCOMPARE(w.activites.size(), 2u);
-    QCOMPARE(w.login_popup, dialogue);
+    QCOMPARE(w.login_popup(), dialogue);
     QVERIFY(b.inscriptions().isEmpty());
   }
 

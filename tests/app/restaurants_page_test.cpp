@@ -63,20 +63,20 @@ class RestaurantsPageTest : public QObject {
     BancResto b;
     quatre_restaurants(*b.store);
     NerioPro& w = b.fenetre();
-    QCOMPARE(w.pages.at(QStringLiteral("restaurants")), static_cast<QWidget*>(w.page_rest));
-    QVERIFY(w.page_rest->isVisible());
-    QCOMPARE(w.rest_search, w.page_rest->rest_search);
+    QCOMPARE(w.pages.at(QStringLiteral("restaurants")), static_cast<QWidget*>(w.page_rest()));
+    QVERIFY(w.page_rest()->isVisible());
+    QCOMPARE(w.page_rest()->rest_search, w.page_rest()->rest_search);
     // The starting text is content, not a placeholder.
-    QCOMPARE(w.rest_search->text(), QStringLiteral("Rechercher un nom de restaurant..."));
-    QVERIFY(w.rest_search->placeholderText().isEmpty());
+    QCOMPARE(w.page_rest()->rest_search->text(), QStringLiteral("Rechercher un nom de restaurant..."));
+    QVERIFY(w.page_rest()->rest_search->placeholderText().isEmpty());
     QCOMPARE(b.noms_affiches(), (QStringList{PIZZA, KEBAB, KEBABIER, CAFE}));
     QStringList categories;
-    for (auto* c : w.page_rest->boutons_categories) categories << c->text();
+    for (auto* c : w.page_rest()->boutons_categories) categories << c->text();
     QCOMPARE(categories, (QStringList{"🍔 Fast-food", "🍕 Pizza", "🌮 Kebab", "🍣 Japonais",
                                       "🥐 Boulangerie", "🍗 Poulet", "🥩 Restaurant", "☕ Café"}));
     // The list scrolls with the same dark bar as the feed, not the light default.
-    const QPalette liste = w.rest_canvas->verticalScrollBar()->palette();
-    const QPalette fil = w.feed->activites_canvas->verticalScrollBar()->palette();
+    const QPalette liste = w.page_rest()->rest_canvas->verticalScrollBar()->palette();
+    const QPalette fil = w.feed()->activites_canvas->verticalScrollBar()->palette();
     for (const auto role : {QPalette::Window, QPalette::Button, QPalette::Light, QPalette::Dark}) {
       QCOMPARE(liste.color(role), fil.color(role));
     }
@@ -296,7 +296,7 @@ class RestaurantsPageTest : public QObject {
     QTest::qWait(20);
     QCOMPARE(w.size(), taille);
     app::PageRestaurants& page = b.page();
-    QWidget* centre = w.centre;
+    QWidget* centre = w.centre();
     // The page fills the centre; every control lies inside it.
     QCOMPARE(dans(&page, centre), centre->rect());
     const QRect zone = page.rect();

@@ -147,9 +147,9 @@ int main(int argc, char** argv) {
   ok = sauver(w.get(), dossier, "conversations.png") && ok;
 
   // The welcome dialog, open since half a second after start (no sign-in stored).
-  ok = attendre([&] { return w->login_popup != nullptr; }) && ok;
-  if (w->login_popup) ok = sauver(w->login_popup, dossier, "connexion.png") && ok;
-  if (w->login_popup) w->login_popup->close();
+  ok = attendre([&] { return w->login_popup() != nullptr; }) && ok;
+  if (w->login_popup()) ok = sauver(w->login_popup(), dossier, "connexion.png") && ok;
+  if (w->login_popup()) w->login_popup()->close();
   ok = restaurants(*w, *noyau, bac, dossier) && ok;
 
   // A long exchange: a message of 600 characters, accents, a word longer
@@ -194,9 +194,9 @@ int main(int argc, char** argv) {
   peers::GithubPeer github(depots);
   qputenv("GITHUB_API_URL", QByteArray::fromStdString(github.base()));
   w->changer_page(QStringLiteral("recherche"));
-  w->rech_entry->setText(QStringLiteral("json"));
+  w->page_rech()->rech_entry->setText(QStringLiteral("json"));
   w->lancer_recherche();
-  ok = attendre([&] { return w->rech_result->text().startsWith(QStringLiteral("🔍 **")); }) && ok;
+  ok = attendre([&] { return w->page_rech()->rech_result->text().startsWith(QStringLiteral("🔍 **")); }) && ok;
   w->resize(w->minimumSize());
   QTest::qWait(100);
   ok = sauver(w.get(), dossier, "recherche_minimum.png") && ok;

@@ -70,9 +70,9 @@ class SettingsPageTest : public QObject {
     ConfigUtilisateur conf;
     Bac bac;
     auto w = bac.fenetre();
-    QVERIFY(w->page_param != nullptr);
-    QCOMPARE(w->pages.at(QStringLiteral("parametres")), static_cast<QWidget*>(w->page_param));
-    const QStringList labels = textes_des_labels(w->page_param);
+    QVERIFY(w->page_param() != nullptr);
+    QCOMPARE(w->pages.at(QStringLiteral("parametres")), static_cast<QWidget*>(w->page_param()));
+    const QStringList labels = textes_des_labels(w->page_param());
     for (const char* t : {"⚙️ PARAMÈTRES NERIO",
                           "🎤 VOIX",
                           "Voix activée",
@@ -104,12 +104,12 @@ class SettingsPageTest : public QObject {
       QVERIFY2(labels.contains(QString::fromUtf8(t)), t);
     }
     const app::Palette c;
-    auto* titre = w->page_param->findChildren<QLabel*>().front();
+    auto* titre = w->page_param()->findChildren<QLabel*>().front();
     QCOMPARE(titre->text(), QStringLiteral("⚙️ PARAMÈTRES NERIO"));
     QCOMPARE(titre->font().pointSize(), 18);
     QVERIFY(titre->font().bold());
     QCOMPARE(titre->palette().color(QPalette::WindowText), c.gold);
-    for (QLabel* l : w->page_param->findChildren<QLabel*>()) {
+    for (QLabel* l : w->page_param()->findChildren<QLabel*>()) {
       if (l->text() == QStringLiteral("🧠 IA")) {
         QCOMPARE(l->font().pointSize(), 12);
         QCOMPARE(l->palette().color(QPalette::WindowText), c.gold);
@@ -123,10 +123,10 @@ class SettingsPageTest : public QObject {
     QCOMPARE(bouton->text(), QStringLiteral("🔊 Tester la voix sélectionnée"));
     QCOMPARE(bouton->font().pointSize(), 9);
     QStringList noms;
-    for (int i = 0; i < w->page_param->langue_var->count(); ++i)
-      noms << w->page_param->langue_var->itemText(i);
+    for (int i = 0; i < w->page_param()->langue_var->count(); ++i)
+      noms << w->page_param()->langue_var->itemText(i);
     QCOMPARE(noms, (QStringList{"Français", "English", "Español", "Deutsch", "Polski", "Italiano"}));
-    QCOMPARE(w->page_param->scale_vol->maximumWidth(), 300);
+    QCOMPARE(w->page_param()->scale_vol->maximumWidth(), 300);
     // Building the page writes nothing.
     QVERIFY(!fs::exists(bac.chemins.config_file()));
   }
@@ -139,7 +139,7 @@ class SettingsPageTest : public QObject {
                             R"( "neon": false, "mot_activation": "salut toi", "dravo_actif": false})");
     bac.settings = std::make_unique<Settings>(bac.chemins.config_file());
     auto w = bac.fenetre();
-    auto* p = w->page_param;
+    auto* p = w->page_param();
     QCOMPARE(p->langue_var->currentText(), QStringLiteral("Français"));
     QCOMPARE(p->scale_vol->value(), 38);   // rounded
     QCOMPARE(p->scale_vit->value(), 250);  // held in range
@@ -150,13 +150,13 @@ class SettingsPageTest : public QObject {
     QVERIFY(!p->var_demarrage->isChecked());
     QVERIFY(textes_des_labels(p).contains(QStringLiteral("Mot d'activation: 'salut toi'")));
     // The unknown code stays until a language is chosen.
-    QCOMPARE(bac.settings->texte("langue", ""), std::string("xx"));
+    QCOMPARE(bac.settings->langue(), std::string("xx"));
 
     Bac autre;
     ecrire_fichier_atomique(autre.chemins.config_file(), R"({"langue": "de"})");
     autre.settings = std::make_unique<Settings>(autre.chemins.config_file());
     auto w2 = autre.fenetre();
-    QCOMPARE(w2->page_param->langue_var->currentText(), QStringLiteral("Deutsch"));
+    QCOMPARE(w2->page_param()->langue_var->currentText(), QStringLiteral("Deutsch"));
   }
 
   void chaque_case_ecrit_sa_cle() {
@@ -166,13 +166,13 @@ class SettingsPageTest : public QObject {
     for (const char* cle :
          {"voix_active", "ecoute_auto", "sefa_actif", "dravo_actif", "github_on", "verif_securite",
           "scan_auto", "scan_demarrage", "notes_auto_save", "animations", "neon"}) {
-      auto* b = enfant<QCheckBox>(w->page_param, cle);
+      auto* b = enfant<QCheckBox>(w->page_param(), cle);
       QVERIFY2(b->isChecked(), cle);
       for (const bool attendu : {false, true}) {
         ConsoleCapturee console;
         QTest::mouseClick(b, Qt::LeftButton);
         QCOMPARE(b->isChecked(), attendu);
-        QCOMPARE(bac.settings->booleen(cle, !attendu), attendu);
+        QCOMPARE(bac.settings->booleen(cle), attendu);
         const std::string membre = std::string("\"") + cle + "\": " + (attendu ? "true" : "false");
         QVERIFY2(fichier(bac).find(membre) != std::string::npos, cle);
         QCOMPARE(console.texte(), std::string("⚙️ ") + cle + " = " + (attendu ? "true" : "false") + "\n");
@@ -184,7 +184,7 @@ class SettingsPageTest : public QObject {
     ConfigUtilisateur conf;
     Bac bac;
     auto w = bac.fenetre();
-    auto* p = w->page_param;
+    auto* p = w->page_param();
     // Its own section, under the start-up one, at the end of the column.
     QLabel *section = nullptr, *texte = nullptr, *demarrage = nullptr;
     for (QLabel* l : p->findChildren<QLabel*>()) {
@@ -206,7 +206,7 @@ class SettingsPageTest : public QObject {
     for (const bool attendu : {true, false}) {
       ConsoleCapturee console;
       QTest::mouseClick(b, Qt::LeftButton);
-      QCOMPARE(bac.settings->booleen("reponse_progressive", !attendu), attendu);
+      QCOMPARE(bac.settings->reponse_progressive(), attendu);
       QVERIFY(fichier(bac).find(std::string("\"reponse_progressive\": ") + (attendu ? "true" : "false")) !=
               std::string::npos);
       QCOMPARE(console.texte(),
@@ -214,7 +214,7 @@ class SettingsPageTest : public QObject {
     }
     QVERIFY(bac.settings->modifier_config("reponse_progressive", true));
     auto w2 = bac.fenetre();
-    QVERIFY(w2->page_param->var_progressive->isChecked());
+    QVERIFY(w2->page_param()->var_progressive->isChecked());
   }
 
   void curseurs_en_centiemes_et_en_entiers() {
@@ -227,7 +227,7 @@ class SettingsPageTest : public QObject {
       int position;
       const char* ecrit;
     };
-    auto* p = w->page_param;
+    auto* p = w->page_param();
     const std::vector<Cas> cas = {
         {p->scale_vol, "volume", 0, "0.0"},
         {p->scale_vol, "volume", 37, "0.37"},
@@ -265,7 +265,7 @@ class SettingsPageTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->changer_page(QStringLiteral("parametres"));
     QTest::qWait(10);
-    auto* p = w->page_param;
+    auto* p = w->page_param();
     p->scale_vol->setValue(50);
     const std::string avant = fichier(bac);
     QScrollBar* barre = p->canvas->verticalScrollBar();
@@ -306,7 +306,7 @@ class SettingsPageTest : public QObject {
     auto w = bac.fenetre();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->changer_page(QStringLiteral("parametres"));
-    auto* p = w->page_param;
+    auto* p = w->page_param();
     auto* curseur = static_cast<app::Glissiere*>(p->scale_vol);
     curseur->setValue(0);
     QTest::qWait(10);
@@ -354,19 +354,19 @@ class SettingsPageTest : public QObject {
     ConfigUtilisateur conf;
     Bac bac;
     auto w = bac.fenetre();
-    QComboBox* combo = w->page_param->langue_var;
+    QComboBox* combo = w->page_param()->langue_var;
     QVERIFY(!combo->isEditable());
     ConsoleCapturee console;
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Down);
     QCOMPARE(combo->currentText(), QStringLiteral("English"));
-    QCOMPARE(bac.settings->texte("langue", ""), std::string("en"));
+    QCOMPARE(bac.settings->langue(), std::string("en"));
     QTest::keyClick(combo, Qt::Key_End);
-    QCOMPARE(bac.settings->texte("langue", ""), std::string("it"));
+    QCOMPARE(bac.settings->langue(), std::string("it"));
     QVERIFY(fichier(bac).find("\"langue\": \"it\"") != std::string::npos);
     QCOMPARE(console.texte(), std::string("⚙️ langue = en\n⚙️ langue = it\n"));
-    // The dashboard's chooser is not moved.
-    QCOMPARE(w->tableau->quick_langue_var(), QStringLiteral("Français"));
+    // The dashboard's box shows the same choice.
+    QCOMPARE(enfant<QComboBox>(w.get(), "quick_langue")->currentText(), QStringLiteral("Italiano"));
   }
 
   void test_de_la_voix_sur_un_fil_a_part() {
@@ -385,7 +385,7 @@ class SettingsPageTest : public QObject {
     ConfigUtilisateur conf;
     Bac bac;
     auto w = bac.fenetre();
-    QCheckBox* b = w->page_param->var_demarrage;
+    QCheckBox* b = w->page_param()->var_demarrage;
     QVERIFY(!b->isChecked());
     {
       ConsoleCapturee console;
@@ -398,10 +398,10 @@ class SettingsPageTest : public QObject {
     }
     // A new page sees the file; switching off removes it, and again only prints.
     auto w2 = bac.fenetre();
-    QVERIFY(w2->page_param->var_demarrage->isChecked());
+    QVERIFY(w2->page_param()->var_demarrage->isChecked());
     for (int i = 0; i < 2; ++i) {
       ConsoleCapturee console;
-      w->page_param->toggle_demarrage(false);
+      w->page_param()->toggle_demarrage(false);
       QVERIFY(!fs::exists(conf.entree()));
       QVERIFY(!fs::exists(conf.entree().parent_path()));  // made by Neria, left empty: gone
       QCOMPARE(console.texte(), std::string("❌ Auto-démarrage désactivé!\n"));
@@ -414,7 +414,7 @@ class SettingsPageTest : public QObject {
     ConfigUtilisateur conf;
     Bac bac;
     auto w = bac.fenetre();
-    QCheckBox* b = w->page_param->var_demarrage;
+    QCheckBox* b = w->page_param()->var_demarrage;
     QVERIFY(!b->isChecked());
     // The entry's name taken by a folder that holds something: it cannot be replaced.
     fs::create_directories(conf.entree() / "occupe");
@@ -432,7 +432,7 @@ class SettingsPageTest : public QObject {
     QVERIFY(a.texte.contains(s(conf.entree().string())));
     // Switching off fails the same way, and the box goes back to ticked.
     auto w2 = bac.fenetre();
-    QCheckBox* b2 = w2->page_param->var_demarrage;
+    QCheckBox* b2 = w2->page_param()->var_demarrage;
     QVERIFY(b2->isChecked());
     QTest::mouseClick(b2, Qt::LeftButton);
     QVERIFY(b2->isChecked());

@@ -19,7 +19,7 @@ QStringList ids(const NerioPro& w) {
 // What `pages` holds at the first paint of the sidebar (part of the first frame).
 class AuPremierPaint : public QObject {
  public:
-  explicit AuPremierPaint(NerioPro& w) : w_(w) { w.sidebar->installEventFilter(this); }
+  explicit AuPremierPaint(NerioPro& w) : w_(w) { w.sidebar()->installEventFilter(this); }
   bool eventFilter(QObject*, QEvent* e) override {
     if (e->type() == QEvent::Paint && !vu) {
       vu = true;
@@ -61,11 +61,11 @@ class StartupOrderTest : public QObject {
     NerioPro w(bac.services());
     w.changer_page(QStringLiteral("parametres"));
     QVERIFY(w.pages.count(QStringLiteral("parametres")) == 1);
-    QVERIFY(w.page_param != nullptr);
+    QVERIFY(w.page_param() != nullptr);
     QCOMPARE(w.pages.count(QStringLiteral("notes")), 0u);
     w.charger_notes();
-    QVERIFY(w.notes_text != nullptr);
-    QCOMPARE(w.notes_text->toPlainText(), QStringLiteral("liste de courses\n"));
+    QVERIFY(w.page_notes()->notes_text != nullptr);
+    QCOMPARE(w.page_notes()->notes_text->toPlainText(), QStringLiteral("liste de courses\n"));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.pages.at(QStringLiteral("parametres"))->isVisible());

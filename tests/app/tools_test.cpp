@@ -195,10 +195,10 @@ class ToolsTest : public QObject {
     QCOMPARE(notes->palette().color(QPalette::Text), c.white);
     QCOMPARE(notes->font().pointSize(), 11);
     // The fields the window keeps point at the pages' widgets.
-    QCOMPARE(w->rech_entry, entry);
-    QCOMPARE(w->notes_text, notes);
-    QCOMPARE(w->sec_label, enfant<QLabel>(w.get(), "sec_label"));
-    QCOMPARE(w->rech_result, enfant<QLabel>(w.get(), "rech_result"));
+    QCOMPARE(w->page_rech()->rech_entry, entry);
+    QCOMPARE(w->page_notes()->notes_text, notes);
+    QCOMPARE(w->page_sec()->sec_label, enfant<QLabel>(w.get(), "sec_label"));
+    QCOMPARE(w->page_rech()->rech_result, enfant<QLabel>(w.get(), "rech_result"));
     // Each page shows alone and highlights its row.
     for (const auto& p : attendu) {
       w->changer_page(QString::fromUtf8(p.id));
@@ -284,7 +284,7 @@ class ToolsTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->changer_page(QStringLiteral("recherche"));
     auto* result = enfant<QLabel>(w.get(), "rech_result");
-    auto* defilement = w->page_rech->findChild<QScrollArea*>();
+    auto* defilement = w->page_rech()->findChild<QScrollArea*>();
     const auto verifier = [&](const char* quand) {
       QTest::qWait(20);
       const QString c = coupe(result);
@@ -297,11 +297,12 @@ class ToolsTest : public QObject {
                               .arg(carte->width())));
       if (defilement != nullptr)
         defilement->ensureVisible(0, rect_dans(result, defilement->widget()).bottom(), 0, 0);
-      const QRect r = rect_dans(result, w->page_rech);
-      QVERIFY2(
-          r.bottom() < w->page_rech->height() && r.right() < w->page_rech->width(),
-          qPrintable(
-              QStringLiteral("%1: bas %2, page %3").arg(quand).arg(r.bottom()).arg(w->page_rech->height())));
+      const QRect r = rect_dans(result, w->page_rech());
+      QVERIFY2(r.bottom() < w->page_rech()->height() && r.right() < w->page_rech()->width(),
+               qPrintable(QStringLiteral("%1: bas %2, page %3")
+                              .arg(quand)
+                              .arg(r.bottom())
+                              .arg(w->page_rech()->height())));
     };
     enfant<QLineEdit>(w.get(), "rech_entry")->setText(QStringLiteral("outil"));
     w->lancer_recherche();
@@ -363,16 +364,16 @@ class ToolsTest : public QObject {
       Bac bac;
       if (c.fichier) std::ofstream(bac.chemins.notes_file(), std::ios::binary) << *c.fichier;
       auto w = bac.fenetre();
-      QCOMPARE(w->page_notes->texte(), c.zone);
+      QCOMPARE(w->page_notes()->texte(), c.zone);
       // Showing the page again reads the file again: unsaved edits are gone,
       // lines appended meanwhile appear.
       w->changer_page(QStringLiteral("notes"));
-      taper(w->notes_text, QStringLiteral("brouillon"));
-      QVERIFY(w->page_notes->texte().contains(QStringLiteral("brouillon")));
+      taper(w->page_notes()->notes_text, QStringLiteral("brouillon"));
+      QVERIFY(w->page_notes()->texte().contains(QStringLiteral("brouillon")));
       ajouter_au_fichier(bac.chemins.notes_file(), fins("[12:00] ajoutée\n"));
       w->changer_page(QStringLiteral("accueil"));
       w->changer_page(QStringLiteral("notes"));
-      QCOMPARE(w->page_notes->texte(), c.zone + QStringLiteral("[12:00] ajoutée\n"));
+      QCOMPARE(w->page_notes()->texte(), c.zone + QStringLiteral("[12:00] ajoutée\n"));
     }
   }
 
@@ -407,7 +408,7 @@ class ToolsTest : public QObject {
              fins("Caf\xc3\xa9 d\xc3\xa9j\xc3\xa0 vu\n\xc2\xab guillemets \xc2\xbb\xc2\xa0l\xc3\xa0\n"
                   "\xf0\x9f\x99\x82 fin\n\n\n\n"));
     w->changer_page(QStringLiteral("notes"));
-    QCOMPARE(w->page_notes->texte(),
+    QCOMPARE(w->page_notes()->texte(),
              QStringLiteral("Café déjà vu\n« guillemets »\u00a0là\n🙂 fin\n\n\n\n"));
 
     // An empty area leaves one line end; a missing data folder is created.
@@ -426,9 +427,9 @@ class ToolsTest : public QObject {
       fs::create_directories(bac.chemins.notes_file() / "dedans");
       ConsoleCapturee console;
       auto w = bac.fenetre();
-      QCOMPARE(w->page_notes->texte(), QString());
+      QCOMPARE(w->page_notes()->texte(), QString());
       QVERIFY(QString::fromStdString(console.texte()).contains(QStringLiteral("Notes illisibles")));
-      w->notes_text->setPlainText(QStringLiteral("nouveau"));
+      w->page_notes()->notes_text->setPlainText(QStringLiteral("nouveau"));
       w->sauver_notes();
       QCOMPARE(w->activites.size(), std::size_t(1));
       QCOMPARE(w->activites.back().titre, QStringLiteral("Notes"));
@@ -436,7 +437,7 @@ class ToolsTest : public QObject {
       QCOMPARE(w->activites.back().status, QStringLiteral("ERREUR"));
       QVERIFY(fs::is_directory(bac.chemins.notes_file() / "dedans"));
       QVERIFY(temporaires(bac.chemins.data_dir).empty());
-      QCOMPARE(w->notes_text->toPlainText(), QStringLiteral("nouveau"));
+      QCOMPARE(w->page_notes()->notes_text->toPlainText(), QStringLiteral("nouveau"));
     }
 #ifndef _WIN32
     {
@@ -445,7 +446,7 @@ class ToolsTest : public QObject {
       const std::string ancien = fins(std::string(300, 'a') + "\nfin des notes\n");
       std::ofstream(bac.chemins.notes_file(), std::ios::binary) << ancien;
       auto w = bac.fenetre();
-      w->notes_text->setPlainText(QString(5000, QLatin1Char('b')));
+      w->page_notes()->notes_text->setPlainText(QString(5000, QLatin1Char('b')));
       std::signal(SIGXFSZ, SIG_IGN);
       rlimit avant{};
       QCOMPARE(getrlimit(RLIMIT_FSIZE, &avant), 0);
@@ -523,8 +524,8 @@ class ToolsTest : public QObject {
     QTest::qWait(20);
     QVERIFY(w->activites.empty());  // opening changes nothing in the window
     QCOMPARE(w->page_courante, QStringLiteral("notes"));
-    QCOMPARE(w->page_vid->statut->text(), QString());
-    QCOMPARE(w->page_notes->statut->text(), QString());
+    QCOMPARE(w->page_vid()->statut->text(), QString());
+    QCOMPARE(w->page_notes()->statut->text(), QString());
 
     // Without the actions wired, the buttons do nothing and nothing breaks.
     auto sans = bac.fenetre();
@@ -541,10 +542,10 @@ class ToolsTest : public QObject {
     auto w = bac.fenetre(avec_ouvertures(bac, o, true));
     ConsoleCapturee console;
     QTest::mouseClick(enfant<QPushButton>(w.get(), "runway_button"), Qt::LeftButton);
-    QTRY_COMPARE(w->page_vid->statut->text(), app::ECHEC_RUNWAY);
+    QTRY_COMPARE(w->page_vid()->statut->text(), app::ECHEC_RUNWAY);
     QTest::mouseClick(enfant<QPushButton>(w.get(), "ouvrir_dossier_button"), Qt::LeftButton);
-    QTRY_COMPARE(w->page_notes->statut->text(), app::ECHEC_DOSSIER);
-    QCOMPARE(couleur_texte(w->page_vid->statut), app::Palette().red);
+    QTRY_COMPARE(w->page_notes()->statut->text(), app::ECHEC_DOSSIER);
+    QCOMPARE(couleur_texte(w->page_vid()->statut), app::Palette().red);
     QCOMPARE(console.texte(),
              std::string("❌ Navigateur: xdg-open a échoué (code de sortie 3)\n"
                          "❌ Gestionnaire de fichiers: xdg-open a échoué (code de sortie 3)\n"));

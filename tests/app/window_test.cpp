@@ -29,7 +29,7 @@ QStringList rangs_surlignes(NerioPro& w) {
 
 QStringList pages_visibles(NerioPro& w) {
   QStringList out;
-  for (QWidget* c : w.centre->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+  for (QWidget* c : w.centre()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     if (c->isVisible()) out << c->objectName();
   }
   return out;
@@ -66,7 +66,7 @@ class WindowTest : public QObject {
     QCOMPARE(w->menu_labels().at("conversations").second->text(),
              QStringLiteral("  💬 Nouvelle conversation"));
     QVERIFY(w->activites.empty());
-    QVERIFY(!w->conversation_id);
+    QVERIFY(!w->conversation_id());
   }
 
   void changer_page_surligne_et_montre() {
@@ -172,7 +172,7 @@ class WindowTest : public QObject {
     QCOMPARE(std::count(tailles.begin(), tailles.end(), tailles.front()), tailles.size());
 
     w->changer_page(QStringLiteral("parametres"));
-    auto* boite = static_cast<app::CaseParametre*>(w->page_param->var_neon);
+    auto* boite = static_cast<app::CaseParametre*>(w->page_param()->var_neon);
     boite->setChecked(false);
     QTest::qWait(10);
     const QImage image = boite->grab().toImage();
@@ -180,19 +180,19 @@ class WindowTest : public QObject {
     QVERIFY(boite->bord() != w->couleurs.bg && boite->bord() != w->couleurs.dark_card);
 
     QLabel* langue = nullptr;
-    for (QLabel* l : w->page_param->findChildren<QLabel*>())
+    for (QLabel* l : w->page_param()->findChildren<QLabel*>())
       if (l->text() == QStringLiteral("🌍 Langue du micro et de la voix")) langue = l;
     QVERIFY(langue != nullptr);
     QWidget* rang = langue->parentWidget();
     const QRect texte(rect_dans(langue, rang).topLeft(), taille_utile(langue));
-    QVERIFY2(texte.right() + 8 <= rect_dans(w->page_param->langue_var, rang).left(),
+    QVERIFY2(texte.right() + 8 <= rect_dans(w->page_param()->langue_var, rang).left(),
              qPrintable(QStringLiteral("%1 / %2")
                             .arg(texte.right())
-                            .arg(rect_dans(w->page_param->langue_var, rang).left())));
+                            .arg(rect_dans(w->page_param()->langue_var, rang).left())));
 
     const auto y_de = [&](const QString& t) {
-      for (QLabel* l : w->tableau->findChildren<QLabel*>())
-        if (l->text() == t) return rect_dans(l, w->tableau).y();
+      for (QLabel* l : w->tableau()->findChildren<QLabel*>())
+        if (l->text() == t) return rect_dans(l, w->tableau()).y();
       return -1;
     };
     QCOMPARE(w->findChildren<QLabel*>(QStringLiteral("agent_symbole")).size(), 1);
@@ -202,13 +202,13 @@ class WindowTest : public QObject {
 
     w->changer_page(QStringLiteral("accueil"));
     QTest::qWait(10);
-    const QRect envoi = rect_dans(w->barre->send_button, w.get());
-    const QRect micro = rect_dans(w->barre->micro_button, w.get());
-    w->barre->set_capture(true);
+    const QRect envoi = rect_dans(w->barre()->send_button, w.get());
+    const QRect micro = rect_dans(w->barre()->micro_button, w.get());
+    w->barre()->set_capture(true);
     QTest::qWait(10);
-    QCOMPARE(rect_dans(w->barre->send_button, w.get()), envoi);
-    QCOMPARE(rect_dans(w->barre->micro_button, w.get()), micro);
-    w->barre->set_capture(false);
+    QCOMPARE(rect_dans(w->barre()->send_button, w.get()), envoi);
+    QCOMPARE(rect_dans(w->barre()->micro_button, w.get()), micro);
+    w->barre()->set_capture(false);
   }
 
   void boutons_des_agents() {
@@ -218,8 +218,8 @@ class WindowTest : public QObject {
     QCOMPARE(rangs_surlignes(*w), QStringList{QStringLiteral("videos")});
     QTest::mouseClick(enfant<QWidget>(w.get(), "ouvrir_recherche"), Qt::LeftButton);
     QCOMPARE(rangs_surlignes(*w), QStringList{QStringLiteral("recherche")});
-    QCOMPARE(w->tableau->_agent_photos.size(), std::size_t(2));
-    for (const QImage& p : w->tableau->_agent_photos) QCOMPARE(p.size(), QSize(52, 52));
+    QCOMPARE(w->tableau()->_agent_photos.size(), std::size_t(2));
+    for (const QImage& p : w->tableau()->_agent_photos) QCOMPARE(p.size(), QSize(52, 52));
   }
 
   void colonnes_laterales_gardent_leur_largeur() {
@@ -228,10 +228,10 @@ class WindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     for (const QSize taille : {QSize(1250, 780), QSize(1500, 920), QSize(1900, 1100)}) {
       w->resize(taille);
-      QTRY_COMPARE(w->sidebar->width(), 235);
-      QCOMPARE(w->dashboard->width(), 445);
-      QCOMPARE(w->centre->width(), taille.width() - 235 - 445);
-      QCOMPARE(w->sidebar->height(), taille.height());
+      QTRY_COMPARE(w->sidebar()->width(), 235);
+      QCOMPARE(w->dashboard()->width(), 445);
+      QCOMPARE(w->centre()->width(), taille.width() - 235 - 445);
+      QCOMPARE(w->sidebar()->height(), taille.height());
     }
   }
 
@@ -240,8 +240,8 @@ class WindowTest : public QObject {
       Bac bac;
       auto w = bac.fenetre();
       QVERIFY(w->_google_button_photo);
-      QVERIFY(w->google_button->a_image());
-      QCOMPARE(w->google_button->sizeHint().height(), w->_google_button_photo->height() + 12 + 2);
+      QVERIFY(w->google_button()->a_image());
+      QCOMPARE(w->google_button()->sizeHint().height(), w->_google_button_photo->height() + 12 + 2);
     }
     for (bool corrompu : {false, true}) {
       Bac bac(false);
@@ -250,10 +250,10 @@ class WindowTest : public QObject {
       }
       auto w = bac.fenetre();
       QVERIFY(!w->_google_button_photo);
-      QVERIFY(!w->google_button->a_image());
-      QCOMPARE(w->google_button->text(), QStringLiteral("Continuer avec Google"));
+      QVERIFY(!w->google_button()->a_image());
+      QCOMPARE(w->google_button()->text(), QStringLiteral("Continuer avec Google"));
       // The agents fall back to their symbols.
-      QVERIFY(w->tableau->_agent_photos.empty());
+      QVERIFY(w->tableau()->_agent_photos.empty());
       QCOMPARE(w->findChildren<QLabel*>(QStringLiteral("agent_symbole")).size(), 2);
     }
   }
@@ -287,8 +287,14 @@ class WindowTest : public QObject {
     box->setCurrentIndex(deutsch);
     emit box->activated(deutsch);
     QCOMPARE(enfant<QLabel>(w.get(), "status_label")->text(), QStringLiteral("Micro prêt • Deutsch"));
-    QCOMPARE(bac.settings->texte("langue", ""), std::string("de"));
+    QCOMPARE(bac.settings->langue(), std::string("de"));
     QCOMPARE(load_config(bac.chemins.config_file())["langue"].get<std::string>(), std::string("de"));
+    // The settings page's box shows the same choice, and follows any later change.
+    auto* page = enfant<QComboBox>(w.get(), "langue_var");
+    QCOMPARE(page->currentText(), QStringLiteral("Deutsch"));
+    bac.settings->modifier_config("langue", "xx");
+    QCOMPARE(page->currentText(), QStringLiteral("Français"));
+    QCOMPARE(box->currentText(), QStringLiteral("Français"));
   }
 
   void langue_inconnue_montre_francais() {
@@ -296,7 +302,7 @@ class WindowTest : public QObject {
     bac.settings->modifier_config("langue", "xx");
     auto w = bac.fenetre();
     QCOMPARE(enfant<QComboBox>(w.get(), "quick_langue")->currentText(), QStringLiteral("Français"));
-    QCOMPARE(bac.settings->texte("langue", ""), std::string("xx"));  // untouched until a choice
+    QCOMPARE(bac.settings->langue(), std::string("xx"));  // untouched until a choice
     QCOMPARE(enfant<QLabel>(w.get(), "status_label")->text(), QStringLiteral("Prêt"));
   }
 
@@ -304,7 +310,7 @@ class WindowTest : public QObject {
     Bac bac(false);
     bac.settings->modifier_config("ecoute_auto", false);
     auto w = bac.fenetre();
-    const auto& c = *w->tableau->canvas;
+    const auto& c = *w->tableau()->canvas;
     QCOMPARE(cercles_fins(c), 3);
     QVERIFY(textes_orbe(c).contains(QStringLiteral("ϟ")));  // no portrait file yet
     QVERIFY(textes_orbe(c).contains(QStringLiteral("○ OFF")));
@@ -318,17 +324,17 @@ class WindowTest : public QObject {
     // The portrait shows from the next tick once its file is there.
     std::filesystem::copy_file(std::filesystem::path(NERIA_IMAGES_DIR) / "neria-original.png",
                                bac.chemins.images_dir() / "neria-original.png");
-    QTRY_VERIFY(w->tableau->portrait().has_value());
+    QTRY_VERIFY(w->tableau()->portrait().has_value());
     QTRY_VERIFY(std::any_of(c.elements().begin(), c.elements().end(),
                             [](const auto& e) { return e.genre == app::ElementOrbe::Genre::image; }));
-    QCOMPARE(w->tableau->portrait()->size(), QSize(210, 210));
+    QCOMPARE(w->tableau()->portrait()->size(), QSize(210, 210));
     QVERIFY(!textes_orbe(c).contains(QStringLiteral("ϟ")));
   }
 
   void orbe_redessine_seulement_sur_accueil() {
     Bac bac;
     auto w = bac.fenetre();
-    const auto& c = *w->tableau->canvas;
+    const auto& c = *w->tableau()->canvas;
     w->changer_page(QStringLiteral("conversations"));
     const int n = c.redessins();
     auto* heure = enfant<QLabel>(w.get(), "heure_label");

@@ -139,7 +139,8 @@ std::size_t verifier_conversations(const std::filesystem::path& f) {
   RestaurantStore restaurants(f.restaurants);
   auto conversations = historique::charger_conversations(f.conversations);
   if (conversations.empty()) conversations.push_back({"1", "Tuee", {}});
-  long long i = settings.entier("compteur", 0);
+  const Valeur compte = settings.valeur("compteur");  // a key of this test's own
+  long long i = compte.is_number_integer() ? compte.get<long long>() : 0;
   for (int etape = premier;; ++etape) {
     switch (etape % 3) {
       case 0:

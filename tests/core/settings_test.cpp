@@ -7,7 +7,9 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "core/console.h"
@@ -190,7 +192,7 @@ TEST(Config, sauvegarde_ratee_garde_la_valeur_et_l_ancien_fichier) {
   console_vers(&console);
   EXPECT_FALSE(s.modifier_config("langue", "es"));
   console_vers(nullptr);
-  EXPECT_EQ(s.texte("langue", ""), "es");
+  EXPECT_EQ(s.langue(), "es");
   EXPECT_NE(console.str().find("❌"), std::string::npos);
   EXPECT_EQ(console.str().find("⚙️ langue = es"), std::string::npos);
 
@@ -209,10 +211,67 @@ TEST(Config, lectures_typees_tolerent_un_mauvais_type) {
   test::TempDir d;
   ecrire(d / "config.json", R"({"volume": "fort", "vitesse": 180.7, "voix_active": 1})");
   Settings s(d / "config.json");
-  EXPECT_DOUBLE_EQ(s.reel("volume", 0.95), 0.95);
-  EXPECT_EQ(s.entier("vitesse", 158), 180);
-  EXPECT_TRUE(s.booleen("voix_active", true));
-  EXPECT_EQ(s.texte("absente", "defaut"), "defaut");
+  EXPECT_DOUBLE_EQ(s.volume(), 0.95);
+  EXPECT_EQ(s.vitesse(), 180);
+  EXPECT_TRUE(s.voix_active());
+  EXPECT_TRUE(s.valeur("absente").is_null());
+}
+
+TEST(Config, lectures_typees_donnent_le_defaut_de_la_table) {
+  // An empty record (not even the defaults) reads as the table says.
+  test::TempDir d;
+  Settings s(d / "config.json", Valeur::object());
+  EXPECT_TRUE(s.voix_active());
+  EXPECT_DOUBLE_EQ(s.volume(), 0.95);
+  EXPECT_EQ(s.vitesse(), 158);
+  EXPECT_EQ(s.langue(), "fr");
+  EXPECT_TRUE(s.ecoute_auto());
+  EXPECT_EQ(s.mot_activation(), "yo nerio");
+  EXPECT_DOUBLE_EQ(s.ia_creativite(), 0.7);
+  EXPECT_TRUE(s.neon());
+  EXPECT_FALSE(s.reponse_progressive());
+  for (const DefinitionReglage& r : REGLAGES) {
+    if (std::holds_alternative<bool>(r.defaut)) {
+      EXPECT_EQ(s.booleen(r.cle), std::get<bool>(r.defaut)) << r.cle;
+    }
+  }
+  EXPECT_THROW((void)s.booleen("volume"), std::invalid_argument);
+  EXPECT_THROW((void)s.booleen("absente"), std::invalid_argument);
+}
+
+TEST(Config, texte_d_un_autre_type_lu_comme_son_json) {
+  struct Cas {
+    Valeur valeur;
+    const char* lu;
+  } cas[] = {{"de", "de"}, {5, "5"}, {true, "true"}, {Valeur::array({"fr"}), R"(["fr"])"}, {0.5, "0.5"}};
+  for (const auto& c : cas) {
+    test::TempDir d;
+    Valeur r = Valeur::object();
+    r["langue"] = c.valeur;
+    Settings s(d / "config.json", r);
+    EXPECT_EQ(s.langue(), c.lu) << c.lu;
+  }
+}
+
+TEST(Config, un_changement_previent_les_ecouteurs_apres_l_avoir_garde) {
+  test::TempDir d;
+  ecrire(d / "bloque", "x");
+  for (const auto& fichier : {d / "config.json", d / "bloque" / "config.json"}) {  // saved, then not
+    Settings s(fichier);
+    std::vector<std::string> vus;
+    const auto un =
+        s.ajouter_ecouteur([&](const std::string& cle) { vus.push_back(cle + "=" + s.langue()); });
+    const auto deux = s.ajouter_ecouteur([&](const std::string& cle) { vus.push_back("2:" + cle); });
+    std::ostringstream console;
+    console_vers(&console);
+    s.modifier_config("langue", "de");
+    s.retirer_ecouteur(deux);
+    s.modifier_config("volume", 0.5);
+    s.retirer_ecouteur(un);
+    s.modifier_config("langue", "it");
+    console_vers(nullptr);
+    EXPECT_EQ(vus, (std::vector<std::string>{"langue=de", "2:langue", "volume=de"})) << fichier;
+  }
 }
 
 TEST(Config, valeur_d_argument_lue_comme_litteral_json) {
@@ -252,7 +311,7 @@ TEST(Config, deux_processus_ne_defont_pas_leurs_changements) {
   EXPECT_EQ(disque.size(), 22u);  // the 20 defaults and the two others
   // And the window adopted the file it wrote.
   EXPECT_EQ(fenetre.copie(), disque);
-  EXPECT_FALSE(fenetre.booleen("voix_active", true));
+  EXPECT_FALSE(fenetre.voix_active());
 }
 
 #ifndef _WIN32
@@ -268,7 +327,7 @@ TEST(Config, une_valeur_non_sauvegardee_part_avec_le_changement_suivant) {
   }
   console_vers(nullptr);
   EXPECT_EQ(load_config(d / "config.json")["volume"], 0.95);
-  EXPECT_EQ(s.reel("volume", 0), 0.25);
+  EXPECT_EQ(s.volume(), 0.25);
   // Reading the file back for the next change must not drop the value kept.
   ASSERT_TRUE(s.modifier_config("vitesse", 200));
   const Valeur disque = load_config(d / "config.json");
@@ -289,8 +348,8 @@ TEST(Config, lectures_et_changements_concurrents_ne_perdent_rien) {
   for (int i = 0; i < 2; ++i) {
     fils.emplace_back([&] {
       while (!fini) {
-        (void)a.reel("volume", 0);
-        (void)b.texte("langue", "");
+        (void)a.volume();
+        (void)b.langue();
         (void)a.copie();
       }
     });

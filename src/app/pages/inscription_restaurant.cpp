@@ -21,7 +21,7 @@ constexpr int LARGEUR_TEXTE_PHOTO = 400;
 QLabel* etiquette_formulaire(const QString& texte) {
   auto* l = new QLabel(texte);
   l->setTextFormat(Qt::PlainText);
-  colorer(l, couleur("#080b0f"));
+  colorer(l, Palette::ink);
   return l;
 }
 
@@ -56,8 +56,8 @@ FenetreInscription::FenetreInscription(const Palette& c, RestaurantStore& store,
                    police(9)),
          QMargins(0, 0, 0, 18), Qt::AlignHCenter);
 
-  const QColor blanc = couleur("#ffffff");
-  auto* formulaire = new Cadre(blanc, couleur("#dbe4ec"));
+  const QColor blanc = Palette::pure_white;
+  auto* formulaire = new Cadre(blanc, Palette::mist);
   formulaire->setObjectName(QStringLiteral("inscription_formulaire"));
   QVBoxLayout* f = colonne(formulaire, QMargins(21, 19, 21, 19));  // 20 and 18 inside the 1 px border
 
@@ -65,8 +65,8 @@ FenetreInscription::FenetreInscription(const Palette& c, RestaurantStore& store,
   nom_entry = new QLineEdit;
   nom_entry->setObjectName(QStringLiteral("inscription_nom"));
   QPalette pe = nom_entry->palette();
-  pe.setColor(QPalette::Base, couleur("#f7f9fb"));
-  pe.setColor(QPalette::Text, couleur("#080b0f"));
+  pe.setColor(QPalette::Base, Palette::form_entry_bg);
+  pe.setColor(QPalette::Text, Palette::ink);
   nom_entry->setPalette(pe);
   nom_entry->setTextMargins(0, 7, 0, 7);
   placer(f, nom_entry, QMargins(0, 4, 0, 14));
@@ -89,8 +89,8 @@ FenetreInscription::FenetreInscription(const Palette& c, RestaurantStore& store,
   placer(f, photo, QMargins(0, 0, 0, 6));
 
   choisir_button = new BoutonPlat(QStringLiteral("Choisir une photo de menu"),
-                                  {couleur("#edf3f8"), c.blue, couleur("#dce7f0"), c.blue, font(),
-                                   QMargins(0, 6, 0, 6), std::nullopt, Qt::AlignCenter});
+                                  {Palette::light_button, c.blue, Palette::light_button_pressed, c.blue,
+                                   font(), QMargins(0, 6, 0, 6), std::nullopt, Qt::AlignCenter});
   choisir_button->setObjectName(QStringLiteral("inscription_choisir"));
   choisir_button->setCursor(Qt::PointingHandCursor);
   connect(choisir_button, &QAbstractButton::clicked, this, &FenetreInscription::choisir_menu);
@@ -195,7 +195,7 @@ void FenetreInscription::enregistrer() {
     }
   }
   emit activite(resultat.succes ? QStringLiteral("🍽️") : QStringLiteral("⚠️"),
-                QStringLiteral("Restaurant"), QString::fromStdString(resultat.message), STATUS_DEFAUT);
+                QStringLiteral("Restaurant"), QString::fromStdString(resultat.message), Statut::terminee);
   if (resultat.succes) {
     emit inscrit();
     close();

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "app/activite.h"
 #include "app/palette.h"
 #include "app/widgets.h"
 #include "services/restaurants.h"
@@ -41,7 +42,7 @@ class FenetreInscription : public QWidget {
   BoutonPlat* creer_button = nullptr;
 
  signals:
-  void activite(const QString& emoji, const QString& titre, const QString& texte, const QString& status);
+  void activite(const QString& emoji, const QString& titre, const QString& texte, Statut statut);
   void inscrit();  // a registration was accepted and saved
 
  private:

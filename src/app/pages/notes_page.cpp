@@ -38,7 +38,7 @@ PageNotes::PageNotes(const Palette& c, std::filesystem::path fichier, QWidget* p
   auto* boutons = new Cadre(c.dark_card);
   QHBoxLayout* bl = rangee(boutons);
   sauver_button =
-      bouton_releve(QStringLiteral("💾 Sauvegarder"), c.green, couleur("#ffffff"), police(10, true));
+      bouton_releve(QStringLiteral("💾 Sauvegarder"), c.green, Palette::pure_white, police(10, true));
   sauver_button->setObjectName(QStringLiteral("sauver_notes_button"));
   connect(sauver_button, &QPushButton::clicked, this, &PageNotes::sauver_notes);
   dossier_button = bouton_releve(QStringLiteral("📂 Ouvrir dossier"), c.blue, c.white, police(10, true));
@@ -85,10 +85,11 @@ void PageNotes::sauver_notes() {
     // The stored notes stay as they were; the area keeps what was typed.
     console_ligne(std::string("Notes non sauvegardées: ") + e.what());
     emit activite(QStringLiteral("📝"), QStringLiteral("Notes"), QStringLiteral("Sauvegarde impossible!"),
-                  QStringLiteral("ERREUR"));
+                  Statut::erreur);
     return;
   }
-  emit activite(QStringLiteral("📝"), QStringLiteral("Notes"), QStringLiteral("Sauvegardées!"), STATUS_DEFAUT);
+  emit activite(QStringLiteral("📝"), QStringLiteral("Notes"), QStringLiteral("Sauvegardées!"),
+                Statut::terminee);
 }
 
 }  // namespace nerio::app

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/activite.h"
 #include "app/palette.h"
 #include "app/widgets.h"
 
@@ -34,7 +35,7 @@ class PageNotes : public Cadre {
   QLabel* statut = nullptr;  // says when the file manager did not open
 
  signals:
-  void activite(const QString& emoji, const QString& titre, const QString& texte, const QString& status);
+  void activite(const QString& emoji, const QString& titre, const QString& texte, Statut statut);
   void ouvrir_dossier();
 
  private:

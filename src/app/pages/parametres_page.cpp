@@ -20,7 +20,7 @@
 namespace nerio::app {
 
 CaseParametre::CaseParametre(QColor boite, QColor coche, QColor fond, QWidget* parent)
-    : QCheckBox(parent), boite_(boite), coche_(coche), fond_(fond), bord_(couleur("#4a6580")) {
+    : QCheckBox(parent), boite_(boite), coche_(coche), fond_(fond), bord_(Palette::check_edge) {
   setCursor(Qt::PointingHandCursor);
 }
 
@@ -100,14 +100,13 @@ QString texte_de(std::string_view utf8) {
 
 }  // namespace
 
-int position_curseur(const Valeur& v, double facteur, int min, int max, int defaut) {
-  if (!v.is_number()) return defaut;
-  const double x = std::round(v.get<double>() * facteur);
+int position_curseur(double valeur, double facteur, int min, int max) {
+  const double x = std::round(valeur * facteur);
   if (!std::isfinite(x)) return x > 0 ? max : min;
   return static_cast<int>(std::clamp(x, static_cast<double>(min), static_cast<double>(max)));
 }
 
-PageParametres::PageParametres(const Palette& c, Settings* settings,
+PageParametres::PageParametres(const Palette& c, Settings& settings,
                                std::function<void(const std::string&)> parler, QWidget* parent)
     : Cadre(c.bg, std::nullopt, parent), couleurs_(c), settings_(settings), parler_(std::move(parler)) {
   setObjectName(QStringLiteral("page_param"));
@@ -130,12 +129,8 @@ PageParametres::PageParametres(const Palette& c, Settings* settings,
   // As wide as its widest row; the scroll region follows its size.
   l->setSizeConstraint(QLayout::SetFixedSize);
 
-  const auto lire = [this](const char* cle) {
-    return settings_ != nullptr ? settings_->valeur(cle) : Valeur();
-  };
-
   _section(l, QStringLiteral("🎤 VOIX"));
-  var_voix = _toggle_config(l, QStringLiteral("Voix activée"), "voix_active");
+  var_voix = _toggle_config(l, QStringLiteral("Voix activée"), reglage<bool>("voix_active"));
 
   auto* rang_langue = new Cadre(c.bg);
   QHBoxLayout* rl = rangee(rang_langue);
@@ -150,10 +145,7 @@ PageParametres::PageParametres(const Palette& c, Settings* settings,
   langue_var->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   for (const auto& langue : LANGUES)
     langue_var->addItem(QString::fromUtf8(langue.nom.data(), static_cast<int>(langue.nom.size())));
-  const Valeur code = lire("langue");
-  const std::string code_texte =
-      code.is_null() ? std::string("fr") : (code.is_string() ? code.get<std::string>() : code.dump());
-  langue_var->setCurrentText(QString::fromStdString(nom_pour_code(code_texte)));
+  montrer_langue(settings_.langue());
   connect(langue_var, &QComboBox::activated, this, [this](int i) {
     const auto [choisi, locale] = langue_pour_nom(langue_var->itemText(i).toStdString());
     modifier_config("langue", choisi);
@@ -162,58 +154,54 @@ PageParametres::PageParametres(const Palette& c, Settings* settings,
   placer(l, rang_langue, QMargins(40, 8, 40, 10));
 
   scale_vol =
-      _curseur(l, QStringLiteral("Volume:"), 0, 100, position_curseur(lire("volume"), 100, 0, 100, 95),
+      _curseur(l, QStringLiteral("Volume:"), 0, 100, position_curseur(settings_.volume(), 100, 0, 100),
                [this](int p) { differer_config("volume", p / 100.0, scale_vol->isSliderDown()); });
   scale_vol->setObjectName(QStringLiteral("scale_vol"));
-  scale_vit =
-      _curseur(l, QStringLiteral("Vitesse:"), 100, 250, position_curseur(lire("vitesse"), 1, 100, 250, 158),
-               [this](int p) { differer_config("vitesse", p, scale_vit->isSliderDown()); });
+  scale_vit = _curseur(l, QStringLiteral("Vitesse:"), 100, 250,
+                       position_curseur(static_cast<double>(settings_.vitesse()), 1, 100, 250),
+                       [this](int p) { differer_config("vitesse", p, scale_vit->isSliderDown()); });
   scale_vit->setObjectName(QStringLiteral("scale_vit"));
 
-  test_voix = bouton_releve(QStringLiteral("🔊 Tester la voix sélectionnée"), c.blue, couleur("#ffffff"),
+  test_voix = bouton_releve(QStringLiteral("🔊 Tester la voix sélectionnée"), c.blue, Palette::pure_white,
                             police(9, true));
   test_voix->setObjectName(QStringLiteral("test_voix"));
   connect(test_voix, &QPushButton::clicked, this, &PageParametres::tester_voix);
   placer(l, test_voix, QMargins(40, 5, 0, 5), Qt::AlignLeft);
 
   _section(l, QStringLiteral("🎙️ MICROPHONE / ÉCOUTE"));
-  var_ecoute = _toggle_config(l, QStringLiteral("Micro autorisé"), "ecoute_auto");
-  const Valeur mot = lire("mot_activation");
-  _info(l, QStringLiteral("Mot d'activation: '") +
-               QString::fromStdString(mot.is_null() ? std::string("yo nerio") : valeur_en_clair(mot)) +
+  var_ecoute = _toggle_config(l, QStringLiteral("Micro autorisé"), reglage<bool>("ecoute_auto"));
+  _info(l, QStringLiteral("Mot d'activation: '") + QString::fromStdString(settings_.mot_activation()) +
                QStringLiteral("'"));
 
   _section(l, QStringLiteral("🧠 IA"));
   _info(l, QStringLiteral("Modèle: mimo-v2.5"));
   scale_creat = _curseur(
-      l, QStringLiteral("Créativité:"), 0, 100, position_curseur(lire("ia_creativite"), 100, 0, 100, 70),
+      l, QStringLiteral("Créativité:"), 0, 100, position_curseur(settings_.ia_creativite(), 100, 0, 100),
       [this](int p) { differer_config("ia_creativite", p / 100.0, scale_creat->isSliderDown()); });
   scale_creat->setObjectName(QStringLiteral("scale_creat"));
 
   _section(l, QStringLiteral("🤖 AGENTS"));
-  var_sefa = _toggle_config(l, QStringLiteral("🎬 Sefa (Vidéos)"), "sefa_actif");
-  var_dravo = _toggle_config(l, QStringLiteral("⌨ Dravo (Code)"), "dravo_actif");
+  var_sefa = _toggle_config(l, QStringLiteral("🎬 Sefa (Vidéos)"), reglage<bool>("sefa_actif"));
+  var_dravo = _toggle_config(l, QStringLiteral("⌨ Dravo (Code)"), reglage<bool>("dravo_actif"));
   _section(l, QStringLiteral("💻 RECHERCHE DE CODE"));
-  var_github = _toggle_config(l, QStringLiteral("GitHub ON/OFF"), "github_on");
-  var_verif = _toggle_config(l, QStringLiteral("Vérification sécurité"), "verif_securite");
+  var_github = _toggle_config(l, QStringLiteral("GitHub ON/OFF"), reglage<bool>("github_on"));
+  var_verif = _toggle_config(l, QStringLiteral("Vérification sécurité"), reglage<bool>("verif_securite"));
   _section(l, QStringLiteral("🛡️ SÉCURITÉ"));
-  var_scan = _toggle_config(l, QStringLiteral("Scan automatique"), "scan_auto");
-  var_scan_dem = _toggle_config(l, QStringLiteral("Scan au démarrage"), "scan_demarrage");
+  var_scan = _toggle_config(l, QStringLiteral("Scan automatique"), reglage<bool>("scan_auto"));
+  var_scan_dem = _toggle_config(l, QStringLiteral("Scan au démarrage"), reglage<bool>("scan_demarrage"));
   _section(l, QStringLiteral("📝 NOTES"));
-  var_notes = _toggle_config(l, QStringLiteral("Sauvegarde auto"), "notes_auto_save");
+  var_notes = _toggle_config(l, QStringLiteral("Sauvegarde auto"), reglage<bool>("notes_auto_save"));
   _section(l, QStringLiteral("🎨 APPARENCE"));
-  var_anim = _toggle_config(l, QStringLiteral("Animations"), "animations");
-  var_neon = _toggle_config(l, QStringLiteral("Effets néon"), "neon");
+  var_anim = _toggle_config(l, QStringLiteral("Animations"), reglage<bool>("animations"));
+  var_neon = _toggle_config(l, QStringLiteral("Effets néon"), reglage<bool>("neon"));
   _section(l, QStringLiteral("🚀 DÉMARRAGE"));
   var_demarrage = _toggle(l, texte_de(platform::libelle_demarrage()), platform::demarrage_actif(),
                           [this](bool actif) { toggle_demarrage(actif); });
   var_demarrage->setObjectName(QStringLiteral("var_demarrage"));
   _section(l, QStringLiteral("💬 RÉPONSES"));
   var_progressive =
-      _toggle(l, QStringLiteral("Réponses progressives (affichées et lues pendant qu'elles arrivent)"),
-              settings_ != nullptr && settings_->booleen("reponse_progressive", false),
-              [this](bool etat) { modifier_config("reponse_progressive", etat); });
-  var_progressive->setObjectName(QStringLiteral("reponse_progressive"));
+      _toggle_config(l, QStringLiteral("Réponses progressives (affichées et lues pendant qu'elles arrivent)"),
+                     reglage<bool>("reponse_progressive"));
   placer(l, etiquette(QString(), c.white, police(10)), QMargins(0, 20, 0, 20));
 
   canvas->setWidget(col);
@@ -242,11 +230,11 @@ QCheckBox* PageParametres::_toggle(QVBoxLayout* parent, const QString& label, bo
   return boite;
 }
 
-QCheckBox* PageParametres::_toggle_config(QVBoxLayout* parent, const QString& label, const char* cle) {
-  const bool initial = settings_ == nullptr || settings_->booleen(cle, true);
-  QCheckBox* b = _toggle(parent, label, initial,
-                         [this, cle = std::string(cle)](bool etat) { modifier_config(cle, etat); });
-  b->setObjectName(QString::fromLatin1(cle));
+QCheckBox* PageParametres::_toggle_config(QVBoxLayout* parent, const QString& label, Reglage<bool> r) {
+  const std::string cle(r.cle());
+  QCheckBox* b =
+      _toggle(parent, label, settings_.lire(r), [this, cle](bool etat) { modifier_config(cle, etat); });
+  b->setObjectName(QString::fromStdString(cle));
   return b;
 }
 
@@ -271,7 +259,11 @@ void PageParametres::_info(QVBoxLayout* parent, const QString& texte) {
 
 void PageParametres::modifier_config(const std::string& cle, Valeur valeur) {
   en_attente_.erase(cle);  // a later value written directly wins over a waiting one
-  if (settings_ != nullptr) settings_->modifier_config(cle, std::move(valeur));
+  settings_.modifier_config(cle, std::move(valeur));
+}
+
+void PageParametres::montrer_langue(const std::string& code) {
+  langue_var->setCurrentText(QString::fromStdString(nom_pour_code(code)));
 }
 
 void PageParametres::differer_config(const std::string& cle, Valeur valeur, bool glisse) {
@@ -288,7 +280,7 @@ void PageParametres::ecrire_differe() {
   auto attente = std::move(en_attente_);
   en_attente_.clear();
   for (auto& [cle, valeur] : attente) {
-    if (settings_ != nullptr) settings_->modifier_config(cle, std::move(valeur));
+    settings_.modifier_config(cle, std::move(valeur));
   }
 }
 
@@ -308,7 +300,7 @@ void PageParametres::toggle_demarrage(bool actif) {
   var_demarrage->setChecked(!actif);
   emit activite(QStringLiteral("⚠️"), texte_de(platform::titre_echec_demarrage()),
                 QStringLiteral("Impossible de modifier ce réglage : ") + QString::fromStdString(*erreur),
-                STATUS_DEFAUT);
+                Statut::terminee);
 }
 
 }  // namespace nerio::app

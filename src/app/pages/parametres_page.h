@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "app/activite.h"
 #include "app/palette.h"
 #include "app/widgets.h"
 #include "core/settings.h"
@@ -82,16 +83,19 @@ class CurseurParametre : public QWidget {
   void placer_valeur();
 };
 
-// Slider position for a stored value: value x facteur, rounded, held in range;
-// a value that is not a number gives `defaut`.
-int position_curseur(const Valeur& v, double facteur, int min, int max, int defaut);
+// Slider position for a stored value: value x facteur, rounded, held in range.
+int position_curseur(double valeur, double facteur, int min, int max);
 
 class PageParametres : public Cadre {
   Q_OBJECT
  public:
   // `parler` queues a text for speech and returns at once.
-  PageParametres(const Palette& couleurs, Settings* settings, std::function<void(const std::string&)> parler,
+  PageParametres(const Palette& couleurs, Settings& settings, std::function<void(const std::string&)> parler,
                  QWidget* parent = nullptr);
+
+  // Shows the language of a voice code ("Français" for an unknown one), as
+  // when the setting changed elsewhere; writes nothing.
+  void montrer_langue(const std::string& code);
 
   // Writes or removes the start-up files; on failure the box goes back to
   // its earlier state and the failure becomes a feed entry.
@@ -109,13 +113,13 @@ class PageParametres : public Cadre {
   QWidget* colonne_param = nullptr;
 
  signals:
-  void activite(const QString& emoji, const QString& titre, const QString& texte, const QString& status);
+  void activite(const QString& emoji, const QString& titre, const QString& texte, Statut statut);
 
  private:
   void _section(QVBoxLayout* parent, const QString& titre);
   QCheckBox* _toggle(QVBoxLayout* parent, const QString& label, bool initial,
                      std::function<void(bool)> action);
-  QCheckBox* _toggle_config(QVBoxLayout* parent, const QString& label, const char* cle);
+  QCheckBox* _toggle_config(QVBoxLayout* parent, const QString& label, Reglage<bool> r);
   QSlider* _curseur(QVBoxLayout* parent, const QString& legende, int min, int max, int initial,
                     std::function<void(int)> action);
   void _info(QVBoxLayout* parent, const QString& texte);
@@ -128,7 +132,7 @@ class PageParametres : public Cadre {
   Palette couleurs_;
   std::map<std::string, Valeur> en_attente_;
   QTimer ecriture_;
-  Settings* settings_;
+  Settings& settings_;
   std::function<void(const std::string&)> parler_;
 };
 

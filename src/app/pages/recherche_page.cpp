@@ -33,7 +33,7 @@ PageRecherche::PageRecherche(const Palette& c, Chercher chercher, QWidget* paren
   placer(cl, rech_entry, QMargins(0, 5, 0, 5));
 
   rech_button =
-      bouton_releve(QStringLiteral("Rechercher mon code"), c.blue, couleur("#ffffff"), police(10, true));
+      bouton_releve(QStringLiteral("Rechercher mon code"), c.blue, Palette::pure_white, police(10, true));
   rech_button->setObjectName(QStringLiteral("rech_button"));
   connect(rech_button, &QPushButton::clicked, this, &PageRecherche::lancer_recherche);
   placer(cl, rech_button, QMargins(0, 5, 0, 5), Qt::AlignHCenter);

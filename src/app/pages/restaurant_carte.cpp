@@ -6,6 +6,8 @@
 #include <map>
 #include <utility>
 
+#include "app/palette.h"
+
 namespace nerio::app {
 namespace {
 
@@ -30,7 +32,7 @@ const QImage& image_emoji(const QString& emoji, const QFont& police, qreal ratio
   image.fill(Qt::transparent);
   QPainter p(&image);
   p.setFont(police);
-  p.setPen(Qt::white);
+  p.setPen(Palette::pure_white);
   p.drawText(QPointF(0, fm.ascent()), emoji);
   p.end();
   return images.emplace(cle, std::move(image)).first->second;

@@ -32,7 +32,7 @@ PageRestaurants::PageRestaurants(const Palette& c, RestaurantStore& store, QWidg
       QMargins(), Qt::AlignHCenter);
 
   inscrire_button = new BoutonPlat(QStringLiteral("＋ Inscrire mon restaurant"),
-                                   {c.blue, couleur("#ffffff"), c.blue.darker(120), couleur("#ffffff"),
+                                   {c.blue, Palette::pure_white, c.blue.darker(120), Palette::pure_white,
                                     police(9, true), QMargins(10, 4, 10, 4), std::nullopt, Qt::AlignCenter});
   inscrire_button->setObjectName(QStringLiteral("rest_inscrire"));
   inscrire_button->setCursor(Qt::PointingHandCursor);
@@ -52,7 +52,7 @@ PageRestaurants::PageRestaurants(const Palette& c, RestaurantStore& store, QWidg
   rest_search->setPalette(pal);
   bl->addWidget(rest_search, 1);
   rest_search_button =
-      bouton_releve(QStringLiteral("Rechercher"), c.blue, couleur("#ffffff"), police(10, true));
+      bouton_releve(QStringLiteral("Rechercher"), c.blue, Palette::pure_white, police(10, true));
   rest_search_button->setObjectName(QStringLiteral("rest_search_button"));
   connect(rest_search_button, &QPushButton::clicked, this, &PageRestaurants::rechercher_restaurants);
   bl->addSpacing(5);
@@ -66,8 +66,8 @@ PageRestaurants::PageRestaurants(const Palette& c, RestaurantStore& store, QWidg
   auto* flux = new DispositionFluide(3, rangee_cat);
   for (const Categorie& cat : RestaurantStore::get_categories()) {
     auto* b = new BoutonPlat(q(cat.emoji) + QLatin1Char(' ') + q(cat.nom),
-                             {c.dark_card, c.white, couleur("#1b2c3e"), c.white, police(9),
-                              QMargins(8, 4, 8, 4), std::nullopt, Qt::AlignCenter});
+                             {c.dark_card, c.white, Palette::raised, c.white, police(9), QMargins(8, 4, 8, 4),
+                              std::nullopt, Qt::AlignCenter});
     b->setObjectName(QStringLiteral("rest_categorie"));
     b->setProperty("filtre", q(cat.filtre));
     b->setCursor(Qt::PointingHandCursor);
@@ -97,9 +97,9 @@ QWidget* PageRestaurants::carte(const Restaurant& r) {
   std::optional<QImage> vignette;
   if (!r.menu_image.empty()) vignette = vignettes.vignette(chemin_utf8(r.menu_image));
   if (vignette) _menu_photos.push_back(*vignette);
-  return new CarteRestaurant(q(r.emoji), q(r.nom), q(r.type), std::move(vignette),
-                             {couleurs_.dark_card, couleur("#dbe4ec"), couleurs_.white, couleurs_.gray,
-                              police(12, true), police(9)});
+  return new CarteRestaurant(
+      q(r.emoji), q(r.nom), q(r.type), std::move(vignette),
+      {couleurs_.dark_card, Palette::mist, couleurs_.white, couleurs_.gray, police(12, true), police(9)});
 }
 
 void PageRestaurants::afficher_restaurants(const std::vector<Restaurant>& restaurants) {

@@ -31,7 +31,7 @@ void PageSecurite::scan_sec() {
     sec_label->setText(QStringLiteral("🟢 Système sécurisé! Aucune menace."));
     colorer(sec_label, couleurs_.green);
     emit activite(QStringLiteral("🔒"), QStringLiteral("Sécurité"),
-                  QStringLiteral("Scan terminé - Tout est OK!"), STATUS_DEFAUT);
+                  QStringLiteral("Scan terminé - Tout est OK!"), Statut::terminee);
   });
 }
 

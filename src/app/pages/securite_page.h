@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <chrono>
 
+#include "app/activite.h"
 #include "app/palette.h"
 #include "app/widgets.h"
 
@@ -27,7 +28,7 @@ class PageSecurite : public Cadre {
   QPushButton* scan_button = nullptr;
 
  signals:
-  void activite(const QString& emoji, const QString& titre, const QString& texte, const QString& status);
+  void activite(const QString& emoji, const QString& titre, const QString& texte, Statut statut);
 
  private:
   Palette couleurs_;

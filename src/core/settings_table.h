@@ -1,0 +1,68 @@
+#pragma once
+// Every setting the program knows: its key, its type (that of its default) and
+// its default, in the order "config.json" lists them. Readers name a setting
+// through `reglage<T>(cle)`, which the compiler checks against this table.
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <variant>
+
+namespace nerio {
+
+using Defaut = std::variant<bool, double, long long, std::string_view>;
+
+struct DefinitionReglage {
+  std::string_view cle;
+  Defaut defaut;
+};
+
+inline constexpr std::array<DefinitionReglage, 20> REGLAGES{{
+    {"voix_active", true},
+    {"volume", 0.95},
+    {"vitesse", 158LL},
+    {"langue", std::string_view("fr")},
+    {"ecoute_auto", true},
+    {"mot_activation", std::string_view("yo nerio")},
+    {"ia_creativite", 0.7},
+    {"reponse_longueur", std::string_view("normale")},
+    {"sefa_actif", true},
+    {"dravo_actif", true},
+    {"ivrel_actif", true},
+    {"github_on", true},
+    {"verif_securite", true},
+    {"scan_auto", true},
+    {"scan_demarrage", true},
+    {"notes_auto_save", true},
+    {"mode_sombre", true},
+    {"animations", true},
+    {"neon", true},
+    // Added later than the others, so it goes last: the order of a file
+    // written before it existed does not move.
+    {"reponse_progressive", false},
+}};
+
+// Position of `cle` in the table, or the table's size when it is not there.
+constexpr std::size_t indice_reglage(std::string_view cle) {
+  std::size_t i = 0;
+  while (i < REGLAGES.size() && REGLAGES[i].cle != cle) ++i;
+  return i;
+}
+
+// A setting of type T: a row of the table, found when the program is built.
+template <class T>
+struct Reglage {
+  std::size_t indice;
+  constexpr std::string_view cle() const { return REGLAGES[indice].cle; }
+  constexpr T defaut() const { return std::get<T>(REGLAGES[indice].defaut); }
+};
+
+// Does not compile for a key outside the table or a type other than its own.
+template <class T>
+consteval Reglage<T> reglage(std::string_view cle) {
+  const std::size_t i = indice_reglage(cle);
+  if (i == REGLAGES.size()) throw "clé absente de REGLAGES";
+  if (!std::holds_alternative<T>(REGLAGES[i].defaut)) throw "type autre que celui de REGLAGES";
+  return Reglage<T>{i};
+}
+
+}  // namespace nerio
