@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/nerio_pro.h"
+#include "banc_fenetre.h"
 #include "core/console.h"
 #include "testkit/temp_dir.h"
 
@@ -193,13 +194,5 @@ BENCHMARK(glisser_le_volume_de_0_a_100)->UseManualTime()->Unit(benchmark::kMilli
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM",
-          qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  nerio::console_vers(nullptr);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::fflush(nullptr);
-  std::quick_exit(0);  // reply threads of the last iteration may still sleep
+  nerio::bench::executer_bancs_fenetre(argc, argv);
 }

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "app/nerio_pro.h"
+#include "banc_fenetre.h"
 #include "core/console.h"
 #include "engine/startup.h"
 #include "engine/system_actions.h"
@@ -217,13 +218,5 @@ BENCHMARK(premiere_parole_progressive_contre_entiere)
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM",
-          qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  nerio::console_vers(nullptr);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::fflush(nullptr);
-  std::quick_exit(0);  // the speech worker and reply threads are detached
+  nerio::bench::executer_bancs_fenetre(argc, argv);
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/nerio_pro.h"
+#include "banc_fenetre.h"
 #include "core/console.h"
 #include "core/path_text.h"
 #include "testkit/temp_dir.h"
@@ -130,12 +131,5 @@ BENCHMARK(redessiner_100_sans_photo)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM",
-          qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  nerio::console_vers(nullptr);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  nerio::bench::executer_bancs_fenetre(argc, argv);
 }
