@@ -3,15 +3,13 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <system_error>
-#include <thread>
 
 #include "core/path_text.h"
 #include "platform/durable_replace.h"
+#include "platform/file_read.h"
 #include "platform/line_end.h"
 
 namespace nerio {
@@ -58,22 +56,7 @@ std::size_t profondeur_json(std::string_view texte, std::size_t plafond) {
 }
 
 std::optional<std::string> lire_fichier(const std::filesystem::path& chemin) {
-  std::ifstream in(chemin, std::ios::binary);
-#ifdef _WIN32
-  // While a writer renames its new version over the file, Windows refuses to
-  // open it (access denied) for a moment: that is not "no file".
-  for (int essai = 0; !in && errno == EACCES && essai < 100; ++essai) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    errno = 0;
-    in.clear();
-    in.open(chemin, std::ios::binary);
-  }
-#endif
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(ss).str();
+  return platform::lire_fichier_entier(chemin);
 }
 
 namespace {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "voice/audio_silence.h"
+#include "platform/audio_probes.h"
 
 namespace nerio::voix_detail {
 
@@ -19,9 +19,9 @@ SessionPortAudio::SessionPortAudio() {
   // Asking the version loads PortAudio, and with it ALSA and JACK, where it is
   // opened at first use; their handlers can only be silenced once loaded.
   (void)Pa_GetVersion();
-  faire_taire_les_sondes_audio();
+  platform::faire_taire_les_sondes_audio();
   const PaError err = [] {
-    const NomPourLesSondes nom;
+    const platform::NomPourLesSondes nom;
     return Pa_Initialize();
   }();
   if (err != paNoError) throw std::runtime_error(std::string("PortAudio: ") + Pa_GetErrorText(err));

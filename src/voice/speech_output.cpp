@@ -10,7 +10,8 @@
 
 #include "core/console.h"
 #include "core/text.h"
-#include "voice/voice_thread.h"
+#include "platform/com_apartment.h"
+#include "platform/thread_name.h"
 
 namespace nerio {
 
@@ -164,13 +165,13 @@ struct EtatVoix {
 namespace {
 
 void _travailleur_voix(const std::shared_ptr<EtatVoix>& etat) {
-  nommer_fil("NeriaVoice");
+  platform::nommer_fil("NeriaVoice");
   auto fin_du_travailleur = [&] {
     std::lock_guard lock(etat->_voix_start_lock);
     etat->_voix_thread_en_vie = false;
   };
 
-  std::optional<ApartementCom> com;
+  std::optional<platform::ApartementCom> com;
   std::unique_ptr<SpeechEngine> moteur;
   try {
     com.emplace();

@@ -1,15 +1,19 @@
 // Durable replace: the bytes written are the bytes read back, a rename puts
 // the new file in place of the old in one step, and failures are reported
-// with the file system left as it was.
+// with the file system left as it was; a reader racing the replaces always
+// sees one whole version.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/durable_replace.h"
+#include "platform/file_read.h"
 #include "testkit/temp_dir.h"
 
 namespace nerio::platform {
@@ -87,6 +91,48 @@ TEST(RemplacementDurable, un_echec_laisse_source_et_cible_telles_quelles) {
   EXPECT_TRUE(remplacer_durablement(source, dir / "absent" / "etat.json"));
   EXPECT_EQ(lire(source), "nouveau");
   EXPECT_EQ(lire(cible), "ancien");
+}
+
+TEST(LectureEntiere, octets_exacts_ou_rien) {
+  test::TempDir dir;
+  const std::string octets("a\r\nb\0\xff", 6);
+  poser(dir / "f", octets);
+  EXPECT_EQ(lire_fichier_entier(dir / "f"), octets);
+  poser(dir / "vide", "");
+  EXPECT_EQ(lire_fichier_entier(dir / "vide"), "");
+  EXPECT_EQ(lire_fichier_entier(dir / "absent"), std::nullopt);
+  fs::create_directory(dir / "dossier");
+  EXPECT_EQ(lire_fichier_entier(dir / "dossier"), std::nullopt);
+}
+
+// On Windows a reader that holds the file without delete sharing makes the
+// writer's rename fail; here neither side may ever fail nor see a mix.
+TEST(LectureEntiere, pendant_des_remplacements_chaque_lecture_voit_une_version_entiere) {
+  test::TempDir dir;
+  const fs::path cible = dir / "etat.json";
+  const std::string a(200000, 'a');
+  const std::string b(100000, 'b');
+  poser(cible, a);
+  std::atomic<bool> fini{false};
+  std::atomic<int> lectures{0};
+  std::atomic<int> mauvaises{0};
+  std::thread lecteur([&] {
+    while (!fini) {
+      const auto lu = lire_fichier_entier(cible);
+      if (!lu || (*lu != a && *lu != b)) ++mauvaises;
+      ++lectures;
+    }
+  });
+  int echecs = 0;
+  for (int i = 0; i < 200; ++i) {
+    const fs::path source = dir / ("etat.json.tmp" + std::to_string(i));
+    if (ecrire_sur_disque(source, i % 2 == 0 ? b : a) || remplacer_durablement(source, cible)) ++echecs;
+  }
+  fini = true;
+  lecteur.join();
+  EXPECT_EQ(echecs, 0);
+  EXPECT_EQ(mauvaises.load(), 0) << "sur " << lectures.load() << " lectures";
+  EXPECT_GT(lectures.load(), 0);
 }
 
 }  // namespace

@@ -1,11 +1,5 @@
 // The Windows implementations themselves, run where they run (Windows, Wine).
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_h.h"
 // after windows.h, which they rely on
 #include <knownfolders.h>
 #include <shlobj.h>

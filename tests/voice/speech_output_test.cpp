@@ -12,10 +12,10 @@
 #include "core/console.h"
 #include "core/text.h"
 #include "platform/autostart.h"
+#include "platform/thread_name.h"
 #include "testkit/temp_dir.h"
 #include "voice/audio_env.h"
 #include "voice/espeak_engine.h"
-#include "voice/voice_thread.h"
 
 using namespace std::chrono_literals;
 
@@ -207,7 +207,7 @@ class MoteurEnregistreur : public SpeechEngine {
   void regler_vitesse(double v) override { vitesse_ = v; }
   void regler_volume(double v) override { volume_ = v; }
   void dire(std::string_view texte) override {
-    const std::string nom = voix_detail::nom_du_fil();
+    const std::string nom = platform::nom_du_fil();
     std::unique_lock l(j_->m);
     j_->max_en_cours = std::max(j_->max_en_cours, ++j_->en_cours);
     j_->fils.push_back(std::this_thread::get_id());

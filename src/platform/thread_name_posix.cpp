@@ -1,14 +1,14 @@
 #include <pthread.h>
 
-#include "voice/voice_thread.h"
+#include "platform/thread_name.h"
 
-namespace nerio::voix_detail {
+namespace nerio::platform {
 
 void nommer_fil(const char* nom) noexcept {
 #if defined(__APPLE__)
   pthread_setname_np(nom);
 #else
-  pthread_setname_np(pthread_self(), nom);  // at most 15 bytes on Linux
+  pthread_setname_np(pthread_self(), nom);
 #endif
 }
 
@@ -18,7 +18,4 @@ std::string nom_du_fil() {
   return nom;
 }
 
-ApartementCom::ApartementCom() = default;
-ApartementCom::~ApartementCom() = default;
-
-}  // namespace nerio::voix_detail
+}  // namespace nerio::platform

@@ -1,13 +1,10 @@
 #include <windows.h>
 
-#include <objbase.h>
-
 #include <string>
-#include <system_error>
 
-#include "voice/voice_thread.h"
+#include "platform/thread_name.h"
 
-namespace nerio::voix_detail {
+namespace nerio::platform {
 
 void nommer_fil(const char* nom) noexcept {
   // SetThreadDescription exists from Windows 10 1607; look it up so that older
@@ -36,15 +33,4 @@ std::string nom_du_fil() {
   return nom;
 }
 
-ApartementCom::ApartementCom() {
-  const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  // S_FALSE: already initialised on this thread, which still needs its uninitialise.
-  if (FAILED(hr)) throw std::system_error(static_cast<int>(hr), std::system_category(), "CoInitializeEx");
-  initialise_ = true;
-}
-
-ApartementCom::~ApartementCom() {
-  if (initialise_) CoUninitialize();
-}
-
-}  // namespace nerio::voix_detail
+}  // namespace nerio::platform

@@ -3,7 +3,7 @@
 // with no sound card or no sound server, ALSA and JACK then print a hundred
 // lines of their own on standard error. Their messages are sent nowhere; what
 // the user needs to know is said once, in one line (audio_output).
-namespace nerio::voix_detail {
+namespace nerio::platform {
 
 // Sends ALSA's and JACK's messages nowhere. Idempotent; done before main as
 // well, where JACK is also told not to start a server.
@@ -24,4 +24,4 @@ class NomPourLesSondes {
   char* avant_ = nullptr;
 };
 
-}  // namespace nerio::voix_detail
+}  // namespace nerio::platform

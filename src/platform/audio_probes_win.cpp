@@ -1,10 +1,10 @@
-#include "voice/audio_silence.h"
+#include "platform/audio_probes.h"
 
-namespace nerio::voix_detail {
+namespace nerio::platform {
 
 void faire_taire_les_sondes_audio() {}  // the Windows host APIs print nothing
 
 NomPourLesSondes::NomPourLesSondes() = default;
 NomPourLesSondes::~NomPourLesSondes() = default;
 
-}  // namespace nerio::voix_detail
+}  // namespace nerio::platform

@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
-#include "voice/audio_silence.h"
+#include "platform/audio_probes.h"
 
-namespace nerio::voix_detail {
+namespace nerio::platform {
 namespace {
 
 // ALSA's handler has a variadic signature: its arguments are simply not read.
@@ -55,4 +55,4 @@ NomPourLesSondes::~NomPourLesSondes() {
   program_invocation_short_name = avant_;
 }
 
-}  // namespace nerio::voix_detail
+}  // namespace nerio::platform

@@ -1,0 +1,16 @@
+#pragma once
+// Reading a whole file that another thread or process may be replacing at the
+// same moment (see durable_replace.h).
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace nerio::platform {
+
+// The file's bytes; nothing when it does not exist or cannot be read. On
+// Windows the file is opened with delete sharing, so a writer's rename over
+// it never waits for this reader, and an open refused while a rename is
+// under way is tried again for up to a second.
+std::optional<std::string> lire_fichier_entier(const std::filesystem::path& chemin);
+
+}  // namespace nerio::platform
