@@ -164,8 +164,9 @@ bool mesurer(std::vector<Programme>& progs, const Plateforme& pf, int tours, int
   for (auto& p : progs) {
     p.ms.clear();
     p.rss_mb.clear();
-    // Warm-up: file cache, and whatever the program prepares once in its data folder.
-    if (!lancer(p, pf, 0)) {
+    // Warm-up: file cache, and whatever the program prepares once in its data
+    // folder, during start-up or once the window is up (a first session).
+    if (!lancer(p, pf, 1500)) {
       std::fprintf(stderr, "%s did not paint (%s)\n", p.nom.c_str(), pf.nom.c_str());
       return false;
     }

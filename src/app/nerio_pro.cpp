@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/conversations_page.h"
+#include "app/emoji.h"
 #include "app/images.h"
 #include "app/pages/commun.h"
 #include "core/console.h"
@@ -36,6 +37,7 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   listening = settings().ecoute_auto();
   neon_ = settings().neon();
 
+  definir_fichier_emoji(dossier_cache_images() / "emoji.bin");
   creer_sidebar();
   centre_ = new Cadre(couleurs.bg);
   centre_->setObjectName(QStringLiteral("centre"));
@@ -159,8 +161,11 @@ bool NerioPro::eventFilter(QObject* objet, QEvent* e) {
 
 void NerioPro::_construire_page_suivante() {
   // One page per turn of the event loop, so input is handled in between.
-  if (pages_differees_.construire_suivante())
+  if (pages_differees_.construire_suivante()) {
     QTimer::singleShot(0, this, &NerioPro::_construire_page_suivante);
+  } else {
+    enregistrer_emoji();  // every page has drawn its emoji by now
+  }
 }
 
 QWidget* NerioPro::creer_page_conversations() {

@@ -1,10 +1,12 @@
 #include "app/sidebar.h"
 
 #include <QFontInfo>
-#include <QFontMetrics>
 #include <QLayoutItem>
 #include <algorithm>
+#include <cmath>
 #include <vector>
+
+#include "app/emoji.h"
 
 namespace nerio::app {
 namespace {
@@ -22,9 +24,9 @@ void taille_commune(const std::vector<QLabel*>& labels, int largeur) {
   if (labels.empty() || QFontInfo(labels.front()->font()).family() == labels.front()->font().family()) return;
   QFont f = labels.front()->font();
   const auto coupe = [&](const QFont& essai) {
-    const QFontMetrics fm(essai);
-    return std::any_of(labels.begin(), labels.end(),
-                       [&](QLabel* l) { return fm.horizontalAdvance(l->text()) > largeur; });
+    return std::any_of(labels.begin(), labels.end(), [&](QLabel* l) {
+      return std::lround(mesurer_ligne(essai, l->text(), l->devicePixelRatioF()).largeur) > largeur;
+    });
   };
   while (coupe(f) && f.pointSizeF() > 8.0) f.setPointSizeF(f.pointSizeF() - 0.5);
   for (QLabel* l : labels) l->setFont(f);

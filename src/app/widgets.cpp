@@ -1,15 +1,16 @@
 #include "app/widgets.h"
 
-#include "app/palette.h"
-
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTextOption>
 #include <cmath>
 
+#include "app/emoji.h"
 #include "app/palette.h"
 
 namespace nerio::app {
@@ -118,8 +119,50 @@ void colorer(QLabel* label, QColor couleur, std::optional<QColor> fond) {
   label->setAutoFillBackground(fond.has_value());
 }
 
+namespace {
+
+// A line the copies can draw: one line of left-to-right plain text with emoji.
+bool ligne_servie(const QString& texte) {
+  return a_des_emoji(texte) && !texte.contains(QLatin1Char('\n')) && !texte.isRightToLeft();
+}
+
+}  // namespace
+
+// The cases QLabel itself handles differently (wrapping, markup, indents,
+// right alignment, the disabled look) stay its own.
+bool Etiquette::servie() const {
+  return textFormat() == Qt::PlainText && !wordWrap() && indent() < 0 && frameWidth() == 0 && isEnabled() &&
+         !(alignment() & Qt::AlignRight) && ligne_servie(text());
+}
+
+// QLabel's size for one line: the text's bounding box, its margins and the
+// widget's contents margins, at least the minimum size.
+QSize Etiquette::sizeHint() const {
+  if (!servie()) return QLabel::sizeHint();
+  const MesureLigne m = mesurer_ligne(font(), text(), devicePixelRatioF());
+  const QMargins cm = contentsMargins();
+  const QSize s(static_cast<int>(std::ceil(m.largeur)) + 2 * margin() + cm.left() + cm.right(),
+                static_cast<int>(std::ceil(m.ascent + m.descent)) + 2 * margin() + cm.top() + cm.bottom());
+  return s.expandedTo(minimumSize());
+}
+
+void Etiquette::paintEvent(QPaintEvent* e) {
+  if (!servie()) {
+    QLabel::paintEvent(e);
+    return;
+  }
+  QPainter p(this);
+  drawFrame(&p);
+  QStyleOption opt;
+  opt.initFrom(this);
+  p.setPen(QPen(opt.palette.brush(foregroundRole()), p.pen().widthF()));
+  const QRect zone = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+  dessiner_ligne(p, zone, static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())), font(),
+                 text());
+}
+
 QLabel* etiquette(const QString& texte, QColor couleur, const QFont& f, QWidget* parent) {
-  auto* label = new QLabel(parent);
+  auto* label = new Etiquette(parent);
   label->setTextFormat(Qt::PlainText);
   label->setText(texte);
   label->setFont(f);
@@ -149,8 +192,8 @@ QSize BoutonPlat::sizeHint() const {
   if (!image_.isNull()) {
     contenu = image_.size();
   } else {
-    const QFontMetrics fm(font());
-    contenu = QSize(fm.horizontalAdvance(text()) + 8, fm.height() + 2);
+    const MesureLigne ligne = mesurer_ligne(font(), text(), devicePixelRatioF());
+    contenu = QSize(static_cast<int>(std::lround(ligne.largeur)) + 8, ligne.hauteur_police + 2);
   }
   return QSize(contenu.width() + m.left() + m.right() + bord, contenu.height() + m.top() + m.bottom() + bord);
 }
@@ -174,7 +217,12 @@ void BoutonPlat::paintEvent(QPaintEvent*) {
   if (!isEnabled()) couleur = Palette::disabled_text;
   p.setPen(couleur);
   p.setFont(font());
-  p.drawText(zone.adjusted(4, 0, -4, 0), static_cast<int>(style_.alignement | Qt::TextSingleLine), text());
+  const int alignement = static_cast<int>(style_.alignement | Qt::TextSingleLine);
+  if (ligne_servie(text())) {
+    dessiner_ligne(p, zone.adjusted(4, 0, -4, 0), alignement, font(), text());
+  } else {
+    p.drawText(zone.adjusted(4, 0, -4, 0), alignement, text());
+  }
 }
 
 namespace {

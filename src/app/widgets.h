@@ -56,6 +56,23 @@ class Cadre : public QWidget {
   std::optional<QColor> bord_;
 };
 
+// A label whose one line of plain text holding emoji is measured and drawn
+// from the copies of app/emoji.h (the same pixels, without loading the emoji
+// font); any other text is drawn by the QLabel itself.
+class Etiquette : public QLabel {
+  Q_OBJECT
+ public:
+  using QLabel::QLabel;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return servie() ? sizeHint() : QLabel::minimumSizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  bool servie() const;
+};
+
 // A label in one font and colour, drawn as plain text (never as markup, since
 // it often shows what the user typed).
 QLabel* etiquette(const QString& texte, QColor couleur, const QFont& police, QWidget* parent = nullptr);
