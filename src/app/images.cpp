@@ -201,6 +201,29 @@ QImage redimensionner_lanczos(const QImage& source, int largeur, int hauteur) {
 
 namespace {
 
+// The picture named `nom`, from memory (under `cle`), else from its copy in
+// `cache_dir`, else made by `faire` and kept in both. Nothing when `faire`
+// gives nothing.
+std::optional<QImage> une_fois(const std::string& cle, const std::filesystem::path& cache_dir,
+                               const std::string& prefixe, const std::string& nom,
+                               const std::function<QImage()>& faire) {
+  {
+    std::lock_guard lock(memoire_mutex);
+    if (const auto it = memoire().find(cle); it != memoire().end()) return it->second;
+  }
+  std::optional<QImage> image;
+  if (!cache_dir.empty()) image = lire_copie(cache_dir / nom);
+  if (!image) {
+    QImage faite = faire();
+    if (faite.isNull()) return std::nullopt;
+    if (!cache_dir.empty() && faite.depth() == 32) ecrire_copie(cache_dir, prefixe, nom, faite);
+    image = std::move(faite);
+  }
+  std::lock_guard lock(memoire_mutex);
+  memoire()[cle] = *image;
+  return image;
+}
+
 // `source` through `preparer`, done once per source size and date: from memory,
 // else from the copy in `cache_dir`, else made (and kept in both).
 std::optional<QImage> preparee(const std::filesystem::path& source, const std::string& variante,
@@ -214,24 +237,10 @@ std::optional<QImage> preparee(const std::filesystem::path& source, const std::s
   const auto date_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(date.time_since_epoch()).count();
   const std::string prefixe = utf8(source.filename()) + "." + variante + ".";
   const std::string nom = prefixe + std::to_string(taille) + "." + std::to_string(date_ns) + ".rgba";
-  const std::string cle = utf8(source) + "|" + nom;
-  {
-    std::lock_guard lock(memoire_mutex);
-    if (const auto it = memoire().find(cle); it != memoire().end()) return it->second;
-  }
-  std::optional<QImage> image;
-  if (!cache_dir.empty()) image = lire_copie(cache_dir / nom);
-  if (!image) {
+  return une_fois(utf8(source) + "|" + nom, cache_dir, prefixe, nom, [&]() -> QImage {
     const auto original = charger_image(source);
-    if (!original) return std::nullopt;
-    QImage faite = preparer(*original);
-    if (faite.isNull()) return std::nullopt;
-    if (!cache_dir.empty() && faite.depth() == 32) ecrire_copie(cache_dir, prefixe, nom, faite);
-    image = std::move(faite);
-  }
-  std::lock_guard lock(memoire_mutex);
-  memoire()[cle] = *image;
-  return image;
+    return original ? preparer(*original) : QImage();
+  });
 }
 
 }  // namespace
@@ -248,6 +257,16 @@ std::optional<QImage> image_redimensionnee(const std::filesystem::path& source, 
 std::optional<QImage> image_preparee(const std::filesystem::path& source,
                                      const std::filesystem::path& cache_dir) {
   return preparee(source, "original", cache_dir, [](const QImage& o) { return o; });
+}
+
+QImage dessin_prepare(const std::filesystem::path& cache_dir, const std::string& prefixe,
+                      const std::string& nom, const std::function<QImage()>& dessiner) {
+  return une_fois(utf8(cache_dir) + "|" + nom, cache_dir, prefixe, nom,
+                  [&] {
+                    QImage fait = dessiner();
+                    return fait.depth() == 32 ? fait : QImage();
+                  })
+      .value_or(QImage());
 }
 
 void oublier_images_en_memoire() {

@@ -3,7 +3,9 @@
 // prepared once.
 #include <QImage>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace nerio::app {
 
@@ -26,6 +28,13 @@ std::optional<QImage> image_redimensionnee(const std::filesystem::path& source, 
 // charger_image, done once in the same way: the decoded picture at its own size.
 std::optional<QImage> image_preparee(const std::filesystem::path& source,
                                      const std::filesystem::path& cache_dir);
+
+// A drawing made once, by its name: from memory, else from the copy `nom` in
+// `cache_dir`, else made by `dessiner` (32 bits a pixel) and kept in both;
+// older copies whose names start with `prefixe` go. Null when `dessiner`
+// gives nothing.
+QImage dessin_prepare(const std::filesystem::path& cache_dir, const std::string& prefixe,
+                      const std::string& nom, const std::function<QImage()>& dessiner);
 
 // Forgets the copies kept in memory (the files stay): a fresh start, for tests.
 void oublier_images_en_memoire();

@@ -15,6 +15,7 @@
 #include "engine/startup.h"
 #include "platform/browser.h"
 #include "platform/display.h"
+#include "platform/font_config.h"
 #include "platform/shell_open.h"
 #include "voice/speech_input.h"
 #include "voice/speech_output.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     std::cerr << "Neria a besoin d'un écran: aucun affichage (DISPLAY, WAYLAND_DISPLAY) n'est disponible.\n";
     return 1;
   }
+  nerio::platform::charger_config_polices();  // meanwhile the core starts and the window is built
   nerio::Noyau* noyau = nullptr;
   try {
     noyau = &nerio::demarrer_noyau();

@@ -5,12 +5,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/barre_defilement.h"
 #include "app/conversations_page.h"
 #include "app/emoji.h"
 #include "app/images.h"
 #include "app/pages/commun.h"
 #include "core/console.h"
 #include "core/langues.h"
+#include "platform/font_config.h"
 #include "services/code_search.h"
 
 namespace nerio {
@@ -38,6 +40,7 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   neon_ = settings().neon();
 
   definir_fichier_emoji(dossier_cache_images() / "emoji.bin");
+  definir_dossier_barres(dossier_cache_images());
   creer_sidebar();
   centre_ = new Cadre(couleurs.bg);
   centre_->setObjectName(QStringLiteral("centre"));
@@ -89,6 +92,9 @@ void NerioPro::creer_dashboard() {
 }
 
 QWidget* NerioPro::creer_page_accueil() {
+  // The input line lays its text out as soon as it is made: the first text
+  // measured, so the font configuration must be loaded by now.
+  platform::attendre_config_polices();
   auto* page = new Cadre(couleurs.bg);
   page->setObjectName(QStringLiteral("page_accueil"));
   QVBoxLayout* l = colonne(page);

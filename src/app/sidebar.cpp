@@ -1,5 +1,6 @@
 #include "app/sidebar.h"
 
+#include <QEvent>
 #include <QFontInfo>
 #include <QLayoutItem>
 #include <algorithm>
@@ -68,7 +69,6 @@ Sidebar::Sidebar(const Palette& c, const std::optional<QImage>& photo_google, QW
   connect(google_button, &QAbstractButton::clicked, this, &Sidebar::connexion_demandee);
   placer(l, google_button, QMargins(12, 0, 12, 8));
 
-  std::vector<QLabel*> rangs;
   for (const EntreeMenu& e : MENU) {
     const QString page = QString::fromUtf8(e.page);
     auto* ligne = new Cadre(c.bg_sidebar);
@@ -78,7 +78,7 @@ Sidebar::Sidebar(const Palette& c, const std::optional<QImage>& photo_google, QW
         QStringLiteral("  ") + QString::fromUtf8(e.emoji) + QLatin1Char(' ') + QString::fromUtf8(e.label),
         c.white, police(11));
     label->setObjectName(QStringLiteral("menu_label_") + page);
-    rangs.push_back(label);
+    rangs_.push_back(label);
     colorer(label, c.white, c.bg_sidebar);
     QVBoxLayout* ll = colonne(ligne);
     placer(ll, label, QMargins(10, 8, 10, 8));
@@ -87,7 +87,6 @@ Sidebar::Sidebar(const Palette& c, const std::optional<QImage>& photo_google, QW
     placer(l, ligne, QMargins(10, 2, 10, 2));
   }
 
-  taille_commune(rangs, LARGEUR_SIDEBAR - 2 - 40);
   placer(l, separateur(c), QMargins(20, 10, 20, 6));
   placer(l, etiquette(QStringLiteral("  HISTORIQUE"), c.gray, police(8, true)), QMargins(16, 0, 16, 4));
 
@@ -105,6 +104,14 @@ Sidebar::Sidebar(const Palette& c, const std::optional<QImage>& photo_google, QW
   sl->addSpacing(3);
   sl->addWidget(etiquette(QStringLiteral("Système opérationnel"), c.white, police(8)));
   placer(l, statut, QMargins(14, 16, 14, 16));
+}
+
+bool Sidebar::event(QEvent* e) {
+  if (e->type() == QEvent::Polish && !rangs_ajustes_) {
+    rangs_ajustes_ = true;
+    taille_commune(rangs_, LARGEUR_SIDEBAR - 2 - 40);
+  }
+  return Cadre::event(e);
 }
 
 void Sidebar::surligner(const QString& page) {

@@ -55,8 +55,16 @@ class Sidebar : public Cadre {
   void conversation_demandee(const QString& id);
   void connexion_demandee();
 
+ protected:
+  // The menu rows get their common size when first polished, just before
+  // the first layout: measuring them needs the fonts, which are still
+  // loading on another thread while the window is built.
+  bool event(QEvent* e) override;
+
  private:
   const Palette& couleurs_;
+  std::vector<QLabel*> rangs_;
+  bool rangs_ajustes_ = false;
 };
 
 }  // namespace nerio::app

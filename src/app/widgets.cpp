@@ -10,6 +10,7 @@
 #include <QTextOption>
 #include <cmath>
 
+#include "app/barre_defilement.h"
 #include "app/emoji.h"
 #include "app/palette.h"
 
@@ -48,6 +49,7 @@ QScrollArea* defilement_vertical(QColor fond, bool etire, Qt::ScrollBarPolicy ba
   zone->setWidgetResizable(etire);
   zone->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   zone->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  zone->setVerticalScrollBar(new BarreDefilement(Qt::Vertical));
   zone->setVerticalScrollBarPolicy(barre);
   QPalette pal = zone->palette();
   pal.setColor(QPalette::Window, fond);
