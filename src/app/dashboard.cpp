@@ -64,7 +64,7 @@ Dashboard::Dashboard(const Palette& c, const std::filesystem::path& images_dir, 
   sl->addWidget(quick_langue);
   placer(l, statut, QMargins(0, 10, 0, 10), Qt::AlignHCenter);
 
-  canvas = new OrbeCanvas(c);
+  canvas = new OrbeCanvas(c, cache_dir_);
   placer(l, canvas, QMargins(0, 2, 0, 4), Qt::AlignHCenter);
 
   parler_button =

@@ -1,8 +1,10 @@
 #include "app/orb_canvas.h"
 
+#include <QCryptographicHash>
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "app/images.h"
 #include "app/widgets.h"
 
 namespace nerio::app {
@@ -18,7 +20,8 @@ QRect boite_cercle(int r) {
 
 }  // namespace
 
-OrbeCanvas::OrbeCanvas(const Palette& c, QWidget* parent) : QWidget(parent), couleurs_(c) {
+OrbeCanvas::OrbeCanvas(const Palette& c, std::filesystem::path cache_dir, QWidget* parent)
+    : QWidget(parent), couleurs_(c), cache_dir_(std::move(cache_dir)) {
   setObjectName(QStringLiteral("canvas"));
   setFixedSize(LARGEUR_ORBE, HAUTEUR_ORBE);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -53,12 +56,37 @@ void OrbeCanvas::dessiner(const EtatOrbe& etat) {
   } else {
     texte(QStringLiteral("○ OFF"), CY + R + 69, couleurs_.gray, police(10, true));
   }
+  empreinte_ = empreinte();
   ++redessins_;
   update();
 }
 
-void OrbeCanvas::paintEvent(QPaintEvent*) {
-  QPainter p(this);
+// Whatever the items draw, and the toolkit that draws them.
+QString OrbeCanvas::empreinte() const {
+  QCryptographicHash h(QCryptographicHash::Sha1);
+  const auto entier = [&](qint64 v) { h.addData(QByteArray::number(v) + ','); };
+  for (const ElementOrbe& e : elements_) {
+    entier(static_cast<int>(e.genre));
+    for (const int v : {e.boite.x(), e.boite.y(), e.boite.width(), e.boite.height(), e.epaisseur,
+                        e.centre.x(), e.centre.y()})
+      entier(v);
+    entier(e.couleur.rgba());
+    h.addData(e.texte.toUtf8() + '|' + e.police.key().toUtf8() + '|');
+    if (!e.image.isNull()) {
+      entier(e.image.width());
+      entier(e.image.height());
+      h.addData(QByteArrayView(e.image.constBits(), e.image.sizeInBytes()));
+    }
+  }
+  h.addData(QByteArray(qVersion()));
+  return QString::fromLatin1(h.result().toHex().left(20));
+}
+
+QImage OrbeCanvas::dessin() const {
+  const qreal dpr = devicePixelRatioF();
+  QImage image((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  QPainter p(&image);
   p.fillRect(rect(), Palette::bg_dashboard);
   p.setRenderHint(QPainter::Antialiasing);
   for (const ElementOrbe& e : elements_) {
@@ -82,6 +110,26 @@ void OrbeCanvas::paintEvent(QPaintEvent*) {
       }
     }
   }
+  return image;
+}
+
+void OrbeCanvas::paintEvent(QPaintEvent*) {
+  const QString nom = QStringLiteral("orbe.%1.%2x%3.%4.rgba")
+                          .arg(empreinte_)
+                          .arg(width())
+                          .arg(height())
+                          .arg(devicePixelRatioF());
+  if (nom != nom_copie_) {
+    nom_copie_ = nom;
+    // One copy on disk: the orb last drawn, which the next start most likely shows.
+    copie_ = cache_dir_.empty()
+                 ? dessin()
+                 : dessin_prepare(cache_dir_, "orbe.", nom.toStdString(), [this] { return dessin(); });
+    if (copie_.isNull()) copie_ = dessin();
+  }
+  copie_.setDevicePixelRatio(devicePixelRatioF());
+  QPainter p(this);
+  p.drawImage(QPoint(0, 0), copie_);
 }
 
 }  // namespace nerio::app

@@ -1,13 +1,16 @@
 #pragma once
 // The dashboard's orb: rings, portrait or glyph, name and listening state.
 // Each refresh replaces the list of items drawn, so the canvas keeps showing
-// the last orb while another page is up.
+// the last orb while another page is up. The items are drawn once per list
+// and copied after that: kept in memory, and in `cache_dir` (when given) for
+// the next start, whose first frame then draws no ring or text.
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -38,7 +41,7 @@ inline constexpr int HAUTEUR_ORBE = 390;
 class OrbeCanvas : public QWidget {
   Q_OBJECT
  public:
-  OrbeCanvas(const Palette& couleurs, QWidget* parent = nullptr);
+  OrbeCanvas(const Palette& couleurs, std::filesystem::path cache_dir = {}, QWidget* parent = nullptr);
   void dessiner(const EtatOrbe& etat);  // replaces every item
   const std::vector<ElementOrbe>& elements() const { return elements_; }
   int redessins() const { return redessins_; }
@@ -47,9 +50,16 @@ class OrbeCanvas : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  QImage dessin() const;      // the items, as painted
+  QString empreinte() const;  // what they show, in 20 hexadecimal digits
+
   const Palette& couleurs_;
+  std::filesystem::path cache_dir_;
   std::vector<ElementOrbe> elements_;
   int redessins_ = 0;
+  QString empreinte_;
+  QString nom_copie_;
+  QImage copie_;
 };
 
 }  // namespace nerio::app

@@ -1,9 +1,11 @@
-// The scroll bar drawn once and copied looks exactly as the style draws it,
-// at rest or not, at any size, from memory and from the file of a later start.
+// Drawings made once and copied: the scroll bar looks exactly as the style
+// draws it, at rest or not, at any size, and the orb exactly as its items
+// paint, from memory and from the file of a later start.
 #include <QtTest>
 
 #include "app/barre_defilement.h"
 #include "app/images.h"
+#include "app/orb_canvas.h"
 #include "app/palette.h"
 #include "app/widgets.h"
 #include "testkit/temp_dir.h"
@@ -32,7 +34,7 @@ QImage photo(QScrollBar& b, QSize taille, int maximum) {
 
 }  // namespace
 
-class BarreDefilementTest : public QObject {
+class DessinsPreparesTest : public QObject {
   Q_OBJECT
  private slots:
   void init() {
@@ -85,6 +87,41 @@ class BarreDefilementTest : public QObject {
     QCOMPARE(fichiers(), 1);
   }
 
+  void orbe_copiee_comme_dessinee() {
+    test::TempDir dir;
+    const Palette c;
+    QImage portrait(210, 210, QImage::Format_ARGB32_Premultiplied);
+    portrait.fill(QColor(30, 120, 200));
+    const auto photo_orbe = [&](OrbeCanvas& o, const EtatOrbe& e) {
+      o.dessiner(e);
+      return o.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto fichiers_orbe = [&] {
+      int n = 0;
+      for (const auto& f : std::filesystem::directory_iterator(dir.path()))
+        n += f.path().filename().string().rfind("orbe.", 0) == 0;
+      return n;
+    };
+    for (const EtatOrbe& etat : {EtatOrbe{true, true, &portrait}, EtatOrbe{false, false, nullptr}}) {
+      // No folder: drawn at every change. The toolkit smooths a large glyph
+      // it has not drawn yet a little differently: the reference is a
+      // second drawing, like the copies.
+      OrbeCanvas avant(c);
+      photo_orbe(avant, etat);
+      OrbeCanvas direct(c);
+      const QImage attendue = photo_orbe(direct, etat);
+      oublier_images_en_memoire();
+      {
+        OrbeCanvas premiere(c, dir.path());
+        QCOMPARE(photo_orbe(premiere, etat), attendue);
+      }
+      oublier_images_en_memoire();
+      OrbeCanvas suivante(c, dir.path());  // a later start: from the file
+      QCOMPARE(photo_orbe(suivante, etat), attendue);
+      QCOMPARE(fichiers_orbe(), 1);
+    }
+  }
+
   // The scrolled areas of the window carry it, in their dark colours.
   void les_zones_defilantes_l_utilisent() {
     QScrollArea* zone = defilement_vertical(Palette::bg, false, Qt::ScrollBarAlwaysOn);
@@ -94,5 +131,5 @@ class BarreDefilementTest : public QObject {
   }
 };
 
-QTEST_MAIN(BarreDefilementTest)
-#include "barre_defilement_test.moc"
+QTEST_MAIN(DessinsPreparesTest)
+#include "dessins_prepares_test.moc"
