@@ -83,6 +83,23 @@ QString cle_police(const QFont& f, qreal dpr) {
   return f.key() + QLatin1Char('|') + QString::number(dpr);
 }
 
+// One entry of the file; false when it claims what a copy cannot be.
+bool lire_copie(QDataStream& in, QString& cle, Copie& copie) {
+  qint32 x = 0, y = 0, l = 0, h = 0;
+  double dpr = 1;
+  in >> cle >> copie.avance >> copie.ascent >> copie.descent >> x >> y >> l >> h >> dpr;
+  if (l < 0 || h < 0 || l > COTE_MAX || h > COTE_MAX || !(dpr > 0 && dpr <= 8)) return false;
+  if (l == 0 || h == 0) return true;  // a symbol in the pen's colour: metrics only
+  QImage image(l, h, QImage::Format_ARGB32_Premultiplied);
+  for (int r = 0; r < h; ++r) {
+    if (in.readRawData(reinterpret_cast<char*>(image.scanLine(r)), l * 4) != l * 4) return false;
+  }
+  image.setDevicePixelRatio(dpr);
+  copie.image = std::move(image);
+  copie.origine = QPoint(x, y);
+  return true;
+}
+
 void lire(Cache& c) {
   c.lu = true;
   if (c.fichier.empty()) return;
@@ -103,19 +120,7 @@ void lire(Cache& c) {
   for (qint32 i = 0; i < n_copies && in.status() == QDataStream::Ok; ++i) {
     QString cle;
     Copie copie;
-    qint32 x = 0, y = 0, l = 0, h = 0;
-    double dpr = 1;
-    in >> cle >> copie.avance >> copie.ascent >> copie.descent >> x >> y >> l >> h >> dpr;
-    if (l < 0 || h < 0 || l > COTE_MAX || h > COTE_MAX || !(dpr > 0 && dpr <= 8)) return;
-    if (l > 0 && h > 0) {
-      QImage image(l, h, QImage::Format_ARGB32_Premultiplied);
-      for (int r = 0; r < h; ++r) {
-        if (in.readRawData(reinterpret_cast<char*>(image.scanLine(r)), l * 4) != l * 4) return;
-      }
-      image.setDevicePixelRatio(dpr);
-      copie.image = std::move(image);
-      copie.origine = QPoint(x, y);
-    }
+    if (!lire_copie(in, cle, copie)) return;
     copies.insert(cle, copie);
   }
   qint32 n_polices = 0;
