@@ -8,9 +8,8 @@
 namespace nerio::platform {
 
 // The file's bytes; nothing when it does not exist or cannot be read. On
-// Windows the file is opened with delete sharing, so a writer's rename over
-// it never waits for this reader, and an open refused while a rename is
-// under way is tried again for up to a second.
+// Windows an open refused while a writer renames its new version over the
+// file is tried again for up to a second.
 std::optional<std::string> lire_fichier_entier(const std::filesystem::path& chemin);
 
 }  // namespace nerio::platform

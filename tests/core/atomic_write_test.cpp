@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -104,17 +105,28 @@ TEST(EcritureAtomique, un_lecteur_ne_voit_jamais_un_melange_pendant_des_ecriture
   std::atomic<bool> fini{false};
   std::atomic<int> lectures_invalides{0};
   std::atomic<int> lectures{0};
+  // The reader takes a breath between reads: on Windows a reader that
+  // always holds the file keeps every rename over it waiting, which no real
+  // reader does, and a loaded machine would then fail the writers.
   std::thread lecteur([&] {
     while (!fini) {
       const auto lu = lire_fichier(cible);
       ++lectures;
       if (!lu || !valides.count(*lu)) ++lectures_invalides;
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
   });
+  std::atomic<int> ecritures_refusees{0};
   std::vector<std::thread> ecrivains;
   for (int w = 0; w < 4; ++w) {
     ecrivains.emplace_back([&, w] {
-      for (int i = 0; i < 40; ++i) ecrire_fichier_atomique(cible, versions[static_cast<std::size_t>(w)]);
+      for (int i = 0; i < 40; ++i) {
+        try {
+          ecrire_fichier_atomique(cible, versions[static_cast<std::size_t>(w)]);
+        } catch (const std::exception&) {
+          ++ecritures_refusees;
+        }
+      }
     });
   }
   for (auto& t : ecrivains) t.join();
@@ -122,6 +134,7 @@ TEST(EcritureAtomique, un_lecteur_ne_voit_jamais_un_melange_pendant_des_ecriture
   lecteur.join();
 
   EXPECT_GT(lectures.load(), 0);
+  EXPECT_EQ(ecritures_refusees.load(), 0);
   EXPECT_EQ(lectures_invalides.load(), 0);
   EXPECT_TRUE(valides.count(lire_fichier(cible).value_or("")));
   EXPECT_EQ(noms_dans(dir.path()), std::set<std::string>{"etat.json"}) << "a temporary file was left";

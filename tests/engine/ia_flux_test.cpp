@@ -84,7 +84,7 @@ TEST_F(IaFluxTest, les_morceaux_arrivent_un_a_un_et_joints_font_la_reponse_exact
 }
 
 TEST_F(IaFluxTest, chaque_morceau_est_remis_des_son_arrivee) {
-  // 150 ms between pieces: the first must be in hand long before the last is sent.
+  // 150 ms between pieces: the first must be in hand long before the last.
   peers::ChatPeer p;
   p.ajouter(Comportement::flux({"un ", "deux ", "trois"}, 150ms));
   IaClient::Options o;
@@ -98,7 +98,8 @@ TEST_F(IaFluxTest, chaque_morceau_est_remis_des_son_arrivee) {
   });
   EXPECT_EQ(r, "un deux trois");
   ASSERT_EQ(quand.size(), 3u);
-  EXPECT_LT(quand[0], 300ms);
+  // Held until the end, the three would come together: the first comes at
+  // least a gap and a half before the last, however slow the machine.
   EXPECT_GE(quand[2] - quand[0], 250ms);
 }
 

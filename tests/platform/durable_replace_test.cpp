@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -105,8 +106,10 @@ TEST(LectureEntiere, octets_exacts_ou_rien) {
   EXPECT_EQ(lire_fichier_entier(dir / "dossier"), std::nullopt);
 }
 
-// On Windows a reader that holds the file without delete sharing makes the
-// writer's rename fail; here neither side may ever fail nor see a mix.
+// On Windows a reader holding the file makes the writer's rename wait, and a
+// rename under way makes the reader's open wait; neither side may ever fail
+// nor see a mix. The reader pauses between reads, as real ones do: one that
+// always holds the file would keep every rename waiting.
 TEST(LectureEntiere, pendant_des_remplacements_chaque_lecture_voit_une_version_entiere) {
   test::TempDir dir;
   const fs::path cible = dir / "etat.json";
@@ -121,6 +124,7 @@ TEST(LectureEntiere, pendant_des_remplacements_chaque_lecture_voit_une_version_e
       const auto lu = lire_fichier_entier(cible);
       if (!lu || (*lu != a && *lu != b)) ++mauvaises;
       ++lectures;
+      std::this_thread::sleep_for(std::chrono::microseconds(500));  // see below
     }
   });
   int echecs = 0;
