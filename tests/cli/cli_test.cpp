@@ -11,25 +11,14 @@
 #include "core/settings.h"
 #include "engine/knowledge.h"
 #include "testkit/correspond.h"
+#include "testkit/lignes.h"
 #include "testkit/process.h"
 #include "testkit/temp_dir.h"
 
 namespace nerio {
 namespace {
 
-// Text with the platform's line ends (CR LF on Windows), as the program writes
-// its files and its redirected output.
-std::string en_lignes(std::string_view texte) {
-  std::string out;
-  for (const char c : texte) {
-    if (c == '\n') {
-      out += fin_de_ligne();
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+using test::en_lignes;
 
 struct Sortie {
   int code = -1;
@@ -81,7 +70,8 @@ TEST_F(Cli, set_lit_un_litteral_json_ou_un_texte) {
   EXPECT_THAT(c, testing::HasSubstr("\"volume\": 0.5,"));
   EXPECT_THAT(c, testing::HasSubstr("\"voix_active\": false,"));
   EXPECT_THAT(c, testing::HasSubstr("\"mot_activation\": \"salut \\u00e9\","));
-  EXPECT_THAT(c, testing::EndsWith(en_lignes("  \"reponse_progressive\": false,\n  \"nouvelle\": \"yo\"\n}")));
+  EXPECT_THAT(c,
+              testing::EndsWith(en_lignes("  \"reponse_progressive\": false,\n  \"nouvelle\": \"yo\"\n}")));
   EXPECT_EQ(lancer({"--set", "sans_egal"}).code, 2);
 }
 

@@ -267,8 +267,7 @@ TEST(Http, des_en_tetes_sans_fin_sont_refuses) {
   const std::string ligne = "X-Remplissage: " + std::string(200, 'h') + "\r\n";
   while (reponse.size() < 2 * ENTETES_MAX) reponse += ligne;
   reponse += "\r\nok";
-  // Long enough to read the request first, so closing sends no reset.
-  ecouteur.par_defaut(peers::EcouteurTcp::Action::retenir(50ms, reponse));
+  ecouteur.par_defaut(peers::EcouteurTcp::Action::retenir(0ms, reponse));
   const Reponse rep = envoyer(get(ecouteur.adresse("/")));
   EXPECT_EQ(rep.issue, Issue::TropVolumineux) << rep.erreur;
   EXPECT_THAT(rep.erreur, ::testing::HasSubstr("en-têtes"));

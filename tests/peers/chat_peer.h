@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -36,6 +37,7 @@
 #include <ws2tcpip.h>
 #else
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -56,6 +58,16 @@ inline constexpr Socket INVALIDE = INVALID_SOCKET;
 inline void fermer(Socket s) {
   ::closesocket(s);
 }
+inline void finir_envoi(Socket s) {
+  ::shutdown(s, SD_SEND);
+}
+inline void sans_blocage(Socket s) {
+  u_long oui = 1;
+  ::ioctlsocket(s, FIONBIO, &oui);
+}
+inline bool bloquerait() {
+  return ::WSAGetLastError() == WSAEWOULDBLOCK;
+}
 inline int attendre(pollfd* fds, unsigned long n, int ms) {
   return ::WSAPoll(fds, n, ms);
 }
@@ -64,6 +76,15 @@ using Socket = int;
 inline constexpr Socket INVALIDE = -1;
 inline void fermer(Socket s) {
   ::close(s);
+}
+inline void finir_envoi(Socket s) {
+  ::shutdown(s, SHUT_WR);
+}
+inline void sans_blocage(Socket s) {
+  ::fcntl(s, F_SETFL, ::fcntl(s, F_GETFL) | O_NONBLOCK);
+}
+inline bool bloquerait() {
+  return errno == EAGAIN || errno == EWOULDBLOCK;
 }
 inline int attendre(pollfd* fds, unsigned long n, int ms) {
   return ::poll(fds, static_cast<nfds_t>(n), ms);
@@ -520,25 +541,55 @@ class EcouteurTcp {
     }
   }
 
+  // A socket closed with bytes it has not read, or that gets bytes after it is
+  // closed, is reset by the system, and a reset throws away whatever it still
+  // had to send: the answer goes out only once the request's header block is
+  // in (a loaded machine can take longer than the silence to send it), and the
+  // connection is drained until the client closes before it is closed here.
+  // The drain never blocks: Wine can leave a recv on a connection the client
+  // has reset waiting for ever.
   void _retenir(_tcp::Socket client, const Action& a, Connexion& c) {
     const auto debut = std::chrono::steady_clock::now();
-    char tampon[4096];
-    while (!arret_ && std::chrono::steady_clock::now() - debut < a.duree) {
-      pollfd p{};
-      p.fd = client;
-      p.events = POLLIN;
-      if (_tcp::attendre(&p, 1, 2) <= 0) continue;
-      const auto n = ::recv(client, tampon, static_cast<int>(sizeof tampon), 0);
-      if (n <= 0) {
+    const auto ecoule = [&] { return std::chrono::steady_clock::now() - debut; };
+    const auto requete_lue = [&] { return c.recu.find("\r\n\r\n") != std::string::npos; };
+    while (!arret_ &&
+           (ecoule() < a.duree || (!a.reponse.empty() && !requete_lue() && ecoule() < ATTENTE_REQUETE))) {
+      if (!_lire(client, c.recu)) {
         c.client_parti = true;
         break;
       }
-      c.recu.append(tampon, static_cast<std::size_t>(n));
     }
-    c.tenue = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut);
-    if (!c.client_parti && !a.reponse.empty()) _tcp::envoyer_tout(client, a.reponse);
+    c.tenue = std::chrono::duration_cast<std::chrono::milliseconds>(ecoule());
+    if (!c.client_parti && !a.reponse.empty()) {
+      _tcp::envoyer_tout(client, a.reponse);
+      _tcp::finir_envoi(client);
+      _tcp::sans_blocage(client);
+      const auto fin = std::chrono::steady_clock::now() + ATTENTE_REQUETE;
+      std::string reste;
+      while (!arret_ && std::chrono::steady_clock::now() < fin && _lire(client, reste)) {
+      }
+    }
     _tcp::fermer(client);
   }
+
+  // Waits a little for bytes and appends them; false once the client closed
+  // or the connection failed (a hang-up or an error with nothing to read).
+  static bool _lire(_tcp::Socket client, std::string& recu) {
+    pollfd p{};
+    p.fd = client;
+    p.events = POLLIN;
+    if (_tcp::attendre(&p, 1, 2) <= 0) return true;
+    if ((p.revents & POLLIN) == 0) return false;
+    char tampon[4096];
+    const auto n = ::recv(client, tampon, static_cast<int>(sizeof tampon), 0);
+    if (n > 0) {
+      recu.append(tampon, static_cast<std::size_t>(n));
+      return true;
+    }
+    return n < 0 && _tcp::bloquerait();
+  }
+
+  static constexpr std::chrono::milliseconds ATTENTE_REQUETE{5000};
 
   int port_ = 0;
   _tcp::Socket socket_;
