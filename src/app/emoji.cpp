@@ -271,21 +271,14 @@ bool a_des_emoji(const QString& texte) {
   return false;
 }
 
-MesureLigne mesurer_ligne(const QFont& police, const QString& texte, qreal dpr) {
+namespace {
+
+// One line split in runs, measured as `mesurer_ligne` says.
+MesureLigne mesurer_morceaux(const QFont& police, const std::vector<Morceau>& morceaux, qreal dpr) {
   MesureLigne m;
-  if (!a_des_emoji(texte)) {
-    const QFontMetricsF fm(police);
-    m.largeur = fm.horizontalAdvance(texte);
-    m.ascent = fm.ascent();
-    m.descent = fm.descent();
-    // With the copies off, a line of emoji is the toolkit's alone.
-    if (!cache().actif && !texte.isEmpty()) std::tie(m.ascent, m.descent) = hauteurs_de_ligne(police, texte);
-    m.hauteur_police = QFontMetrics(police).height();
-    return m;
-  }
   bool tout_emoji = true;
   std::optional<QFontMetricsF> fm;
-  for (const Morceau& morceau : decouper(texte)) {
+  for (const Morceau& morceau : morceaux) {
     if (morceau.emoji) {
       const Copie& c = copie(police, morceau.texte, dpr);
       m.largeur += c.avance;
@@ -300,7 +293,7 @@ MesureLigne mesurer_ligne(const QFont& police, const QString& texte, qreal dpr) 
   // Only a line of emoji alone leaves the font's own glyphs unloaded.
   if (tout_emoji) {
     const Police& p = police_de(police, dpr);
-    if (texte.isEmpty()) m.ascent = p.ascent, m.descent = p.descent;
+    if (morceaux.empty()) m.ascent = p.ascent, m.descent = p.descent;
     m.hauteur_police = p.hauteur;
   } else {
     m.ascent = std::max(m.ascent, fm->ascent());
@@ -310,10 +303,28 @@ MesureLigne mesurer_ligne(const QFont& police, const QString& texte, qreal dpr) 
   return m;
 }
 
+}  // namespace
+
+MesureLigne mesurer_ligne(const QFont& police, const QString& texte, qreal dpr) {
+  MesureLigne m;
+  if (!a_des_emoji(texte)) {
+    const QFontMetricsF fm(police);
+    m.largeur = fm.horizontalAdvance(texte);
+    m.ascent = fm.ascent();
+    m.descent = fm.descent();
+    // With the copies off, a line of emoji is the toolkit's alone.
+    if (!cache().actif && !texte.isEmpty()) std::tie(m.ascent, m.descent) = hauteurs_de_ligne(police, texte);
+    m.hauteur_police = QFontMetrics(police).height();
+    return m;
+  }
+  return mesurer_morceaux(police, decouper(texte), dpr);
+}
+
 void dessiner_ligne(QPainter& p, const QRect& zone, int alignement, const QFont& police,
                     const QString& texte) {
   const qreal dpr = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
-  const MesureLigne m = mesurer_ligne(police, texte, dpr);
+  const std::vector<Morceau> morceaux = decouper(texte);
+  const MesureLigne m = mesurer_morceaux(police, morceaux, dpr);
   qreal x = zone.x();
   if (alignement & Qt::AlignRight) {
     x += zone.width() - m.largeur;
@@ -332,7 +343,7 @@ void dessiner_ligne(QPainter& p, const QRect& zone, int alignement, const QFont&
   // Like the toolkit, clip only a line that does not fit.
   if (m.largeur > zone.width() || hauteur > zone.height()) p.setClipRect(zone, Qt::IntersectClip);
   p.setFont(police);
-  for (const Morceau& morceau : decouper(texte)) {
+  for (const Morceau& morceau : morceaux) {
     if (!morceau.emoji) {
       p.drawText(QPointF(x, base), morceau.texte);
       x += QFontMetricsF(police).horizontalAdvance(morceau.texte);

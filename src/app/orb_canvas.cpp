@@ -75,7 +75,14 @@ QString OrbeCanvas::empreinte() const {
     if (!e.image.isNull()) {
       entier(e.image.width());
       entier(e.image.height());
-      h.addData(QByteArrayView(e.image.constBits(), e.image.sizeInBytes()));
+      // The portrait is the same picture at every refresh (twice a second):
+      // its pixels are hashed once per picture.
+      if (e.image.cacheKey() != cle_image_) {
+        cle_image_ = e.image.cacheKey();
+        empreinte_image_ = QCryptographicHash::hash(
+            QByteArrayView(e.image.constBits(), e.image.sizeInBytes()), QCryptographicHash::Sha1);
+      }
+      h.addData(empreinte_image_);
     }
   }
   h.addData(QByteArray(qVersion()));

@@ -58,6 +58,8 @@ class OrbeCanvas : public QWidget {
   std::vector<ElementOrbe> elements_;
   int redessins_ = 0;
   QString empreinte_;
+  mutable qint64 cle_image_ = 0;        // the portrait last hashed
+  mutable QByteArray empreinte_image_;  // and its pixels' hash
   QString nom_copie_;
   QImage copie_;
 };

@@ -86,6 +86,14 @@ const std::vector<std::string> MORCEAUX = {"Voici ",        "la première ", "ph
                                            "14 ",           "environ…",     "\n\n",     "Fin"};
 const std::string ENTIERE = "Voici la première phrase. Puis une deuxième ! Pi vaut 3.14 environ…\n\nFin";
 
+// A fresh conversation whose feed counts its assistant bubbles in `compteur`.
+void conversation_comptee(NerioPro& w, CompteurBulles& compteur) {
+  w.nouvelle_conversation(false);
+  enfant<QWidget>(&w, "activites_inner")
+      ->findChild<QWidget*>("activites_contenu")
+      ->installEventFilter(&compteur);
+}
+
 }  // namespace
 
 class FluxTest : public QObject {
@@ -95,11 +103,8 @@ class FluxTest : public QObject {
     Banc b(true);
     b.peer->ajouter(Comportement::flux(MORCEAUX, 60ms));
     auto w = b.bac.fenetre(b.services());
-    w->nouvelle_conversation(false);
     CompteurBulles compteur;
-    enfant<QWidget>(w.get(), "activites_inner")
-        ->findChild<QWidget*>("activites_contenu")
-        ->installEventFilter(&compteur);
+    conversation_comptee(*w, compteur);
 
     envoyer(*w, "zzz qqq");
     // What the bubble shows, each time it changes, and what had been spoken then.
@@ -149,11 +154,8 @@ class FluxTest : public QObject {
     std::vector<std::string> morceaux(300, "mot ");
     b.peer->ajouter(Comportement::flux(morceaux, 2ms));  // 600 ms in all
     auto w = b.bac.fenetre(b.services());
-    w->nouvelle_conversation(false);
     CompteurBulles compteur;
-    enfant<QWidget>(w.get(), "activites_inner")
-        ->findChild<QWidget*>("activites_contenu")
-        ->installEventFilter(&compteur);
+    conversation_comptee(*w, compteur);
     const auto debut = std::chrono::steady_clock::now();
     envoyer(*w, "zzz qqq");
     QTRY_COMPARE_WITH_TIMEOUT(w->conversations()[0].messages.size(), std::size_t(2), 10000);
