@@ -1,152 +1,29 @@
 #include "auth/loopback_listener.h"
 
-#ifdef NERIA_AVEC_HTTPLIB
-#include <httplib.h>
-#endif
-
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <optional>
-#include <thread>
+#include "auth/loopback_server.h"
 
 namespace nerio::auth {
 
-namespace {
-
-constexpr const char* PAGE_RECUE =
-    "<!doctype html><html lang=\"fr\"><head><meta charset=\"utf-8\"><title>Neria</title></head>"
-    "<body style=\"font-family:sans-serif;text-align:center;margin-top:15%\">"
-    "<h1>Neria a reçu la réponse de Google</h1>"
-    "<p>Tu peux fermer cette page et revenir dans Neria.</p></body></html>";
-constexpr const char* PAGE_REFUSEE =
-    "<!doctype html><html lang=\"fr\"><head><meta charset=\"utf-8\"><title>Neria</title></head>"
-    "<body style=\"font-family:sans-serif;text-align:center;margin-top:15%\">"
-    "<h1>La connexion n'a pas abouti</h1>"
-    "<p>Ferme cette page puis réessaie depuis Neria.</p></body></html>";
-
-// Compares without stopping at the first difference.
-bool egaux(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  unsigned char d = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) d |= static_cast<unsigned char>(a[i] ^ b[i]);
-  return d == 0;
-}
-
-}  // namespace
-
-#ifdef NERIA_AVEC_HTTPLIB
-
 struct EcouteurBoucle::Etat {
-  std::string etat_attendu;
-  httplib::Server serveur;
-  int port = 0;
-  std::thread fil;
-  std::atomic<bool> termine{false};
-  std::mutex m;
-  std::condition_variable cv;
-  std::optional<RetourNavigateur> retour;
-  // The request that carried the redirect, until its page has gone out.
-  const httplib::Request* requete_retour = nullptr;
-  bool page_envoyee = false;
-
-  RetourNavigateur lire(const httplib::Request& req) const {
-    RetourNavigateur r;
-    if (req.get_param_value_count("state") != 1 || !egaux(req.get_param_value("state"), etat_attendu)) {
-      r.erreur = "state absent ou différent";
-    } else if (req.has_param("error")) {
-      r.erreur = req.get_param_value("error");
-      if (r.erreur.empty()) r.erreur = "erreur sans code";
-    } else if (req.get_param_value_count("code") != 1 || req.get_param_value("code").empty()) {
-      r.erreur = "code absent";
-    } else {
-      r.code = req.get_param_value("code");
-    }
-    return r;
-  }
-
-  // The library logs a request once its response is written: only then may the
-  // flow stop the server, or the browser would be left with an empty page.
-  void journaliser(const httplib::Request& req) {
-    std::lock_guard lock(m);
-    if (&req != requete_retour) return;
-    page_envoyee = true;
-    cv.notify_all();
-  }
-
-  void traiter(const httplib::Request& req, httplib::Response& res) {
-    res.set_header("Cache-Control", "no-store");
-    res.set_header("Referrer-Policy", "no-referrer");
-    std::lock_guard lock(m);
-    if (!retour) {
-      retour = lire(req);
-      requete_retour = &req;
-    }
-    res.set_content(retour->code.empty() ? PAGE_REFUSEE : PAGE_RECUE, "text/html; charset=utf-8");
-  }
+  std::unique_ptr<ServeurRetour> serveur;
 };
 
 EcouteurBoucle::EcouteurBoucle(std::string etat) : e_(std::make_unique<Etat>()) {
-  e_->etat_attendu = std::move(etat);
-  // One request per connection: the browser sends one redirect, and a
-  // connection kept open would only delay the stop. The library's several
-  // workers keep a browser's idle preconnections from holding up the redirect.
-  e_->serveur.set_keep_alive_max_count(1);
-  e_->serveur.set_keep_alive_timeout(2);
-  e_->serveur.Get(
-      "/", [e = e_.get()](const httplib::Request& req, httplib::Response& res) { e->traiter(req, res); });
-  e_->serveur.set_logger(
-      [e = e_.get()](const httplib::Request& req, const httplib::Response&) { e->journaliser(req); });
-  e_->port = e_->serveur.bind_to_any_port("127.0.0.1");
-  if (e_->port <= 0) throw ErreurConnexion("écoute locale impossible : aucun port libre sur 127.0.0.1");
-  e_->fil = std::thread([e = e_.get()] {
-    e->serveur.listen_after_bind();
-    e->termine = true;
-  });
+  e_->serveur = ouvrir_serveur_retour(std::move(etat));
 }
 
-EcouteurBoucle::~EcouteurBoucle() {
-  // stop() only works once the accept loop runs.
-  while (!e_->serveur.is_running() && !e_->termine) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  if (!e_->termine) e_->serveur.stop();
-  e_->fil.join();
-}
-
-int EcouteurBoucle::port() const {
-  return e_->port;
-}
-
-RetourNavigateur EcouteurBoucle::attendre() {
-  std::unique_lock lock(e_->m);
-  e_->cv.wait(lock, [this] { return e_->retour.has_value() && e_->page_envoyee; });
-  return *e_->retour;
-}
-
-#else  // no HTTP server component in this build
-
-struct EcouteurBoucle::Etat {
-  int port = 0;
-};
-
-EcouteurBoucle::EcouteurBoucle(std::string) : e_(std::make_unique<Etat>()) {
-  (void)&egaux;
-  (void)PAGE_RECUE;
-  (void)PAGE_REFUSEE;
-  throw ErreurConnexion("serveur HTTP local absent de cette installation", ErreurConnexion::Genre::Composant);
-}
 EcouteurBoucle::~EcouteurBoucle() = default;
-int EcouteurBoucle::port() const {
-  return e_->port;
-}
-RetourNavigateur EcouteurBoucle::attendre() {
-  return {};
-}
 
-#endif
+int EcouteurBoucle::port() const {
+  return e_->serveur->port();
+}
 
 std::string EcouteurBoucle::adresse_retour() const {
   return "http://127.0.0.1:" + std::to_string(port()) + "/";
+}
+
+RetourNavigateur EcouteurBoucle::attendre() {
+  return e_->serveur->attendre();
 }
 
 }  // namespace nerio::auth

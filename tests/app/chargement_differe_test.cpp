@@ -1,19 +1,17 @@
-// The speech and HTTP libraries opened at their first use, linked as the
-// window program is. Built twice: with the real libraries, and with names that
-// do not exist (a machine without them), where each use fails the way its
+// The speech, HTTP and cipher libraries opened at their first use, linked as
+// the window program is. Built twice: with the real libraries, and with names
+// that do not exist (a machine without them), where each use fails the way its
 // caller already reports.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "auth/loopback_listener.h"
 #include "net/http.h"
 #include "platform/secret_store.h"
 #include "voice/audio_output.h"
@@ -31,7 +29,8 @@ bool ouverte(const std::string& fragment) {
   return false;
 }
 
-const char* const BIBLIOTHEQUES[] = {"libcurl", "libespeak-ng", "libportaudio", "libFLAC", "libsecret"};
+const char* const BIBLIOTHEQUES[] = {"libcurl",   "libespeak-ng",   "libportaudio", "libFLAC",        "libsecret",
+                                     "libcrypto", "libcpp-httplib", "libssl",       "libneria_ecoute"};
 
 class SortieMuette : public SortieAudio {
  public:
@@ -47,31 +46,25 @@ TEST(ChargementDiffere, aucune_bibliotheque_ouverte_avant_usage) {
   for (const char* b : BIBLIOTHEQUES) EXPECT_FALSE(ouverte(b)) << b;
 }
 
-net::Reponse requete_locale() {
-  httplib::Server serveur;
-  serveur.Get("/ping",
-              [](const httplib::Request&, httplib::Response& res) { res.set_content("pong", "text/plain"); });
-  const int port = serveur.bind_to_any_port("127.0.0.1");
-  std::thread fil([&] { serveur.listen_after_bind(); });
-  while (!serveur.is_running())
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // else stop() is lost
-  net::Requete r;
-  r.url = "http://127.0.0.1:" + std::to_string(port) + "/ping";
-  r.entetes = {{"X-Essai", "1"}};
-  const net::Reponse rep = net::envoyer(r);
-  serveur.stop();
-  fil.join();
-  return rep;
-}
-
 #ifndef NERIA_BIBLIOTHEQUES_ABSENTES
 
-TEST(ChargementDiffere, http_ouvre_libcurl_et_repond) {
-  const net::Reponse rep = requete_locale();
+// The sign-in's loopback listener serves as the local server: the HTTP client
+// brings it the redirect a browser would.
+TEST(ChargementDiffere, ecoute_et_http_ouvrent_leurs_bibliotheques_et_se_repondent) {
+  auth::EcouteurBoucle ecouteur("etat-essai");
+  EXPECT_TRUE(ouverte("libneria_ecoute"));
+  EXPECT_TRUE(ouverte("libcpp-httplib"));
+  net::Requete r;
+  r.url = ecouteur.adresse_retour() + "?state=etat-essai&code=code-essai";
+  r.entetes = {{"X-Essai", "1"}};
+  const net::Reponse rep = net::envoyer(r);
   EXPECT_EQ(rep.issue, net::Issue::Statut) << rep.erreur;
   EXPECT_EQ(rep.statut, 200);
-  EXPECT_EQ(rep.corps, "pong");
+  EXPECT_THAT(rep.corps, testing::HasSubstr("Neria a reçu la réponse de Google"));
   EXPECT_TRUE(ouverte("libcurl"));
+  const auth::RetourNavigateur retour = ecouteur.attendre();
+  EXPECT_EQ(retour.code, "code-essai");
+  EXPECT_EQ(retour.erreur, "");
 }
 
 TEST(ChargementDiffere, flac_et_espeak_ouverts_et_utilises) {
@@ -106,6 +99,9 @@ TEST(ChargementDiffere, secret_scelle_et_descelle) {
   if (!avec_libsecret()) GTEST_SKIP() << "built without libsecret";
   const platform::SecretScelle s = platform::sceller_secret("essai-differe", "jeton tres secret");
   EXPECT_TRUE(ouverte("libsecret"));
+  if (s.protection == platform::Protection::Systeme) {
+    EXPECT_TRUE(ouverte("libcrypto"));
+  }
   if (!trousseau()) {
     EXPECT_EQ(s.protection, platform::Protection::Permissions);
     GTEST_SKIP() << "no Secret Service here: only the opening is checked";
@@ -118,7 +114,16 @@ TEST(ChargementDiffere, secret_scelle_et_descelle) {
 #else
 
 TEST(ChargementDiffere, sans_les_bibliotheques_chaque_usage_echoue_comme_prevu) {
-  const net::Reponse rep = requete_locale();
+  try {
+    auth::EcouteurBoucle ecouteur("etat-essai");
+    ADD_FAILURE() << "listening without the server module";
+  } catch (const auth::ErreurConnexion& e) {
+    EXPECT_EQ(e.genre(), auth::ErreurConnexion::Genre::Composant);
+    EXPECT_STREQ(e.what(), "serveur HTTP local absent de cette installation");
+  }
+  net::Requete r;
+  r.url = "http://127.0.0.1:9/";
+  const net::Reponse rep = net::envoyer(r);
   EXPECT_EQ(rep.issue, net::Issue::Echec);
   EXPECT_EQ(rep.erreur, "initialisation de libcurl impossible");
   std::vector<std::int16_t> son(1600, 100);
