@@ -10,6 +10,7 @@
 #include "app/emoji.h"
 #include "app/images.h"
 #include "app/pages/commun.h"
+#include "app/tampon_fenetre.h"
 #include "core/console.h"
 #include "core/langues.h"
 #include "platform/font_config.h"
@@ -25,6 +26,8 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   setWindowTitle(QStringLiteral("NERIA — Assistant IA"));
   resize(1500, 920);
   setMinimumSize(1250, 780);
+  create();  // hidden until shown; its drawing buffer is made now
+  app::preparer_tampon(this);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Palette::window_bg);
   setPalette(pal);

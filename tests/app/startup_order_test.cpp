@@ -1,9 +1,11 @@
 // The order the window is built in: the home page, sidebar and dashboard for
 // the first frame; every other page after it, or at once when shown or used.
+#include <QBackingStore>
 #include <QPlainTextEdit>
 
 #include "app/pages_differees.h"
 #include "fenetre.h"
+#include "testkit/drapeaux_memoire.h"
 
 using namespace nerio;
 using namespace nerio::test;
@@ -70,6 +72,31 @@ class StartupOrderTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.pages.at(QStringLiteral("parametres"))->isVisible());
     QVERIFY(!w.pages.at(QStringLiteral("accueil"))->isVisible());
+  }
+
+  // The buffer the first frame is drawn into exists, at the window's size,
+  // before the window shows; on Linux its whole 2 MB pages are advised to be
+  // large ones. The first frame paints into that very buffer.
+  void le_tampon_de_la_premiere_image_est_fait_avant_elle() {
+    Bac bac;
+    auto w = std::make_unique<NerioPro>(bac.services());
+    QBackingStore* tampon = w->backingStore();
+    QVERIFY(tampon != nullptr);
+    QCOMPARE(tampon->size(), w->size());
+    QPaintDevice* surface = tampon->paintDevice();
+    QVERIFY(surface != nullptr);
+    QCOMPARE(surface->devType(), int(QInternal::Image));
+    const uchar* octets = static_cast<QImage*>(surface)->constBits();
+#ifdef __linux__
+    const std::uintptr_t grande = std::uintptr_t{2} << 20;
+    const auto milieu = (reinterpret_cast<std::uintptr_t>(octets) + grande - 1) / grande * grande;
+    QVERIFY(test::drapeaux_memoire(reinterpret_cast<const void*>(milieu)).find(" hg ") != std::string::npos);
+#endif
+    AuPremierPaint premier(*w);
+    w->show();
+    QVERIFY(QTest::qWaitFor([&] { return premier.vu; }));
+    QCOMPARE(tampon->paintDevice(), surface);
+    QCOMPARE(static_cast<QImage*>(tampon->paintDevice())->constBits(), octets);
   }
 
   // A factory that uses its own page or another waiting one builds each once.
