@@ -26,8 +26,10 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   setWindowTitle(QStringLiteral("NERIA — Assistant IA"));
   resize(1500, 920);
   setMinimumSize(1250, 780);
-  create();  // hidden until shown; its drawing buffer is made now
-  app::preparer_tampon(this);
+  if (isWindow()) {
+    create();  // hidden until shown; its drawing buffer is made now
+    app::preparer_tampon(this);
+  }
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Palette::window_bg);
   setPalette(pal);
