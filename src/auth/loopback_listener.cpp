@@ -4,18 +4,12 @@
 
 namespace nerio::auth {
 
-struct EcouteurBoucle::Etat {
-  std::unique_ptr<ServeurRetour> serveur;
-};
-
-EcouteurBoucle::EcouteurBoucle(std::string etat) : e_(std::make_unique<Etat>()) {
-  e_->serveur = ouvrir_serveur_retour(std::move(etat));
-}
+EcouteurBoucle::EcouteurBoucle(std::string etat) : serveur_(ouvrir_serveur_retour(std::move(etat))) {}
 
 EcouteurBoucle::~EcouteurBoucle() = default;
 
 int EcouteurBoucle::port() const {
-  return e_->serveur->port();
+  return serveur_->port();
 }
 
 std::string EcouteurBoucle::adresse_retour() const {
@@ -23,7 +17,7 @@ std::string EcouteurBoucle::adresse_retour() const {
 }
 
 RetourNavigateur EcouteurBoucle::attendre() {
-  return e_->serveur->attendre();
+  return serveur_->attendre();
 }
 
 }  // namespace nerio::auth

@@ -10,6 +10,8 @@
 
 namespace nerio::auth {
 
+class ServeurRetour;
+
 struct RetourNavigateur {
   std::string code;    // the authorization code, when all went well
   std::string erreur;  // otherwise: the OAuth error code ("access_denied"...) or what was wrong
@@ -33,8 +35,7 @@ class EcouteurBoucle {
   RetourNavigateur attendre();
 
  private:
-  struct Etat;
-  std::unique_ptr<Etat> e_;
+  std::unique_ptr<ServeurRetour> serveur_;
 };
 
 }  // namespace nerio::auth

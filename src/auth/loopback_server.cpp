@@ -36,19 +36,40 @@ bool egaux(const std::string& a, const std::string& b) {
   return d == 0;
 }
 
-struct Etat {
-  std::string etat_attendu;
-  httplib::Server serveur;
-  int port = 0;
-  std::thread fil;
-  std::atomic<bool> termine{false};
-  std::mutex m;
-  std::condition_variable cv;
-  std::optional<RetourNavigateur> retour;
-  // The request that carried the redirect, until its page has gone out.
-  const httplib::Request* requete_retour = nullptr;
-  bool page_envoyee = false;
+class ServeurHttplib : public ServeurRetour {
+ public:
+  explicit ServeurHttplib(std::string etat) : etat_attendu(std::move(etat)) {
+    // One request per connection: the browser sends one redirect, and a
+    // connection kept open would only delay the stop. The library's several
+    // workers keep a browser's idle preconnections from holding up the redirect.
+    serveur.set_keep_alive_max_count(1);
+    serveur.set_keep_alive_timeout(2);
+    serveur.Get("/", [this](const httplib::Request& req, httplib::Response& res) { traiter(req, res); });
+    serveur.set_logger([this](const httplib::Request& req, const httplib::Response&) { journaliser(req); });
+    port_ = serveur.bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) throw ErreurConnexion("écoute locale impossible : aucun port libre sur 127.0.0.1");
+    fil = std::thread([this] {
+      serveur.listen_after_bind();
+      termine = true;
+    });
+  }
 
+  ~ServeurHttplib() override {
+    // stop() only works once the accept loop runs.
+    while (!serveur.is_running() && !termine) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!termine) serveur.stop();
+    fil.join();
+  }
+
+  int port() const override { return port_; }
+
+  RetourNavigateur attendre() override {
+    std::unique_lock lock(m);
+    cv.wait(lock, [this] { return retour.has_value() && page_envoyee; });
+    return *retour;
+  }
+
+ private:
   RetourNavigateur lire(const httplib::Request& req) const {
     RetourNavigateur r;
     if (req.get_param_value_count("state") != 1 || !egaux(req.get_param_value("state"), etat_attendu)) {
@@ -83,46 +104,18 @@ struct Etat {
     }
     res.set_content(retour->code.empty() ? PAGE_REFUSEE : PAGE_RECUE, "text/html; charset=utf-8");
   }
-};
 
-class ServeurHttplib : public ServeurRetour {
- public:
-  explicit ServeurHttplib(std::string etat) : e_(std::make_unique<Etat>()) {
-    e_->etat_attendu = std::move(etat);
-    // One request per connection: the browser sends one redirect, and a
-    // connection kept open would only delay the stop. The library's several
-    // workers keep a browser's idle preconnections from holding up the redirect.
-    e_->serveur.set_keep_alive_max_count(1);
-    e_->serveur.set_keep_alive_timeout(2);
-    e_->serveur.Get(
-        "/", [e = e_.get()](const httplib::Request& req, httplib::Response& res) { e->traiter(req, res); });
-    e_->serveur.set_logger(
-        [e = e_.get()](const httplib::Request& req, const httplib::Response&) { e->journaliser(req); });
-    e_->port = e_->serveur.bind_to_any_port("127.0.0.1");
-    if (e_->port <= 0) throw ErreurConnexion("écoute locale impossible : aucun port libre sur 127.0.0.1");
-    e_->fil = std::thread([e = e_.get()] {
-      e->serveur.listen_after_bind();
-      e->termine = true;
-    });
-  }
-
-  ~ServeurHttplib() override {
-    // stop() only works once the accept loop runs.
-    while (!e_->serveur.is_running() && !e_->termine) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (!e_->termine) e_->serveur.stop();
-    e_->fil.join();
-  }
-
-  int port() const override { return e_->port; }
-
-  RetourNavigateur attendre() override {
-    std::unique_lock lock(e_->m);
-    e_->cv.wait(lock, [this] { return e_->retour.has_value() && e_->page_envoyee; });
-    return *e_->retour;
-  }
-
- private:
-  std::unique_ptr<Etat> e_;
+  std::string etat_attendu;
+  httplib::Server serveur;
+  int port_ = 0;
+  std::thread fil;
+  std::atomic<bool> termine{false};
+  std::mutex m;
+  std::condition_variable cv;
+  std::optional<RetourNavigateur> retour;
+  // The request that carried the redirect, until its page has gone out.
+  const httplib::Request* requete_retour = nullptr;
+  bool page_envoyee = false;
 };
 
 }  // namespace

@@ -90,7 +90,7 @@ class StartupOrderTest : public QObject {
 #ifdef __linux__
     const std::uintptr_t grande = std::uintptr_t{2} << 20;
     const auto milieu = (reinterpret_cast<std::uintptr_t>(octets) + grande - 1) / grande * grande;
-    QVERIFY(test::drapeaux_memoire(reinterpret_cast<const void*>(milieu)).find(" hg ") != std::string::npos);
+    QVERIFY(test::grandes_pages_demandees(reinterpret_cast<const void*>(milieu)));
 #endif
     AuPremierPaint premier(*w);
     w->show();

@@ -13,9 +13,7 @@ namespace {
 
 constexpr std::size_t MO = std::size_t{1} << 20;
 
-bool conseillee(const void* adresse) {
-  return nerio::test::drapeaux_memoire(adresse).find(" hg ") != std::string::npos;
-}
+using nerio::test::grandes_pages_demandees;
 
 TEST(GrandesPages, seules_les_grandes_pages_entieres_du_tampon_et_rien_ne_change) {
 #ifndef __linux__
@@ -25,23 +23,23 @@ TEST(GrandesPages, seules_les_grandes_pages_entieres_du_tampon_et_rien_ne_change
   ASSERT_NE(zone, MAP_FAILED);
   const auto base = (reinterpret_cast<std::uintptr_t>(zone) + 2 * MO - 1) / (2 * MO) * (2 * MO);
   auto* deux = reinterpret_cast<unsigned char*>(base);  // on a 2 MB boundary, 10 MB or more before the end
-  ASSERT_FALSE(conseillee(deux));
+  ASSERT_FALSE(grandes_pages_demandees(deux));
   // A 5 MB buffer starting 1 MB (and 5 bytes) into a large page: the two
   // whole large pages after that one are its, the first and the last are not.
   unsigned char* tampon = deux + MO + 5;
   const std::size_t taille = 5 * MO;
   for (std::size_t i = 0; i < taille; i += 4096) tampon[i] = static_cast<unsigned char>(i / 4096);
   nerio::platform::demander_grandes_pages(tampon, taille);
-  EXPECT_FALSE(conseillee(deux));
-  EXPECT_FALSE(conseillee(deux + 2 * MO - 1));
-  EXPECT_TRUE(conseillee(deux + 2 * MO));
-  EXPECT_TRUE(conseillee(deux + 6 * MO - 1));
-  EXPECT_FALSE(conseillee(deux + 6 * MO));
+  EXPECT_FALSE(grandes_pages_demandees(deux));
+  EXPECT_FALSE(grandes_pages_demandees(deux + 2 * MO - 1));
+  EXPECT_TRUE(grandes_pages_demandees(deux + 2 * MO));
+  EXPECT_TRUE(grandes_pages_demandees(deux + 6 * MO - 1));
+  EXPECT_FALSE(grandes_pages_demandees(deux + 6 * MO));
   for (std::size_t i = 0; i < taille; i += 4096) ASSERT_EQ(tampon[i], static_cast<unsigned char>(i / 4096)) << i;
   // Too small to hold a whole large page, or nothing at all: nothing asked.
   nerio::platform::demander_grandes_pages(deux + 8 * MO + 1, 2 * MO);
-  EXPECT_FALSE(conseillee(deux + 8 * MO + 1));
-  EXPECT_FALSE(conseillee(deux + 10 * MO - 1));
+  EXPECT_FALSE(grandes_pages_demandees(deux + 8 * MO + 1));
+  EXPECT_FALSE(grandes_pages_demandees(deux + 10 * MO - 1));
   nerio::platform::demander_grandes_pages(nullptr, 0);
   munmap(zone, 12 * MO);
 #endif

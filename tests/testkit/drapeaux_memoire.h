@@ -28,4 +28,9 @@ inline std::string drapeaux_memoire(const void* adresse) {
   return {};
 }
 
+// Whether the mapping holding `adresse` is advised to use large pages.
+inline bool grandes_pages_demandees(const void* adresse) {
+  return drapeaux_memoire(adresse).find(" hg ") != std::string::npos;
+}
+
 }  // namespace nerio::test

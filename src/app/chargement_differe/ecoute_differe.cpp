@@ -1,8 +1,5 @@
 // The sign-in's loopback server, opened from its module at the first sign-in.
 // The module is looked for beside the program, then in the build folder.
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <system_error>
 

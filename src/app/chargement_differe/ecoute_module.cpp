@@ -4,6 +4,7 @@
 #include "app/chargement_differe/ecoute_module.h"
 
 #include <exception>
+#include <type_traits>
 
 extern "C" __attribute__((visibility("default"))) nerio::auth::ServeurRetour* neria_ouvrir_serveur_retour(
     const char* etat, std::string* erreur, bool* composant) noexcept {
