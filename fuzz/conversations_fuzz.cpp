@@ -6,7 +6,7 @@
 #include <limits>
 #include <string_view>
 
-#include "app/history.h"
+#include "app/model/history.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace h = nerio::historique;

@@ -12,7 +12,7 @@
 #include <random>
 #include <thread>
 
-#include "app/nerio_pro.h"
+#include "app/window/nerio_pro.h"
 #include "banc_fenetre.h"
 #include "core/console.h"
 #include "testkit/temp_dir.h"

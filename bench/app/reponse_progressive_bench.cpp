@@ -16,7 +16,7 @@
 #include <mutex>
 #include <optional>
 
-#include "app/nerio_pro.h"
+#include "app/window/nerio_pro.h"
 #include "banc_fenetre.h"
 #include "core/console.h"
 #include "engine/startup.h"

@@ -13,7 +13,7 @@
 #include <random>
 #include <string>
 
-#include "app/nerio_pro.h"
+#include "app/window/nerio_pro.h"
 #include "banc_fenetre.h"
 #include "core/console.h"
 #include "core/path_text.h"

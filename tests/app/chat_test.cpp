@@ -6,7 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "app/widgets.h"
+#include "app/drawing/widgets.h"
 #include "engine/startup.h"
 #include "engine/system_actions.h"
 #include "fenetre.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "app/conversation_model.h"
+#include "app/model/conversation_model.h"
 #include "core/json_file.h"
 #include "core/time_format.h"
 #include "testkit/console.h"

@@ -3,11 +3,11 @@
 // paint, from memory and from the file of a later start.
 #include <QtTest>
 
-#include "app/barre_defilement.h"
-#include "app/images.h"
-#include "app/orb_canvas.h"
-#include "app/palette.h"
-#include "app/widgets.h"
+#include "app/drawing/barre_defilement.h"
+#include "app/drawing/images.h"
+#include "app/drawing/orb_canvas.h"
+#include "app/drawing/palette.h"
+#include "app/drawing/widgets.h"
 #include "testkit/temp_dir.h"
 
 using namespace nerio;

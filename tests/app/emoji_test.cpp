@@ -4,9 +4,9 @@
 #include <QtTest>
 #include <fstream>
 
-#include "app/emoji.h"
-#include "app/palette.h"
-#include "app/widgets.h"
+#include "app/drawing/emoji.h"
+#include "app/drawing/palette.h"
+#include "app/drawing/widgets.h"
 #include "testkit/temp_dir.h"
 
 using namespace nerio;

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "app/nerio_pro.h"
-#include "app/sortie.h"
+#include "app/window/nerio_pro.h"
+#include "app/window/sortie.h"
 #include "core/console.h"
 #include "engine/startup.h"
 #include "peers/chat_peer.h"

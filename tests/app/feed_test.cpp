@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "app/widgets.h"
+#include "app/drawing/widgets.h"
 #include "fenetre.h"
 #include "geometrie.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/nerio_pro.h"
+#include "app/window/nerio_pro.h"
 #include "core/console.h"
 #include "core/json_file.h"
 #include "core/settings.h"

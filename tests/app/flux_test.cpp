@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <chrono>
 
-#include "app/widgets.h"
+#include "app/drawing/widgets.h"
 #include "engine/startup.h"
 #include "engine/system_actions.h"
 #include "fenetre.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/history.h"
+#include "app/model/history.h"
 #include "core/json_file.h"
 #include "testkit/temp_dir.h"
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/images.h"
+#include "app/drawing/images.h"
 #include "testkit/temp_dir.h"
 
 using namespace nerio;

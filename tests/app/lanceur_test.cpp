@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/lanceur.h"
+#include "app/window/lanceur.h"
 
 using namespace std::chrono_literals;
 

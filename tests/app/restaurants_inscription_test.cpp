@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <chrono>
 
-#include "app/menu_photo.h"
+#include "app/pages/menu_photo.h"
 #include "core/text.h"
 #include "restaurants_banc.h"
 

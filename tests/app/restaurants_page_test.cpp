@@ -5,7 +5,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "app/vignettes.h"
+#include "app/drawing/vignettes.h"
 #include "restaurants_banc.h"
 
 using namespace nerio;

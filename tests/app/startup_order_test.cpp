@@ -3,7 +3,7 @@
 #include <QBackingStore>
 #include <QPlainTextEdit>
 
-#include "app/pages_differees.h"
+#include "app/window/pages_differees.h"
 #include "fenetre.h"
 #include "testkit/drapeaux_memoire.h"
 

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
-#include "app/orb_canvas.h"
+#include "app/drawing/orb_canvas.h"
 #include "app/pages/parametres_page.h"
 #include "fenetre.h"
 #include "geometrie.h"

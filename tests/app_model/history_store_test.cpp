@@ -5,7 +5,7 @@
 #include <fstream>
 #include <thread>
 
-#include "app/history.h"
+#include "app/model/history.h"
 #include "core/json_file.h"
 #include "testkit/json_profond.h"
 #include "testkit/temp_dir.h"

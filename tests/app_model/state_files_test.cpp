@@ -9,7 +9,7 @@
 #include <functional>
 #include <random>
 
-#include "app/history.h"
+#include "app/model/history.h"
 #include "core/json_file.h"
 #include "core/settings.h"
 #include "services/restaurants.h"

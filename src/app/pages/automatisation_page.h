@@ -1,7 +1,7 @@
 #pragma once
 // The automation page: three fixed lines, no control.
-#include "app/palette.h"
-#include "app/widgets.h"
+#include "app/drawing/palette.h"
+#include "app/drawing/widgets.h"
 
 namespace nerio::app {
 

@@ -2,9 +2,9 @@
 
 #include <QPointer>
 
-#include "app/lanceur.h"
-#include "app/ui_post.h"
-#include "app/widgets.h"
+#include "app/window/lanceur.h"
+#include "app/window/ui_post.h"
+#include "app/drawing/widgets.h"
 #include "core/console.h"
 
 namespace nerio::app {

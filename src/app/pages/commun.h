@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "app/palette.h"
+#include "app/drawing/palette.h"
 #include "platform/ouverture.h"
 
 namespace nerio::app {

@@ -5,8 +5,8 @@
 #include <exception>
 #include <optional>
 
-#include "app/activite.h"
-#include "app/menu_photo.h"
+#include "app/feed/activite.h"
+#include "app/pages/menu_photo.h"
 #include "core/console.h"
 #include "core/path_text.h"
 

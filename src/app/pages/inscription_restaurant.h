@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "app/activite.h"
-#include "app/palette.h"
-#include "app/widgets.h"
+#include "app/feed/activite.h"
+#include "app/drawing/palette.h"
+#include "app/drawing/widgets.h"
 #include "services/restaurants.h"
 
 namespace nerio::app {

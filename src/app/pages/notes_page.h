@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/activite.h"
-#include "app/palette.h"
-#include "app/widgets.h"
+#include "app/feed/activite.h"
+#include "app/drawing/palette.h"
+#include "app/drawing/widgets.h"
 
 namespace nerio::app {
 

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <utility>
 
-#include "app/activite.h"
+#include "app/feed/activite.h"
 #include "app/pages/commun.h"
 #include "core/console.h"
 #include "core/json_file.h"

@@ -15,9 +15,9 @@
 #include <map>
 #include <string>
 
-#include "app/activite.h"
-#include "app/palette.h"
-#include "app/widgets.h"
+#include "app/feed/activite.h"
+#include "app/drawing/palette.h"
+#include "app/drawing/widgets.h"
 #include "core/settings.h"
 
 namespace nerio::app {

@@ -4,9 +4,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/lanceur.h"
+#include "app/window/lanceur.h"
 #include "app/pages/commun.h"
-#include "app/ui_post.h"
+#include "app/window/ui_post.h"
 #include "core/text.h"
 
 namespace nerio::app {

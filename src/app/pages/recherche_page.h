@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "app/palette.h"
-#include "app/widgets.h"
+#include "app/drawing/palette.h"
+#include "app/drawing/widgets.h"
 
 namespace nerio::app {
 

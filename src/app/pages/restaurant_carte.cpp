@@ -6,7 +6,7 @@
 #include <map>
 #include <utility>
 
-#include "app/palette.h"
+#include "app/drawing/palette.h"
 
 namespace nerio::app {
 namespace {

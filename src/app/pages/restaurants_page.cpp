@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/disposition_fluide.h"
+#include "app/pages/disposition_fluide.h"
 #include "app/pages/commun.h"
 #include "app/pages/restaurant_carte.h"
 #include "core/path_text.h"

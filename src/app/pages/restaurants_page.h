@@ -8,9 +8,9 @@
 #include <QString>
 #include <vector>
 
-#include "app/palette.h"
-#include "app/vignettes.h"
-#include "app/widgets.h"
+#include "app/drawing/palette.h"
+#include "app/drawing/vignettes.h"
+#include "app/drawing/widgets.h"
 #include "services/restaurants.h"
 
 namespace nerio::app {

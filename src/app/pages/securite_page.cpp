@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/activite.h"
+#include "app/feed/activite.h"
 #include "app/pages/commun.h"
 
 namespace nerio::app {

@@ -4,9 +4,9 @@
 #include <QPushButton>
 #include <chrono>
 
-#include "app/activite.h"
-#include "app/palette.h"
-#include "app/widgets.h"
+#include "app/feed/activite.h"
+#include "app/drawing/palette.h"
+#include "app/drawing/widgets.h"
 
 namespace nerio::app {
 

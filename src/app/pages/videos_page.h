@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/palette.h"
-#include "app/widgets.h"
+#include "app/drawing/palette.h"
+#include "app/drawing/widgets.h"
 
 namespace nerio::app {
 

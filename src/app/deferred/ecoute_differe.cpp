@@ -1,0 +1,39 @@
+// The sign-in's loopback server, opened from its module at the first sign-in.
+// The module is looked for beside the program, then in the build folder.
+#include <filesystem>
+#include <system_error>
+
+#include "app/deferred/differe.h"
+#include "app/deferred/ecoute_module.h"
+
+namespace nerio::auth {
+
+namespace {
+
+std::string chemin_module() {
+  std::error_code ec;
+  const auto programme = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    auto voisin = programme.parent_path() / NERIA_MODULE_ECOUTE;
+    if (std::filesystem::exists(voisin, ec)) return voisin.string();
+  }
+  return (std::filesystem::path(NERIA_DOSSIER_MODULES) / NERIA_MODULE_ECOUTE).string();
+}
+
+}  // namespace
+
+std::unique_ptr<ServeurRetour> ouvrir_serveur_retour(std::string etat) {
+  static const std::string chemin = chemin_module();
+  static differe::Bibliotheque module{chemin.c_str(), {}, nullptr};
+  const auto ouvrir = reinterpret_cast<differe::OuvrirServeur>(differe::symbole(module, NERIA_ECOUTE_ENTREE));
+  if (ouvrir == nullptr)
+    throw ErreurConnexion(SERVEUR_ABSENT, ErreurConnexion::Genre::Composant);
+  std::string erreur;
+  bool composant = false;
+  ServeurRetour* serveur = ouvrir(etat.c_str(), &erreur, &composant);
+  if (serveur == nullptr)
+    throw ErreurConnexion(erreur, composant ? ErreurConnexion::Genre::Composant : ErreurConnexion::Genre::Autre);
+  return std::unique_ptr<ServeurRetour>(serveur);
+}
+
+}  // namespace nerio::auth

@@ -1,0 +1,365 @@
+#include "app/drawing/emoji.h"
+
+#include <QDataStream>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QStringView>
+#include <QTextLayout>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "core/json_file.h"
+
+namespace nerio::app {
+namespace {
+
+bool servi(char32_t c) {
+  return (c >= 0x2190 && c <= 0x2BFF) || (c >= 0x1F000 && c <= 0x1FAFF);
+}
+
+// Joiners, variation selectors, keycaps and tags belong to the emoji before them.
+bool lie(char32_t c) {
+  return c == 0x200D || c == 0xFE0E || c == 0xFE0F || c == 0x20E3 || (c >= 0xE0020 && c <= 0xE007F);
+}
+
+struct Morceau {
+  QString texte;
+  bool emoji = false;
+};
+
+std::vector<Morceau> decouper(const QString& texte) {
+  std::vector<Morceau> morceaux;
+  const QList<uint> points = texte.toUcs4();
+  for (uint c : points) {
+    const bool e = servi(c) || (lie(c) && !morceaux.empty() && morceaux.back().emoji);
+    if (morceaux.empty() || morceaux.back().emoji != e) morceaux.push_back({QString(), e});
+    const char32_t u = c;
+    morceaux.back().texte.append(QString::fromUcs4(&u, 1));
+  }
+  return morceaux;
+}
+
+// One run as the toolkit draws it: its metrics and, for a colour glyph, its
+// picture with the point where the baseline starts.
+struct Copie {
+  qreal avance = 0;
+  qreal ascent = 0;
+  qreal descent = 0;
+  QImage image;  // empty: drawn in the pen's colour, by the toolkit
+  QPoint origine;
+};
+
+struct Police {
+  qreal ascent = 0;
+  qreal descent = 0;
+  int hauteur = 0;
+};
+
+struct Cache {
+  bool actif = true;
+  std::filesystem::path fichier;
+  bool lu = false;
+  bool modifie = false;
+  QHash<QString, Copie> copies;
+  QHash<QString, Police> polices;
+};
+
+Cache& cache() {
+  static auto* c = new Cache;  // never destroyed: painting may run until exit
+  return *c;
+}
+
+constexpr quint32 SIGNATURE = 0x4e454d31;  // "NEM1"
+constexpr int COTE_MAX = 512;              // a copy larger than this is not one of ours
+constexpr int ENTREES_MAX = 4096;
+
+QString cle_police(const QFont& f, qreal dpr) {
+  return f.key() + QLatin1Char('|') + QString::number(dpr);
+}
+
+// One entry of the file; false when it claims what a copy cannot be.
+bool lire_copie(QDataStream& in, QString& cle, Copie& copie) {
+  qint32 x = 0, y = 0, l = 0, h = 0;
+  double dpr = 1;
+  in >> cle >> copie.avance >> copie.ascent >> copie.descent >> x >> y >> l >> h >> dpr;
+  if (l < 0 || h < 0 || l > COTE_MAX || h > COTE_MAX || !(dpr > 0 && dpr <= 8)) return false;
+  if (l == 0 || h == 0) return true;  // a symbol in the pen's colour: metrics only
+  QImage image(l, h, QImage::Format_ARGB32_Premultiplied);
+  for (int r = 0; r < h; ++r) {
+    if (in.readRawData(reinterpret_cast<char*>(image.scanLine(r)), l * 4) != l * 4) return false;
+  }
+  image.setDevicePixelRatio(dpr);
+  copie.image = std::move(image);
+  copie.origine = QPoint(x, y);
+  return true;
+}
+
+void lire(Cache& c) {
+  c.lu = true;
+  if (c.fichier.empty()) return;
+  const auto octets = lire_fichier(c.fichier);
+  if (!octets) return;
+  const QByteArray donnees = QByteArray::fromRawData(octets->data(), static_cast<qsizetype>(octets->size()));
+  QDataStream in(donnees);
+  in.setVersion(QDataStream::Qt_6_0);
+  quint32 signature = 0;
+  QString version;
+  qint32 n_copies = 0;
+  in >> signature >> version >> n_copies;
+  // Another toolkit version may draw differently: its copies are not ours.
+  if (signature != SIGNATURE || version != QString::fromLatin1(qVersion()) || n_copies < 0 ||
+      n_copies > ENTREES_MAX)
+    return;
+  QHash<QString, Copie> copies;
+  for (qint32 i = 0; i < n_copies && in.status() == QDataStream::Ok; ++i) {
+    QString cle;
+    Copie copie;
+    if (!lire_copie(in, cle, copie)) return;
+    copies.insert(cle, copie);
+  }
+  qint32 n_polices = 0;
+  in >> n_polices;
+  if (n_polices < 0 || n_polices > ENTREES_MAX) return;
+  QHash<QString, Police> polices;
+  for (qint32 i = 0; i < n_polices && in.status() == QDataStream::Ok; ++i) {
+    QString cle;
+    Police p;
+    qint32 h = 0;
+    in >> cle >> p.ascent >> p.descent >> h;
+    p.hauteur = h;
+    polices.insert(cle, p);
+  }
+  if (in.status() != QDataStream::Ok || !in.atEnd()) return;
+  c.copies = std::move(copies);
+  c.polices = std::move(polices);
+}
+
+Cache& cache_lu() {
+  Cache& c = cache();
+  if (!c.lu) lire(c);
+  return c;
+}
+
+QImage dessin(const QFont& f, const QString& run, qreal dpr, QColor couleur, QPoint origine, QSize taille) {
+  QImage image(taille * dpr, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setFont(f);
+  p.setPen(couleur);
+  p.drawText(origine, run);
+  return image;
+}
+
+// The ascent and descent of `texte` as one line: taller than the font's own
+// where another font fills in.
+std::pair<qreal, qreal> hauteurs_de_ligne(const QFont& f, const QString& texte) {
+  QTextLayout mise_en_page(texte, f);
+  mise_en_page.beginLayout();
+  QTextLine ligne = mise_en_page.createLine();
+  ligne.setLineWidth(1e6);
+  mise_en_page.endLayout();
+  return {ligne.ascent(), ligne.descent()};
+}
+
+Copie faire_copie(const QFont& f, const QString& run, qreal dpr) {
+  Copie c;
+  c.avance = QFontMetricsF(f).horizontalAdvance(run);
+  std::tie(c.ascent, c.descent) = hauteurs_de_ligne(f, run);
+  // Room around the glyphs: some reach beyond their advance or their line.
+  const int marge = static_cast<int>(std::ceil(c.ascent + c.descent)) + 2;
+  const QPoint origine(marge, marge + static_cast<int>(std::ceil(c.ascent)));
+  const QSize taille(static_cast<int>(std::ceil(c.avance)) + 2 * marge,
+                     origine.y() + marge + static_cast<int>(std::ceil(c.descent)));
+  // A glyph that keeps its colours whatever the pen is a colour one.
+  const QImage blanc = dessin(f, run, dpr, Qt::white, origine, taille);
+  if (blanc == dessin(f, run, dpr, Qt::black, origine, taille)) {
+    c.image = blanc;
+    c.origine = origine;
+  }
+  return c;
+}
+
+const Copie& copie(const QFont& f, const QString& run, qreal dpr) {
+  Cache& c = cache_lu();
+  const QString cle = cle_police(f, dpr) + QLatin1Char('|') + run;
+  auto it = c.copies.find(cle);
+  if (it == c.copies.end()) {
+    it = c.copies.insert(cle, faire_copie(f, run, dpr));
+    c.modifie = true;
+  }
+  return *it;
+}
+
+const Police& police_de(const QFont& f, qreal dpr) {
+  Cache& c = cache_lu();
+  const QString cle = cle_police(f, dpr);
+  auto it = c.polices.find(cle);
+  if (it == c.polices.end()) {
+    const QFontMetricsF fm(f);
+    it = c.polices.insert(cle, Police{fm.ascent(), fm.descent(), QFontMetrics(f).height()});
+    c.modifie = true;
+  }
+  return *it;
+}
+
+}  // namespace
+
+void definir_fichier_emoji(const std::filesystem::path& fichier) {
+  Cache& c = cache();
+  if (c.fichier == fichier) return;
+  Cache neuf;
+  neuf.actif = c.actif;
+  neuf.fichier = fichier;
+  c = std::move(neuf);
+}
+
+void enregistrer_emoji() {
+  Cache& c = cache();
+  if (!c.modifie || c.fichier.empty()) return;
+  QByteArray donnees;
+  QDataStream out(&donnees, QIODevice::WriteOnly);
+  out.setVersion(QDataStream::Qt_6_0);
+  out << SIGNATURE << QString::fromLatin1(qVersion()) << static_cast<qint32>(c.copies.size());
+  for (auto it = c.copies.cbegin(); it != c.copies.cend(); ++it) {
+    const Copie& k = it.value();
+    const QImage& im = k.image;
+    out << it.key() << k.avance << k.ascent << k.descent << static_cast<qint32>(k.origine.x())
+        << static_cast<qint32>(k.origine.y()) << static_cast<qint32>(im.width())
+        << static_cast<qint32>(im.height()) << static_cast<double>(im.isNull() ? 1.0 : im.devicePixelRatio());
+    for (int r = 0; r < im.height(); ++r)
+      out.writeRawData(reinterpret_cast<const char*>(im.constScanLine(r)), im.width() * 4);
+  }
+  out << static_cast<qint32>(c.polices.size());
+  for (auto it = c.polices.cbegin(); it != c.polices.cend(); ++it)
+    out << it.key() << it.value().ascent << it.value().descent << static_cast<qint32>(it.value().hauteur);
+  try {
+    std::error_code ec;
+    std::filesystem::create_directories(c.fichier.parent_path(), ec);
+    ecrire_fichier_atomique(c.fichier,
+                            std::string_view(donnees.constData(), static_cast<std::size_t>(donnees.size())));
+    c.modifie = false;
+  } catch (const std::exception&) {
+    // A cache that cannot be written is made again at the next start.
+  }
+}
+
+void oublier_emoji_en_memoire() {
+  Cache& c = cache();
+  Cache neuf;
+  neuf.actif = c.actif;
+  neuf.fichier = c.fichier;
+  c = std::move(neuf);
+}
+
+void copies_emoji_actives(bool actives) {
+  cache().actif = actives;
+}
+
+bool a_des_emoji(const QString& texte) {
+  if (!cache().actif) return false;
+  for (QChar ch : texte) {
+    // Every character served lies at or above U+2190 (a surrogate for the rest).
+    if (ch.unicode() >= 0x2190 && (ch.isSurrogate() || servi(ch.unicode()))) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// One line split in runs, measured as `mesurer_ligne` says.
+MesureLigne mesurer_morceaux(const QFont& police, const std::vector<Morceau>& morceaux, qreal dpr) {
+  MesureLigne m;
+  bool tout_emoji = true;
+  std::optional<QFontMetricsF> fm;
+  for (const Morceau& morceau : morceaux) {
+    if (morceau.emoji) {
+      const Copie& c = copie(police, morceau.texte, dpr);
+      m.largeur += c.avance;
+      m.ascent = std::max(m.ascent, c.ascent);
+      m.descent = std::max(m.descent, c.descent);
+      continue;
+    }
+    tout_emoji = false;
+    if (!fm) fm.emplace(police);
+    m.largeur += fm->horizontalAdvance(morceau.texte);
+  }
+  // Only a line of emoji alone leaves the font's own glyphs unloaded.
+  if (tout_emoji) {
+    const Police& p = police_de(police, dpr);
+    if (morceaux.empty()) m.ascent = p.ascent, m.descent = p.descent;
+    m.hauteur_police = p.hauteur;
+  } else {
+    m.ascent = std::max(m.ascent, fm->ascent());
+    m.descent = std::max(m.descent, fm->descent());
+    m.hauteur_police = QFontMetrics(police).height();
+  }
+  return m;
+}
+
+}  // namespace
+
+MesureLigne mesurer_ligne(const QFont& police, const QString& texte, qreal dpr) {
+  MesureLigne m;
+  if (!a_des_emoji(texte)) {
+    const QFontMetricsF fm(police);
+    m.largeur = fm.horizontalAdvance(texte);
+    m.ascent = fm.ascent();
+    m.descent = fm.descent();
+    // With the copies off, a line of emoji is the toolkit's alone.
+    if (!cache().actif && !texte.isEmpty()) std::tie(m.ascent, m.descent) = hauteurs_de_ligne(police, texte);
+    m.hauteur_police = QFontMetrics(police).height();
+    return m;
+  }
+  return mesurer_morceaux(police, decouper(texte), dpr);
+}
+
+void dessiner_ligne(QPainter& p, const QRect& zone, int alignement, const QFont& police,
+                    const QString& texte) {
+  const qreal dpr = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
+  const std::vector<Morceau> morceaux = decouper(texte);
+  const MesureLigne m = mesurer_morceaux(police, morceaux, dpr);
+  qreal x = zone.x();
+  if (alignement & Qt::AlignRight) {
+    x += zone.width() - m.largeur;
+  } else if (alignement & Qt::AlignHCenter) {
+    x += (zone.width() - m.largeur) / 2;
+  }
+  qreal y = zone.y();
+  const qreal hauteur = m.ascent + m.descent;
+  if (alignement & Qt::AlignBottom) {
+    y += zone.height() - hauteur;
+  } else if (alignement & Qt::AlignVCenter) {
+    y += (zone.height() - hauteur) / 2;
+  }
+  const qreal base = y + m.ascent;
+  p.save();
+  // Like the toolkit, clip only a line that does not fit.
+  if (m.largeur > zone.width() || hauteur > zone.height()) p.setClipRect(zone, Qt::IntersectClip);
+  p.setFont(police);
+  for (const Morceau& morceau : morceaux) {
+    if (!morceau.emoji) {
+      p.drawText(QPointF(x, base), morceau.texte);
+      x += QFontMetricsF(police).horizontalAdvance(morceau.texte);
+      continue;
+    }
+    const Copie& c = copie(police, morceau.texte, dpr);
+    if (c.image.isNull()) {
+      p.drawText(QPointF(x, base), morceau.texte);
+    } else {
+      p.drawImage(QPoint(static_cast<int>(std::floor(x)) - c.origine.x(),
+                         static_cast<int>(std::lround(base)) - c.origine.y()),
+                  c.image);
+    }
+    x += c.avance;
+  }
+  p.restore();
+}
+
+}  // namespace nerio::app

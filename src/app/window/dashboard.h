@@ -1,0 +1,72 @@
+#pragma once
+// The right-hand panel: clock and date, status line with the quick language
+// box, the orb, the shortcut to the chat and the two agent cards.
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QString>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "app/drawing/orb_canvas.h"
+#include "app/drawing/palette.h"
+#include "app/drawing/widgets.h"
+
+namespace nerio::app {
+
+inline constexpr int LARGEUR_DASHBOARD = 445;
+
+struct Agent {
+  const char* fichier;
+  const char* symbole;
+  const char* nom;
+  const char* role;
+  const char* page;
+};
+
+inline constexpr Agent AGENTS[] = {
+    {"sefa.png", "🎬", "Sefa", "Vidéo", "videos"},
+    {"dravo.png", "⌨", "Dravo", "Code", "recherche"},
+};
+
+class Dashboard : public QWidget {
+  Q_OBJECT
+ public:
+  // `langue`: the voice code the quick box starts on; `cache_dir`: where the
+  // scaled pictures are kept between runs (empty: nowhere).
+  Dashboard(const Palette& couleurs, const std::filesystem::path& images_dir, const std::string& langue,
+            const std::filesystem::path& cache_dir = {}, QWidget* parent = nullptr);
+
+  // One refresh: clock and date always, the orb only when `accueil`.
+  void rafraichir(bool accueil, bool neon, bool listening);
+  void set_status(const QString& texte, QColor couleur);
+  // Shows the language of a voice code ("Français" for an unknown one); writes nothing.
+  void montrer_langue(const std::string& code);
+  QString quick_langue_var() const { return quick_langue->currentText(); }
+  const std::optional<QImage>& portrait() const { return portrait_; }
+
+  QLabel* heure_label = nullptr;
+  QLabel* date_label = nullptr;
+  QLabel* status_label = nullptr;
+  QComboBox* quick_langue = nullptr;
+  OrbeCanvas* canvas = nullptr;
+  BoutonPlat* parler_button = nullptr;
+  std::vector<QImage> _agent_photos;
+
+ signals:
+  void focus_chat_demande();
+  void page_demandee(const QString& page);
+  void langue_choisie();
+
+ private:
+  QWidget* carte_agent(const Agent& agent);
+  void charger_portrait();
+
+  const Palette& couleurs_;
+  std::filesystem::path images_dir_;
+  std::filesystem::path cache_dir_;
+  std::optional<QImage> portrait_;
+};
+
+}  // namespace nerio::app

@@ -1,0 +1,62 @@
+// nerio: the window's entry point. Starts the core, opens the window, runs it,
+// and ends the process as soon as the window closes.
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "app/window/nerio_pro.h"
+#include "app/window/sortie.h"
+#include "core/console.h"
+#include "engine/startup.h"
+#include "platform/browser.h"
+#include "platform/display.h"
+#include "platform/font_config.h"
+#include "platform/shell_open.h"
+#include "voice/speech_input.h"
+#include "voice/speech_output.h"
+
+int main(int argc, char** argv) {
+  // Without a display Qt aborts with a toolkit message; say it plainly instead.
+  if (!nerio::platform::affichage_disponible()) {
+    std::cerr << "Neria a besoin d'un écran: aucun affichage (DISPLAY, WAYLAND_DISPLAY) n'est disponible.\n";
+    return 1;
+  }
+  nerio::platform::charger_config_polices();  // meanwhile the core starts and the window is built
+  nerio::Noyau* noyau = nullptr;
+  try {
+    noyau = &nerio::demarrer_noyau();
+  } catch (const std::exception& e) {
+    std::cerr << "NERIA ne peut pas démarrer: " << e.what() << '\n';
+    return 1;
+  }
+  // Never destroyed: detached threads may use them until the process ends.
+  auto* voix = new nerio::SpeechOutput(noyau->settings);
+  auto* micro = new nerio::SpeechInput(noyau->settings, nerio::SpeechInput::options_depuis_env());
+  auto* app = new QApplication(argc, argv);
+
+  nerio::console_ligne("NERIA en cours de lancement...");
+  nerio::ServicesNerio services;
+  services.settings = &noyau->settings;
+  services.chemins = noyau->chemins;
+  services.restaurants = &noyau->restaurants;
+  services.repondre = [moteur = &noyau->moteur](const std::string& m) -> std::optional<std::string> {
+    return moteur->repondre(m);
+  };
+  services.repondre_progressif =
+      [moteur = &noyau->moteur](const std::string& m, const std::function<void(std::string_view)>& ecouteur)
+      -> std::optional<std::string> { return moteur->repondre(m, ecouteur); };
+  services.parler = [voix](const std::string& t) { voix->parler(t); };
+  services.ecouter = [micro](int duree) { return micro->ecouter(duree); };
+  services.ouvrir_url = [](const std::string& url) { return nerio::platform::ouvrir_url(url); };
+  services.ouvrir_dossier = [](const std::filesystem::path& d) { return nerio::platform::ouvrir_dossier(d); };
+  auto* fenetre = new nerio::NerioPro(std::move(services));
+  nerio::console_ligne("NERIA lancé!");
+  const int code = fenetre->run();
+  (void)app;
+  nerio::app::quitter_sans_attendre(code);
+}

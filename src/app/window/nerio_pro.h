@@ -1,0 +1,229 @@
+#pragma once
+// The main window and the coordinator of its columns and pages. It owns the
+// feed, the conversation list and the microphone state; background work hands
+// its results back through post_to_ui.
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/feed/activite.h"
+#include "app/model/conversation_model.h"
+#include "app/window/dashboard.h"
+#include "app/feed/feed.h"
+#include "app/model/history.h"
+#include "app/window/input_bar.h"
+#include "app/pages/automatisation_page.h"
+#include "app/pages/notes_page.h"
+#include "app/pages/parametres_page.h"
+#include "app/pages/recherche_page.h"
+#include "app/pages/restaurants_page.h"
+#include "app/pages/securite_page.h"
+#include "app/pages/videos_page.h"
+#include "app/window/pages_differees.h"
+#include "app/drawing/palette.h"
+#include "app/window/reglages_qt.h"
+#include "app/model/reponse_progressive.h"
+#include "app/window/services.h"
+#include "app/window/sidebar.h"
+#include "app/window/sign_in_dialog.h"
+#include "app/drawing/widgets.h"
+#include "auth/google_sign_in.h"
+
+namespace nerio {
+
+class NerioPro : public QWidget {
+  Q_OBJECT
+ public:
+  explicit NerioPro(ServicesNerio services, QWidget* parent = nullptr);
+
+  int run();  // shows the window; returns when it is closed
+
+  // Navigation.
+  void changer_page(const QString& page);
+  void focus_chat();
+
+  // Dashboard.
+  void animer();
+  void _changer_langue_micro();
+
+  // Feed and history.
+  // An entry from texts: "Toi" and "Neria" make bubbles, the status text
+  // decides the badge.
+  void ajouter_activite(const QString& emoji, const QString& titre, const QString& texte,
+                        const QString& status = app::texte_statut(app::Statut::terminee));
+  // The program's own entries, their kind and status given as such.
+  void ajouter_carte(const QString& emoji, const QString& titre, const QString& texte,
+                     app::Statut statut = app::Statut::terminee);
+  void ajouter_bulle(app::Genre cote, const QString& texte);
+  void afficher_activites();
+  void _ajouter_activite(app::Activite a);  // stamped with the current time
+  void copier_texte(const QString& texte);
+  void nouvelle_conversation(bool afficher_message = true);
+  void ouvrir_conversation(const std::string& conversation_id);
+  void _memoriser_message(const std::string& role, const std::string& texte);
+  // Stores into that conversation, current or not; nothing when it is gone.
+  void _memoriser_message_dans(const std::string& id, const std::string& role, const std::string& texte);
+  // The current conversation, started now (feed kept) when there is none;
+  // absent only when it could not be saved.
+  std::optional<std::string> _conversation_courante();
+  std::vector<historique::Conversation> _charger_conversations() const;
+  // Applies one change to the stored history (as it is on disk) and adopts the
+  // result; false (and a console line) when the file cannot be written, the
+  // list then left as it was.
+  bool _sauver_conversations(const historique::Changement& changement);
+  void afficher_historique_sidebar();
+
+  // Chat exchange.
+  void envoyer_texte();
+  void demarrer_ecoute_vocale();
+  void terminer(const std::string& texte);
+  // `conversation`: the one that was current when the message was sent. The
+  // reply is stored there, and shown and spoken only if it is still current.
+  void _afficher_reponse(const std::string& reponse, const std::optional<std::string>& conversation);
+  // Background halves: they touch no widget and only post back.
+  static void _capturer_commande_vocale(QPointer<NerioPro> fenetre, std::function<std::string(int)> ecouter);
+  static void _traiter(QPointer<NerioPro> fenetre,
+                       std::function<std::optional<std::string>(const std::string&)> repondre,
+                       std::string texte, std::optional<std::string> conversation);
+
+  // Restaurants.
+  void afficher_restaurants(const std::vector<Restaurant>& restaurants);
+  void rechercher_restaurants();
+  void filtrer_restaurants(const QString& filtre);
+  void ouvrir_inscription_restaurant();  // needs a stored Google sign-in
+
+  // Google sign-in.
+  void afficher_connexion_demarrage();
+  void ouvrir_connexion_google();
+  // Background half: touches no widget and only posts back.
+  static void _connexion_google_worker(QPointer<NerioPro> fenetre, auth::OptionsConnexion options);
+  void _connexion_google_ok();
+  void _connexion_google_erreur(const QString& message);
+  // Signed in: google_token.json exists in PRIVATE_DIR, in any form.
+  bool est_connecte() const;
+
+  // Replies that arrive in pieces (reponse_progressive): the bubble appears
+  // with the first piece and grows, each sentence is spoken once complete,
+  // and the whole reply is stored when it is over.
+  void _montrer_flux(const std::shared_ptr<app::FluxReponse>& flux);
+  void _terminer_flux(const std::shared_ptr<app::FluxReponse>& flux, const std::string& reponse);
+
+  // Tool pages.
+  void lancer_recherche();
+  void charger_notes();
+  void sauver_notes();
+  void scan_sec();
+
+  // Shared state, all owned by the UI thread.
+  QWidget* root() { return this; }
+  app::Palette couleurs;
+  bool listening = true;
+  QString page_courante = QStringLiteral("accueil");
+  std::deque<app::Activite> activites;
+  std::optional<QImage> _google_button_photo;
+  bool _micro_en_cours = false;
+  // The stored conversations, newest first, and the current one's id.
+  const std::vector<historique::Conversation>& conversations() const { return modele_.conversations(); }
+  const std::optional<std::string>& conversation_id() const { return modele_.conversation_id(); }
+  std::map<QString, QWidget*> pages;
+
+  // The window's parts; the widgets inside them are reached through these or
+  // by their object names.
+  app::Sidebar* sidebar() const { return sidebar_; }
+  app::Cadre* centre() const { return centre_; }
+  app::Cadre* dashboard() const { return dashboard_; }
+  app::Dashboard* tableau() const { return tableau_; }
+  app::Feed* feed() const { return feed_; }
+  app::InputBar* barre() const { return barre_; }
+  app::BoutonPlat* google_button() const { return sidebar_->google_button; }
+  app::Cadre* historique_sidebar() const { return sidebar_->historique_sidebar; }
+  std::map<QString, std::pair<app::Cadre*, QLabel*>>& menu_labels() { return sidebar_->menu_labels; }
+  // Null until the page is built (after the first frame, or when first used).
+  app::PageRecherche* page_rech() const { return page_rech_; }
+  app::PageAutomatisation* page_auto() const { return page_auto_; }
+  app::PageVideos* page_vid() const { return page_vid_; }
+  app::PageNotes* page_notes() const { return page_notes_; }
+  app::PageSecurite* page_sec() const { return page_sec_; }
+  app::PageParametres* page_param() const { return page_param_; }
+  app::PageRestaurants* page_rest() const { return page_rest_; }
+  // Absent (null) at start, after a sign-in, and once the user closed the dialog.
+  const QPointer<app::DialogueConnexion>& login_popup() const { return login_popup_; }
+  const QPointer<QLabel>& login_status() const { return login_status_; }
+
+  const ServicesNerio& services() const { return services_; }
+  Settings& settings() { return *services_.settings; }
+
+  // Pages other than the home page are built after the first frame; these
+  // build one (if still waiting) or all of them now.
+  void construire_page(const QString& id);
+  void construire_pages_restantes();
+
+ protected:
+  bool eventFilter(QObject* objet, QEvent* e) override;
+
+ private:
+  void creer_sidebar();
+  std::filesystem::path dossier_cache_images() const;  // pictures prepared once, kept between runs
+  void creer_dashboard();
+  void creer_pages();
+  void _enregistrer_page(const QString& id, QWidget* page);
+  void differer_page(const QString& id, std::function<QWidget*()> fabrique);
+  void _construire_page_suivante();
+  QWidget* creer_page_accueil();
+  QWidget* creer_page_conversations();
+  QWidget* creer_page_recherche();
+  QWidget* creer_page_videos();
+  QWidget* creer_page_notes();
+  QWidget* creer_page_securite();
+  QWidget* creer_page_parametres();
+  void _ajouter_activite_page(const QString& emoji, const QString& titre, const QString& texte,
+                              app::Statut statut);
+  void creer_page_restaurants();
+  RestaurantStore& _restaurants();
+  void _faire_parler(const std::string& texte);
+  // What a message's thread calls: the engine, with a listener that brings
+  // the pieces of a streamed reply to this window.
+  // `conversation`: the one current when the message was sent.
+  std::function<std::optional<std::string>(const std::string&)> _repondeur(
+      const std::optional<std::string>& conversation);
+  void _dessiner_flux(app::FluxReponse& flux, const std::string& texte);
+  void _planifier_dessin(const std::shared_ptr<app::FluxReponse>& flux);
+  void _dire_dans_l_ordre(const std::vector<std::string>& phrases);
+  std::uint64_t dernier_id_activite_ = 0;
+  void _reglage_change(const QString& cle);
+
+  app::Sidebar* sidebar_ = nullptr;
+  app::Cadre* centre_ = nullptr;
+  app::Cadre* dashboard_ = nullptr;
+  app::Dashboard* tableau_ = nullptr;
+  app::Feed* feed_ = nullptr;
+  app::InputBar* barre_ = nullptr;
+  app::PageRecherche* page_rech_ = nullptr;
+  app::PageAutomatisation* page_auto_ = nullptr;
+  app::PageVideos* page_vid_ = nullptr;
+  app::PageNotes* page_notes_ = nullptr;
+  app::PageSecurite* page_sec_ = nullptr;
+  app::PageParametres* page_param_ = nullptr;
+  app::PageRestaurants* page_rest_ = nullptr;
+  QPointer<app::DialogueConnexion> login_popup_;
+  QPointer<QLabel> login_status_;
+
+  ServicesNerio services_;
+  app::ModeleConversations modele_;
+  std::unique_ptr<RestaurantStore> restaurants_propres_;  // only when none was given
+  app::PagesDifferees pages_differees_{
+      [this](const QString& id, QWidget* page) { _enregistrer_page(id, page); }};
+  std::unique_ptr<Settings> settings_propres_;  // likewise, over chemins' file
+  app::SignalReglages* reglages_ = nullptr;
+  bool neon_ = true;  // followed through reglages_
+};
+
+}  // namespace nerio

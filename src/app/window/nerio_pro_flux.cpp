@@ -1,0 +1,101 @@
+// Replies that arrive in pieces: shown while they grow, spoken sentence by
+// sentence, stored once whole.
+#include <QTimer>
+
+#include "app/window/nerio_pro.h"
+#include "app/window/ui_post.h"
+
+namespace nerio {
+
+using namespace app;
+
+namespace {
+
+// At most one redraw of a growing bubble per interval: a fast stream must not
+// turn into a redraw per piece.
+constexpr auto INTERVALLE_DESSIN = std::chrono::milliseconds(50);
+
+}  // namespace
+
+std::function<std::optional<std::string>(const std::string&)> NerioPro::_repondeur(
+    const std::optional<std::string>& conversation) {
+  if (!services_.repondre_progressif) return services_.repondre;
+  QPointer<NerioPro> fenetre(this);
+  auto progressif = services_.repondre_progressif;
+  return [fenetre, progressif, conversation](const std::string& texte) -> std::optional<std::string> {
+    auto flux = std::make_shared<FluxReponse>();
+    flux->conversation = conversation;
+    auto reponse = progressif(texte, [fenetre, flux](std::string_view morceau) {
+      if (flux->ajouter(morceau)) post_to_ui(fenetre, [fenetre, flux] { fenetre->_montrer_flux(flux); });
+    });
+    if (flux->texte().empty()) return reponse;  // nothing came in pieces: shown whole, as always
+    post_to_ui(fenetre,
+               [fenetre, flux, r = reponse.value_or(flux->texte())] { fenetre->_terminer_flux(flux, r); });
+    return std::nullopt;
+  };
+}
+
+void NerioPro::_montrer_flux(const std::shared_ptr<FluxReponse>& flux) {
+  if (flux->termine()) return;
+  const FluxReponse::Etat etat = flux->prendre();
+  // Another conversation is on screen: neither shown nor spoken.
+  if (flux->conversation != conversation_id()) return;
+  _dire_dans_l_ordre(etat.phrases);
+  if (flux->bulle == 0) {
+    _dessiner_flux(*flux, etat.texte);
+    return;
+  }
+  _planifier_dessin(flux);
+}
+
+void NerioPro::_planifier_dessin(const std::shared_ptr<FluxReponse>& flux) {
+  if (flux->redessin_prevu) return;  // the timer will draw the latest text
+  const auto depuis = std::chrono::steady_clock::now() - flux->dessinee;
+  if (depuis >= INTERVALLE_DESSIN) {
+    _dessiner_flux(*flux, flux->texte());
+    return;
+  }
+  flux->redessin_prevu = true;
+  const auto reste = std::chrono::ceil<std::chrono::milliseconds>(INTERVALLE_DESSIN - depuis);
+  QTimer::singleShot(reste, this, [this, flux] {
+    flux->redessin_prevu = false;
+    if (!flux->termine() && flux->conversation == conversation_id()) _dessiner_flux(*flux, flux->texte());
+  });
+}
+
+void NerioPro::_dessiner_flux(FluxReponse& flux, const std::string& texte) {
+  flux.dessinee = std::chrono::steady_clock::now();
+  // From the newest: the growing bubble is almost always among the last.
+  for (std::size_t i = activites.size(); flux.bulle != 0 && i-- > 0;) {
+    if (activites[i].id != flux.bulle) continue;
+    activites[i].texte = QString::fromStdString(texte);
+    if (!feed_->actualiser(i, activites[i])) afficher_activites();
+    return;
+  }
+  // The first piece, or the feed was emptied or replaced meanwhile (the
+  // conversation opened again): a bubble at the end.
+  flux.bulle = ++dernier_id_activite_;
+  Activite bulle = Activite::bulle(Genre::bulle_assistant, QString::fromStdString(texte), {});
+  bulle.id = flux.bulle;
+  _ajouter_activite(std::move(bulle));
+}
+
+void NerioPro::_terminer_flux(const std::shared_ptr<FluxReponse>& flux, const std::string& reponse) {
+  const auto reste = flux->terminer();
+  if (flux->conversation != conversation_id()) {
+    // As a whole reply would: stored with the conversation it answers.
+    if (flux->conversation) _memoriser_message_dans(*flux->conversation, "assistant", reponse);
+    return;
+  }
+  _dire_dans_l_ordre(reste);
+  _dessiner_flux(*flux, reponse);
+  _memoriser_message("assistant", reponse);
+}
+
+void NerioPro::_dire_dans_l_ordre(const std::vector<std::string>& phrases) {
+  // parler only queues, so it is called here, in order: one thread per
+  // sentence could hand them over in any order.
+  for (const auto& phrase : phrases) _faire_parler(phrase);
+}
+
+}  // namespace nerio

@@ -1,0 +1,70 @@
+#pragma once
+// The left column: logo, sign-in button, the nine menu rows, the recent
+// conversations and the status box.
+#include <QImage>
+#include <QLabel>
+#include <QString>
+#include <array>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "app/drawing/palette.h"
+#include "app/drawing/widgets.h"
+
+namespace nerio::app {
+
+struct EntreeMenu {
+  const char* emoji;
+  const char* label;
+  const char* page;
+};
+
+inline constexpr std::array<EntreeMenu, 9> MENU{{
+    {"🏠", "Accueil", "accueil"},
+    {"💬", "Nouvelle conversation", "conversations"},
+    {"⌨", "Mes recherches de code", "recherche"},
+    {"🍽️", "Restaurants", "restaurants"},
+    {"⚙️", "Automatisation", "automatisation"},
+    {"🎥", "Vidéos", "videos"},
+    {"📝", "Notes", "notes"},
+    {"🔒", "Sécurité", "securite"},
+    {"⚙️", "Paramètres", "parametres"},
+}};
+
+inline constexpr int LARGEUR_SIDEBAR = 235;
+
+class Sidebar : public Cadre {
+  Q_OBJECT
+ public:
+  // `photo_google`: the sign-in button's picture, or nothing for its text.
+  Sidebar(const Palette& couleurs, const std::optional<QImage>& photo_google, QWidget* parent = nullptr);
+
+  // Highlights the row of `page` (if it has one) and resets all others.
+  void surligner(const QString& page);
+  // One button per (id, text), in order, replacing the previous ones.
+  void afficher_historique(const std::vector<std::pair<QString, QString>>& boutons);
+
+  BoutonPlat* google_button = nullptr;
+  Cadre* historique_sidebar = nullptr;
+  std::map<QString, std::pair<Cadre*, QLabel*>> menu_labels;
+
+ signals:
+  void page_demandee(const QString& page);
+  void conversation_demandee(const QString& id);
+  void connexion_demandee();
+
+ protected:
+  // The menu rows get their common size when first polished, just before
+  // the first layout: measuring them needs the fonts, which are still
+  // loading on another thread while the window is built.
+  bool event(QEvent* e) override;
+
+ private:
+  const Palette& couleurs_;
+  std::vector<QLabel*> rangs_;
+  bool rangs_ajustes_ = false;
+};
+
+}  // namespace nerio::app

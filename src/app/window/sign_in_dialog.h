@@ -1,0 +1,33 @@
+#pragma once
+// The welcome dialog "Bienvenue dans Neria": a purple band, an invitation to
+// connect a Google account, the Google button, a status line and "Continuer
+// plus tard". Modal for the whole application, kept above the main window,
+// destroyed when closed.
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <optional>
+
+#include "app/drawing/palette.h"
+#include "app/drawing/widgets.h"
+
+namespace nerio::app {
+
+class DialogueConnexion : public QDialog {
+  Q_OBJECT
+ public:
+  // `photo_google`: the sign-in picture, or nothing for the button's text.
+  DialogueConnexion(const Palette& couleurs, const std::optional<QImage>& photo_google, QWidget* parent);
+
+  // Replaces the status line's text and colour.
+  void set_status(const QString& texte, QColor couleur);
+
+  QLabel* login_status = nullptr;
+  BoutonPlat* google_button = nullptr;
+  BoutonPlat* plus_tard = nullptr;
+
+ signals:
+  void connexion_demandee();
+};
+
+}  // namespace nerio::app
