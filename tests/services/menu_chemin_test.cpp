@@ -20,18 +20,18 @@ namespace fs = std::filesystem;
 
 TEST(CheminMenu, relatif_au_dossier_quand_la_photo_y_est) {
   test::TempDir d;
-  const fs::path donnees = d / "données";
+  const fs::path donnees = d.path() / chemin_utf8("données");
   struct Cas {
     std::string chemin;
     std::string stocke;
   };
   const std::vector<Cas> cas = {
       {"", ""},
-      {utf8(donnees / "menus" / "chez-zoé.jpg"), "menus/chez-zoé.jpg"},
+      {utf8(donnees / "menus" / chemin_utf8("chez-zoé.jpg")), "menus/chez-zoé.jpg"},
       {utf8(donnees / "menus" / ".." / "autre.png"), "autre.png"},
       {utf8(d / "ailleurs" / "m.png"), utf8(d / "ailleurs" / "m.png")},  // outside: whole
-      {utf8(d / "données-bis" / "m.png"),
-       utf8(d / "données-bis" / "m.png")},  // a name that only starts alike
+      {utf8(d.path() / chemin_utf8("données-bis") / "m.png"),
+       utf8(d.path() / chemin_utf8("données-bis") / "m.png")},  // a name that only starts alike
   };
   for (const auto& c : cas) {
     EXPECT_EQ(chemin_menu_pour_fichier(c.chemin, donnees), c.stocke) << c.chemin;
@@ -52,14 +52,15 @@ TEST(CheminMenu, le_dossier_de_donnees_deplace_garde_ses_photos) {
   }
   EXPECT_THAT(lire_fichier(avant / "restaurants_state.json").value_or(""),
               testing::HasSubstr("\"menu_image\": \"menus/chez-nous.jpg\""));
-  fs::rename(avant, d / "après");
-  RestaurantStore deplace(d / "après" / "restaurants_state.json");
-  EXPECT_EQ(deplace.get_tous_restaurants().at(0).menu_image, utf8(d / "après" / "menus" / "chez-nous.jpg"));
+  const fs::path apres = d.path() / chemin_utf8("après");
+  fs::rename(avant, apres);
+  RestaurantStore deplace(apres / "restaurants_state.json");
+  EXPECT_EQ(deplace.get_tous_restaurants().at(0).menu_image, utf8(apres / "menus" / "chez-nous.jpg"));
 }
 
 TEST(CheminMenu, un_chemin_absolu_d_une_version_precedente_est_lu_tel_quel) {
   test::TempDir d;
-  const std::string ancien = utf8(d / "vieux dossier" / "menus" / "m é.png");
+  const std::string ancien = utf8(d.path() / "vieux dossier" / "menus" / chemin_utf8("m é.png"));
   nlohmann::ordered_json etat = {
       {"restaurants",
        {{{"id", 1}, {"nom", "Chez Nous"}, {"type", "pizza"}, {"emoji", "🍕"}, {"menu_image", ancien}}}}};
