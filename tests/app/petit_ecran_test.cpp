@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStringList>
+#include <QWindow>
 
 #include "fenetre.h"
 #include "geometrie.h"
@@ -68,7 +69,12 @@ class PetitEcranTest : public QObject {
     auto w = bac.fenetre();
     const QRect zone = w->screen()->availableGeometry();
     qInfo("screen area %dx%d logical at scale %.2f", zone.width(), zone.height(), w->devicePixelRatioF());
-    QCOMPARE(w->minimumSize(), QSize(1250, 780).boundedTo(zone.size()));
+    QTest::qWait(200);  // a window manager's frame comes after the window shows
+    const QSize minimum = w->minimumSize();
+    const QSize voulu = QSize(1250, 780);
+    const QSize place = zone.size().shrunkBy(w->windowHandle()->frameMargins());
+    QVERIFY2(minimum == voulu.boundedTo(place) || minimum == voulu.boundedTo(zone.size()),
+             qPrintable(QStringLiteral("%1x%2").arg(minimum.width()).arg(minimum.height())));
     QVERIFY(w->width() <= zone.width() && w->height() <= zone.height());
 
     // The smallest the user can make it, with a feed of long and short entries.

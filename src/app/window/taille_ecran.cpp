@@ -1,5 +1,6 @@
 #include "app/window/taille_ecran.h"
 
+#include <QEvent>
 #include <QScreen>
 #include <QWindow>
 
@@ -18,12 +19,23 @@ QSize zone_de(const QWidget* w) {
 }
 
 // Follows the screen the window is on and that screen's available area.
+// The frame (title bar, borders) is known once the window is shown: the
+// window's own size then keeps out of its way.
 class BorneEcran : public QObject {
  public:
   BorneEcran(QWidget* fenetre, QWindow* natif, QSize minimum)
-      : QObject(fenetre), fenetre_(fenetre), minimum_(minimum) {
+      : QObject(fenetre), fenetre_(fenetre), natif_(natif), minimum_(minimum) {
     connect(natif, &QWindow::screenChanged, this, &BorneEcran::suivre);
+    fenetre->installEventFilter(this);
     suivre(natif->screen());
+  }
+
+ protected:
+  bool eventFilter(QObject* objet, QEvent* e) override {
+    if (objet == fenetre_ && e->type() == QEvent::Show && natif_->screen() != nullptr) {
+      appliquer(natif_->screen()->availableGeometry());
+    }
+    return false;
   }
 
  private:
@@ -33,9 +45,17 @@ class BorneEcran : public QObject {
     appliquer(ecran->availableGeometry());
     zone_ = connect(ecran, &QScreen::availableGeometryChanged, this, &BorneEcran::appliquer);
   }
-  void appliquer(const QRect& zone) { fenetre_->setMinimumSize(dans_la_zone(minimum_, zone.size())); }
+  void appliquer(const QRect& zone) {
+    const QMargins cadre = natif_->frameMargins();
+    const QSize place = zone.size().shrunkBy(cadre);
+    fenetre_->setMinimumSize(dans_la_zone(minimum_, place));
+    if (fenetre_->width() > place.width() || fenetre_->height() > place.height()) {
+      fenetre_->resize(dans_la_zone(fenetre_->size(), place));
+    }
+  }
 
   QWidget* fenetre_;
+  QWindow* natif_;
   QSize minimum_;
   QMetaObject::Connection zone_;
 };
