@@ -28,7 +28,19 @@ AppPaths chemins_depuis_home(const std::filesystem::path& app_home, const std::f
   return p;
 }
 
-AppPaths determiner_chemins(bool package) {
+std::filesystem::path chercher_images(const std::filesystem::path& dossier_programme,
+                                      const std::filesystem::path& source_dir) {
+  for (const auto& d :
+       {dossier_programme / "images", dossier_programme / ".." / "share" / "neria" / "images"}) {
+    std::error_code ec;
+    if (!dossier_programme.empty() && std::filesystem::is_directory(d, ec)) return d.lexically_normal();
+  }
+  return source_dir / "images";
+}
+
+namespace {
+
+AppPaths chemins_sans_images(bool package) {
   if (package) {
     return chemins_depuis_home(platform::dossier_donnees_utilisateur() / "Neria",
                                platform::dossier_executable());
@@ -37,6 +49,14 @@ AppPaths determiner_chemins(bool package) {
     return chemins_depuis_source(chemin_utf8(*s));
   }
   return chemins_depuis_source(chemin_utf8(NERIA_SOURCE_ROOT));
+}
+
+}  // namespace
+
+AppPaths determiner_chemins(bool package) {
+  AppPaths p = chemins_sans_images(package);
+  p.images = chercher_images(platform::dossier_executable(), p.source_dir);
+  return p;
 }
 
 void creer_dossiers(const AppPaths& chemins) {

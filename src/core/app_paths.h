@@ -9,6 +9,7 @@ struct AppPaths {
   std::filesystem::path app_home;     // APP_HOME
   std::filesystem::path data_dir;     // DATA_DIR
   std::filesystem::path private_dir;  // PRIVATE_DIR
+  std::filesystem::path images;       // the pictures' folder found at start-up; empty: source_dir/images
 
   std::filesystem::path config_file() const { return data_dir / "config.json"; }
   std::filesystem::path conversations_file() const { return data_dir / "conversations.json"; }
@@ -16,7 +17,7 @@ struct AppPaths {
   std::filesystem::path notes_file() const { return data_dir / "notes.txt"; }
   std::filesystem::path restaurants_file() const { return data_dir / "restaurants_state.json"; }
   std::filesystem::path menus_dir() const { return data_dir / "menus"; }
-  std::filesystem::path images_dir() const { return source_dir / "images"; }
+  std::filesystem::path images_dir() const { return images.empty() ? source_dir / "images" : images; }
 };
 
 // True in the packaged application (build switch NERIA_PACKAGED).
@@ -34,6 +35,13 @@ constexpr bool mode_package() {
 AppPaths determiner_chemins(bool package = mode_package());
 AppPaths chemins_depuis_source(const std::filesystem::path& source_dir);
 AppPaths chemins_depuis_home(const std::filesystem::path& app_home, const std::filesystem::path& source_dir);
+
+// The pictures' folder: "images" beside the program first (where an installer
+// puts them), then the installed share folder ("../share/neria/images" from
+// the program's folder, as installed on Linux), then SOURCE_DIR's "images".
+// The first that is a folder; SOURCE_DIR's when none is.
+std::filesystem::path chercher_images(const std::filesystem::path& dossier_programme,
+                                      const std::filesystem::path& source_dir);
 
 // Creates DATA_DIR and PRIVATE_DIR with their parents. Throws
 // std::runtime_error naming the folder that could not be created.

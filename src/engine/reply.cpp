@@ -7,11 +7,11 @@
 
 #include "core/console.h"
 #include "core/json_file.h"
+#include "core/notes_file.h"
 #include "core/text.h"
 #include "core/time_format.h"
 #include "engine/knowledge.h"
 #include "engine/system_actions.h"
-#include "platform/text_encoding.h"
 #include "security/guard.h"
 #include "security/guarded_copy.h"
 #include "security/rate_limiter.h"
@@ -257,10 +257,7 @@ std::string ReplyEngine::_prendre_note(const std::string& texte) {
   const std::string note = text::sans_blancs(reste);
   if (note.empty()) return "📝 Dis-moi quoi noter!";
   const std::string ligne = "[" + format_heure_locale("%H:%M") + "] " + note;
-  // Encode first: a note the system encoding cannot hold writes nothing.
-  const std::string octets = platform::vers_encodage_systeme(ligne) + std::string(fin_de_ligne());
-  std::filesystem::create_directories(deps_.notes.parent_path());
-  ajouter_au_fichier(deps_.notes, octets);
+  ajouter_note(deps_.notes, ligne);
   return "📝 Note: " + note;
 }
 

@@ -19,6 +19,12 @@ std::vector<std::string> arguments_utf8(int argc, char** argv);
 // Ctrl+Z byte in piped data does not end it. Does nothing elsewhere.
 void preparer_console();
 
+// For a window program (the Windows GUI subsystem, which gets no console):
+// when started from a console and its output is not redirected, its standard
+// output and error go to that console; otherwise they stay where they are,
+// nowhere visible. Call before preparer_console. Does nothing elsewhere.
+void rattacher_console_parente();
+
 // True when standard input is an interactive terminal (a console).
 bool entree_interactive();
 

@@ -12,6 +12,8 @@ std::vector<std::string> arguments_utf8(int argc, char** argv) {
 
 void preparer_console() {}
 
+void rattacher_console_parente() {}
+
 bool entree_interactive() {
   return ::isatty(STDIN_FILENO) != 0;
 }

@@ -170,6 +170,22 @@ void preparer_console() {
   _setmode(_fileno(stdin), _O_BINARY);
 }
 
+void rattacher_console_parente() {
+  const auto absent = [](DWORD flux) {
+    HANDLE h = GetStdHandle(flux);
+    return h == nullptr || h == INVALID_HANDLE_VALUE;
+  };
+  // A stream redirected to a file or a pipe stays there.
+  if (!absent(STD_OUTPUT_HANDLE) && !absent(STD_ERROR_HANDLE)) return;
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;  // started from Explorer: no console
+  for (const DWORD flux : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    if (!absent(flux)) continue;
+    HANDLE h = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h != INVALID_HANDLE_VALUE) SetStdHandle(flux, h);
+  }
+}
+
 bool entree_interactive() {
   return est_console(GetStdHandle(STD_INPUT_HANDLE));
 }

@@ -52,6 +52,10 @@ std::string vers_encodage_systeme(std::string_view utf8) {
   return std::string(utf8);
 }
 
+std::optional<std::string> essayer_encodage_systeme(std::string_view utf8) {
+  return vers_encodage_systeme(utf8);  // UTF-8 holds every character
+}
+
 std::string depuis_encodage_systeme(std::string_view octets) {
   std::string out;
   out.reserve(octets.size());

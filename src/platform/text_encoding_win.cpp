@@ -22,8 +22,14 @@ std::wstring _large_strict(std::string_view utf8) {
 }  // namespace
 
 std::string vers_encodage_systeme(std::string_view utf8) {
+  if (auto octets = essayer_encodage_systeme(utf8)) return *octets;
+  throw std::runtime_error("un caractère ne peut pas s'écrire dans la page de codes " +
+                           std::to_string(GetACP()));
+}
+
+std::optional<std::string> essayer_encodage_systeme(std::string_view utf8) {
   const std::wstring w = _large_strict(utf8);
-  if (w.empty()) return {};
+  if (w.empty()) return std::string();
   const UINT page = GetACP();
   if (page == CP_UTF8) return std::string(utf8);  // a UTF-8 system code page holds everything
 
@@ -38,10 +44,7 @@ std::string vers_encodage_systeme(std::string_view utf8) {
   }
   if (n <= 0)
     throw std::runtime_error("conversion vers la page de codes " + std::to_string(page) + " impossible");
-  if (defaut) {
-    throw std::runtime_error("un caractère ne peut pas s'écrire dans la page de codes " +
-                             std::to_string(page));
-  }
+  if (defaut) return std::nullopt;
   std::string out(static_cast<std::size_t>(n), '\0');
   WideCharToMultiByte(page, options, w.data(), taille, out.data(), n, nullptr, &defaut);
   return out;

@@ -8,6 +8,7 @@
 
 #include "core/json_file.h"
 #include "core/text.h"
+#include "services/menu_chemin.h"
 
 namespace nerio {
 
@@ -58,6 +59,8 @@ void RestaurantStore::_charger_etat() {
 
 void RestaurantStore::_adopter(EtatRestaurants etat) {
   restaurants_ = std::move(etat.restaurants);
+  for (auto& e : restaurants_)
+    e.vue.menu_image = chemin_menu_depuis_fichier(e.vue.menu_image, fichier_.parent_path());
   favoris_ = std::move(etat.favoris);
   fidelite_ = std::move(etat.fidelite);
 }
@@ -208,7 +211,7 @@ ResultatOperation RestaurantStore::inscrire_restaurant(const std::string& nom, c
     e.brut["nom"] = e.vue.nom;
     e.brut["type"] = e.vue.type;
     e.brut["emoji"] = e.vue.emoji;
-    e.brut["menu_image"] = e.vue.menu_image;
+    e.brut["menu_image"] = chemin_menu_pour_fichier(e.vue.menu_image, fichier_.parent_path());
     e.brut["commandes_connectees"] = false;
     restaurants_.push_back(std::move(e));
     return {{true, nom_net + " a été ajouté dans " + categorie + "."}, true};

@@ -14,6 +14,27 @@
 #include "core/path_text.h"
 
 namespace nerio::app {
+namespace {
+
+// Why a save failed, in the user's words; the console has the details.
+QString raison_echec_ecriture(const std::exception& e) {
+  const auto* se = dynamic_cast<const std::system_error*>(&e);
+  if (se == nullptr) return QStringLiteral("erreur inattendue");
+  const std::error_condition c = se->code().default_error_condition();
+  if (c == std::errc::permission_denied || c == std::errc::operation_not_permitted ||
+      c == std::errc::read_only_file_system) {
+    return QStringLiteral("le fichier notes.txt est en lecture seule ou protégé");
+  }
+  if (c == std::errc::no_space_on_device || c == std::errc::file_too_large) {
+    return QStringLiteral("le disque est plein");
+  }
+  if (c == std::errc::is_a_directory || c == std::errc::io_error) {
+    return QStringLiteral("notes.txt ne peut être ni lu ni remplacé");
+  }
+  return QString::fromStdString(se->code().message());
+}
+
+}  // namespace
 
 PageNotes::PageNotes(const Palette& c, std::filesystem::path fichier, QWidget* parent)
     : Cadre(c.bg, std::nullopt, parent), fichier_(std::move(fichier)) {
@@ -66,6 +87,9 @@ QString PageNotes::texte() const {
 }
 
 void PageNotes::charger_notes() {
+  // After a failed save the area holds the only copy of the text: it stays
+  // until a save succeeds.
+  if (non_sauve_) return;
   notes_text->clear();
   std::error_code ec;
   if (!std::filesystem::exists(fichier_, ec)) return;
@@ -80,14 +104,19 @@ void PageNotes::charger_notes() {
 
 void PageNotes::sauver_notes() {
   try {
-    ecrire_fichier_atomique(fichier_, notes_vers_octets(texte().toStdString()));
+    ecrire_notes(fichier_, texte().toStdString());
   } catch (const std::exception& e) {
     // The stored notes stay as they were; the area keeps what was typed.
     console_ligne(std::string("Notes non sauvegardées: ") + e.what());
+    non_sauve_ = true;
+    statut->setText(QStringLiteral("❌ Notes non sauvegardées : ") + raison_echec_ecriture(e) +
+                    QStringLiteral(". Le texte reste ici."));
     emit activite(QStringLiteral("📝"), QStringLiteral("Notes"), QStringLiteral("Sauvegarde impossible!"),
                   Statut::erreur);
     return;
   }
+  non_sauve_ = false;
+  statut->clear();
   emit activite(QStringLiteral("📝"), QStringLiteral("Notes"), QStringLiteral("Sauvegardées!"),
                 Statut::terminee);
 }

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/feed/activite.h"
 #include "app/drawing/palette.h"
 #include "app/drawing/widgets.h"
+#include "app/feed/activite.h"
 
 namespace nerio::app {
 
@@ -32,7 +32,7 @@ class PageNotes : public Cadre {
   QPlainTextEdit* notes_text = nullptr;
   QPushButton* sauver_button = nullptr;
   QPushButton* dossier_button = nullptr;
-  QLabel* statut = nullptr;  // says when the file manager did not open
+  QLabel* statut = nullptr;  // says when the file manager did not open or a save failed
 
  signals:
   void activite(const QString& emoji, const QString& titre, const QString& texte, Statut statut);
@@ -40,6 +40,7 @@ class PageNotes : public Cadre {
 
  private:
   std::filesystem::path fichier_;
+  bool non_sauve_ = false;  // the last save failed
 };
 
 }  // namespace nerio::app

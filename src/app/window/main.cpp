@@ -14,6 +14,7 @@
 #include "core/console.h"
 #include "engine/startup.h"
 #include "platform/browser.h"
+#include "platform/console.h"
 #include "platform/display.h"
 #include "platform/font_config.h"
 #include "platform/shell_open.h"
@@ -21,6 +22,9 @@
 #include "voice/speech_output.h"
 
 int main(int argc, char** argv) {
+  // A window program on Windows: its lines reach the console it was started from, if any.
+  nerio::platform::rattacher_console_parente();
+  nerio::platform::preparer_console();
   // Without a display Qt aborts with a toolkit message; say it plainly instead.
   if (!nerio::platform::affichage_disponible()) {
     std::cerr << "Neria a besoin d'un écran: aucun affichage (DISPLAY, WAYLAND_DISPLAY) n'est disponible.\n";
@@ -38,6 +42,9 @@ int main(int argc, char** argv) {
   auto* voix = new nerio::SpeechOutput(noyau->settings);
   auto* micro = new nerio::SpeechInput(noyau->settings, nerio::SpeechInput::options_depuis_env());
   auto* app = new QApplication(argc, argv);
+  // The dark palette holds only in Fusion: Windows' own style draws light
+  // scroll bars and combo boxes whatever the palette says.
+  QApplication::setStyle(QStringLiteral("Fusion"));
 
   nerio::console_ligne("NERIA en cours de lancement...");
   nerio::ServicesNerio services;

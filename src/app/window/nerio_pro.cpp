@@ -6,10 +6,11 @@
 #include <QVBoxLayout>
 
 #include "app/drawing/barre_defilement.h"
-#include "app/pages/conversations_page.h"
 #include "app/drawing/emoji.h"
 #include "app/drawing/images.h"
 #include "app/pages/commun.h"
+#include "app/pages/conversations_page.h"
+#include "app/window/taille_ecran.h"
 #include "app/window/tampon_fenetre.h"
 #include "core/console.h"
 #include "core/langues.h"
@@ -24,8 +25,7 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)), modele_(services_.chemins.conversations_file()) {
   setObjectName(QStringLiteral("root"));
   setWindowTitle(QStringLiteral("NERIA — Assistant IA"));
-  resize(1500, 920);
-  setMinimumSize(1250, 780);
+  borner_a_l_ecran(this, QSize(1500, 920), QSize(1250, 780));
   if (isWindow()) {
     create();  // hidden until shown; its drawing buffer is made now
     app::preparer_tampon(this);
