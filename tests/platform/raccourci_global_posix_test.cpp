@@ -70,6 +70,13 @@ class EcranX {
     free(a);  // NOLINT(cppcoreguidelines-no-malloc)
     xcb_disconnect(c);
   }
+  ~EcranX() {
+    // Asked to end, Xvfb removes its socket; killed, it would leave it behind.
+    if (gestionnaire_) gestionnaire_->terminer();
+    if (serveur_) serveur_->terminer();
+  }
+  EcranX(const EcranX&) = delete;
+  EcranX& operator=(const EcranX&) = delete;
   bool pret() const { return pret_; }
   const std::string& nom() const { return nom_; }
 
