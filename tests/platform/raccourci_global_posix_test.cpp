@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/raccourci_global.h"
+#include "testkit/clavier_x.h"
 #include "testkit/env.h"
 #include "testkit/process.h"
 
@@ -177,21 +178,6 @@ struct Journal {
   }
 };
 
-// The key code that carries `keysym` unshifted on the server's keyboard map.
-xcb_keycode_t code_de(xcb_connection_t* c, std::uint32_t keysym) {
-  const xcb_setup_t* setup = xcb_get_setup(c);
-  const auto n = static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1);
-  xcb_get_keyboard_mapping_reply_t* r =
-      xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, n), nullptr);
-  xcb_keycode_t code = 0;
-  const xcb_keysym_t* s = xcb_get_keyboard_mapping_keysyms(r);
-  for (int i = 0; code == 0 && i < xcb_get_keyboard_mapping_keysyms_length(r); ++i)
-    if (i % r->keysyms_per_keycode == 0 && s[i] == keysym)
-      code = static_cast<xcb_keycode_t>(setup->min_keycode + i / r->keysyms_per_keycode);
-  free(r);  // NOLINT(cppcoreguidelines-no-malloc)
-  return code;
-}
-
 void xdotool(std::vector<std::string> args) {
   args.insert(args.begin(), "xdotool");
   test::Lancement l;
@@ -228,7 +214,7 @@ class RaccourciX : public ::testing::Test {
     ecran_.reset();
   }
 
-  xcb_keycode_t code(std::uint32_t keysym) { return code_de(autre_->connexion(), keysym); }
+  xcb_keycode_t code(std::uint32_t keysym) { return test::code_de(autre_->connexion(), keysym); }
 
   std::unique_ptr<EcranX> ecran_;
   std::unique_ptr<FenetreAutre> autre_;

@@ -10,7 +10,9 @@
 #include "core/console.h"
 #include "testkit/temp_dir.h"
 #include "voice/audio_env.h"
+#ifndef _WIN32
 #include "voice/espeak_engine.h"
+#endif
 #include "voice/speech_output.h"
 
 using namespace std::chrono_literals;
@@ -103,6 +105,7 @@ TEST_F(ArretVoix, arreter_en_silence_ne_coupe_pas_le_texte_suivant) {
   EXPECT_TRUE(lectures_->coupees.empty());
 }
 
+#ifndef _WIN32  // espeak-ng is the Linux engine
 // The real output, noting once a second of samples has gone to it (the test
 // server's sink takes a while to start playing).
 class SortieEspion : public SortieAudio {
@@ -161,6 +164,8 @@ TEST(ArretVoixReel, espeak_se_tait_sur_la_sortie_audio) {
   EXPECT_GT(audio.size() - dernier, 8000u) << "still speaking half a second before the recording ended ("
                                            << audio.size() << " samples, last loud one " << dernier << ")";
 }
+
+#endif
 
 }  // namespace
 }  // namespace nerio

@@ -139,8 +139,9 @@ void ChampRaccourci::finir(const QString& choisi, bool change) {
   enregistre_ = false;
   if (change) texte_ = choisi;
   bouton_->setText(texte_.isEmpty() ? TEXTE_AUCUN : texte_);
-  if (etait) emit enregistrement(false);
+  // The new choice first: the window then takes the new key, not the old one again.
   if (change) emit choisie(texte_);
+  if (etait) emit enregistrement(false);
 }
 
 bool ChampRaccourci::eventFilter(QObject* objet, QEvent* e) {

@@ -62,9 +62,7 @@ bool ZoneNotification::disponible() {
 }
 
 QString ZoneNotification::raison_absence() {
-  return QStringLiteral(
-      "Ce bureau n'a pas de zone de notification : fermer la fenêtre quitte Neria, et il n'y a pas d'icône "
-      "d'où la rouvrir.");
+  return QStringLiteral("Pas de zone de notification sur ce bureau : fermer la fenêtre quitte Neria.");
 }
 
 bool ZoneNotification::montrer() {
