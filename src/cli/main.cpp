@@ -10,6 +10,7 @@
 #include "core/console.h"
 #include "core/phrases.h"
 #include "core/version.h"
+#include "engine/silence.h"
 #include "engine/startup.h"
 #include "platform/console.h"
 #include "voice/speech_input.h"
@@ -35,6 +36,7 @@ std::optional<std::string> repondre(nerio::Noyau& noyau, const std::string& mess
 struct Sortie {
   nerio::SpeechOutput* voix = nullptr;
   void afficher(const std::string& reponse) {
+    if (reponse.empty()) return;  // "stop" and the like: nothing to show or say
     std::cout << reponse << "\n" << std::flush;
     if (voix != nullptr) voix->parler(reponse);
   }
@@ -42,6 +44,7 @@ struct Sortie {
   // Answers `message`; a reply that streams in (reponse_progressive) is
   // printed as it arrives and spoken sentence by sentence.
   void repondre_et_afficher(nerio::Noyau& noyau, const std::string& message) {
+    if (voix != nullptr && nerio::demande_de_silence(message)) voix->arreter();
     nerio::DecoupeurPhrases phrases;
     bool en_morceaux = false;
     const auto dire = [this](const std::vector<std::string>& liste) {

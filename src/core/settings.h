@@ -76,6 +76,8 @@ class Settings {
   double ia_creativite() const { return lire(reglage<double>("ia_creativite")); }
   bool neon() const { return lire(reglage<bool>("neon")); }
   bool reponse_progressive() const { return lire(reglage<bool>("reponse_progressive")); }
+  std::string raccourci_micro() const { return lire(reglage<std::string_view>("raccourci_micro")); }
+  bool fermer_dans_la_zone() const { return lire(reglage<bool>("fermer_dans_la_zone")); }
   // A boolean setting named at run time; throws std::invalid_argument for a
   // key that is not a boolean of REGLAGES.
   bool booleen(std::string_view cle) const;

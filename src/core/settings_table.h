@@ -16,7 +16,7 @@ struct DefinitionReglage {
   Defaut defaut;
 };
 
-inline constexpr std::array<DefinitionReglage, 20> REGLAGES{{
+inline constexpr std::array<DefinitionReglage, 22> REGLAGES{{
     {"voix_active", true},
     {"volume", 0.95},
     {"vitesse", 158LL},
@@ -39,6 +39,10 @@ inline constexpr std::array<DefinitionReglage, 20> REGLAGES{{
     // Added later than the others, so it goes last: the order of a file
     // written before it existed does not move.
     {"reponse_progressive", false},
+    // The global push-to-talk key as "Ctrl+Alt+Espace"; empty: none.
+    {"raccourci_micro", std::string_view("Ctrl+Alt+Espace")},
+    // Closing the window leaves Neria in the tray instead of quitting.
+    {"fermer_dans_la_zone", false},
 }};
 
 // Position of `cle` in the table, or the table's size when it is not there.

@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "core/time_format.h"
 #include "engine/knowledge.h"
+#include "engine/silence.h"
 #include "engine/system_actions.h"
 #include "security/guard.h"
 #include "security/guarded_copy.h"
@@ -122,6 +123,8 @@ std::string ReplyEngine::repondre(std::string_view message, const EcouteurIa& ec
     reponse = "⏳ Trop de requêtes! Attends " + std::to_string(static_cast<long long>(attente)) + " secondes.";
   } else if (detecter_injection(texte, deps_.journal)) {
     reponse = "🚫 Tentative d'injection détectée!";
+  } else if (demande_de_silence(texte)) {
+    // The front ends stop the voice themselves; the reply is empty.
   } else {
     const std::string c = normaliser_texte(texte);
     try {

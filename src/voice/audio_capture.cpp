@@ -41,7 +41,8 @@ class FluxEntree {
 }  // namespace
 
 std::optional<std::vector<std::int16_t>> enregistrer_micro(std::size_t n, int frequence,
-                                                           std::chrono::milliseconds delai_max) {
+                                                           std::chrono::milliseconds delai_max,
+                                                           const std::atomic<bool>* fin) {
   const auto limite = std::chrono::steady_clock::now() + delai_max;
   try {
     voix_detail::SessionPortAudio session;
@@ -52,6 +53,10 @@ std::optional<std::vector<std::int16_t>> enregistrer_micro(std::size_t n, int fr
     // Read only what is already there, so that a device that stops
     // delivering cannot hold the call past its deadline.
     while (lus < n) {
+      if (fin != nullptr && fin->load()) {
+        echantillons.resize(lus);
+        return echantillons;
+      }
       if (std::chrono::steady_clock::now() >= limite) return std::nullopt;
       const signed long dispo = Pa_GetStreamReadAvailable(flux.get());
       if (dispo < 0) return std::nullopt;

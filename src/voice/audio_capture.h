@@ -1,5 +1,6 @@
 #pragma once
 // Fixed-length recording from the default input device.
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +11,10 @@ namespace nerio {
 
 // Exactly `n` 16-bit mono samples at `frequence`, or nothing when the device
 // cannot be opened, fails, or has not delivered them all by `delai_max`.
+// Once `fin` turns true (from any thread) the samples recorded so far come
+// back at once, fewer than `n`.
 std::optional<std::vector<std::int16_t>> enregistrer_micro(std::size_t n, int frequence,
-                                                           std::chrono::milliseconds delai_max);
+                                                           std::chrono::milliseconds delai_max,
+                                                           const std::atomic<bool>* fin = nullptr);
 
 }  // namespace nerio

@@ -31,13 +31,18 @@ class SortiePortAudio final : public SortieAudio {
   void ouvrir(int frequence) override {
     interrompre();
     std::lock_guard lock(voix_detail::verrou_portaudio());
-    if (Pa_GetDefaultOutputDevice() == paNoDevice) {
+    const PaDeviceIndex appareil = Pa_GetDefaultOutputDevice();
+    const PaDeviceInfo* info = appareil == paNoDevice ? nullptr : Pa_GetDeviceInfo(appareil);
+    if (info == nullptr) {
       signaler_absence();
       throw std::runtime_error("sortie audio: aucun périphérique");
     }
+    // The device's low latency and 10 ms buffers: a stop then silences what
+    // is queued at once, and a short write does not wait for a long period.
+    PaStreamParameters sortie{appareil, 1, paInt16, info->defaultLowOutputLatency, nullptr};
     PaStream* flux = nullptr;
-    PaError err =
-        Pa_OpenDefaultStream(&flux, 0, 1, paInt16, frequence, paFramesPerBufferUnspecified, nullptr, nullptr);
+    PaError err = Pa_OpenStream(&flux, nullptr, &sortie, frequence,
+                                static_cast<unsigned long>(frequence / 100), paNoFlag, nullptr, nullptr);
     if (err != paNoError) {
       signaler_absence();
       throw erreur_pa("sortie audio", err);

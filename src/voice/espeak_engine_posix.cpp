@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <mutex>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -25,8 +27,15 @@ int g_frequence = 0;  // espeak's sample rate once initialised; guarded by verro
 
 struct Synthese {
   SortieAudio* sortie = nullptr;
+  std::function<bool()> coupe;
   std::exception_ptr erreur;
+  bool interrompue = false;
 };
+
+// Samples are handed to the output in pieces this long (at 22,050 Hz: 10 ms),
+// and a stop is looked for between them: a blocking write of a whole
+// synthesis buffer would hold a stop back for as long as it plays.
+constexpr std::size_t MORCEAU = 220;
 
 // The text being synthesised; set by dire under verrou_espeak.
 Synthese* g_synthese = nullptr;
@@ -37,7 +46,15 @@ int recevoir_echantillons(short* wav, int n, espeak_EVENT* /*evenements*/) {
   if (s == nullptr || s->erreur) return 1;
   if (wav == nullptr || n <= 0) return 0;
   try {
-    s->sortie->ecrire({reinterpret_cast<const std::int16_t*>(wav), static_cast<std::size_t>(n)});
+    const std::span<const std::int16_t> tout(reinterpret_cast<const std::int16_t*>(wav),
+                                             static_cast<std::size_t>(n));
+    for (std::size_t debut = 0; debut < tout.size(); debut += MORCEAU) {
+      if (s->coupe()) {
+        s->interrompue = true;
+        return 1;  // stops the synthesis of this text
+      }
+      s->sortie->ecrire(tout.subspan(debut, std::min(MORCEAU, tout.size() - debut)));
+    }
     return 0;
   } catch (...) {
     s->erreur = std::current_exception();
@@ -134,7 +151,7 @@ void EspeakEngine::regler_volume(double fraction) {
 void EspeakEngine::dire(std::string_view texte) {
   std::lock_guard lock(verrou_espeak());
   sortie_->ouvrir(frequence_);
-  Synthese s{sortie_.get(), nullptr};
+  Synthese s{sortie_.get(), [this] { return coupe(); }, nullptr};
   const std::string t(texte);
   g_synthese = &s;
   const espeak_ERROR err =
@@ -143,6 +160,11 @@ void EspeakEngine::dire(std::string_view texte) {
   if (s.erreur) {
     sortie_->interrompre();
     std::rethrow_exception(s.erreur);
+  }
+  if (s.interrompue || coupe()) {
+    // What the output still holds is dropped, not played out.
+    sortie_->interrompre();
+    return;
   }
   if (err != EE_OK) {
     sortie_->interrompre();

@@ -145,12 +145,23 @@ void SapiEngine::regler_volume(double fraction) {
 
 void SapiEngine::dire(std::string_view texte) {
   const std::wstring large = platform::vers_large(std::string(texte));
-  // Synchronous: returns once the text has been spoken. Not XML, so a "<" in a
-  // reply is read, not obeyed.
-  verifier(impl_->voix->Speak(large.c_str(), SPF_DEFAULT | SPF_IS_NOT_XML, nullptr), "SAPI lecture");
+  // Not XML, so a "<" in a reply is read, not obeyed. Spoken asynchronously
+  // and waited for in short steps, so that a stop is seen within one of
+  // them; every call stays on this thread, as COM wants.
+  verifier(impl_->voix->Speak(large.c_str(), SPF_ASYNC | SPF_IS_NOT_XML, nullptr), "SAPI lecture");
+  for (;;) {
+    if (coupe()) {
+      arreter();
+      return;
+    }
+    const HRESULT hr = impl_->voix->WaitUntilDone(10);
+    if (hr == S_OK) return;
+    if (hr != S_FALSE) verifier(hr, "SAPI attente");
+  }
 }
 
 void SapiEngine::arreter() {
+  // Purging drops what is queued and what the audio device still holds.
   verifier(impl_->voix->Speak(nullptr, SPF_PURGEBEFORESPEAK, nullptr), "SAPI arrêt");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The text-to-speech engine as the speech worker drives it. An engine belongs
 // to the thread that created it: only that thread calls it, for its whole life.
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,18 @@ class SpeechEngine {
   virtual void dire(std::string_view texte) = 0;
   // Best effort: drops whatever is still being synthesised or played.
   virtual void arreter() = 0;
+
+  // The one call another thread may make: the text being spoken ends as soon
+  // as the engine next looks (between pieces of audio), and so does every
+  // later dire until the owning thread calls reprendre.
+  void couper() noexcept { coupe_.store(true); }
+  void reprendre() noexcept { coupe_.store(false); }
+
+ protected:
+  bool coupe() const noexcept { return coupe_.load(); }
+
+ private:
+  std::atomic<bool> coupe_{false};
 };
 
 }  // namespace nerio

@@ -33,6 +33,7 @@ SpeechInput::SpeechInput(const Settings& settings, Options options)
     : settings_(settings), options_(std::move(options)) {}
 
 std::string SpeechInput::ecouter(double duree) {
+  fin_ = false;
   try {
     if (!settings_.ecoute_auto()) return {};
     if (!(duree > 0) || duree > DUREE_MAX_S) return {};  // NaN too
@@ -40,8 +41,8 @@ std::string SpeechInput::ecouter(double duree) {
     if (n == 0) return {};
     const auto attente =
         std::chrono::milliseconds(static_cast<long long>(std::ceil(duree * 1000))) + MARGE_ENREGISTREMENT;
-    const auto enregistrement = enregistrer_micro(n, FREQUENCE, attente);
-    if (!enregistrement) return {};
+    const auto enregistrement = enregistrer_micro(n, FREQUENCE, attente, &fin_);
+    if (!enregistrement || enregistrement->empty()) return {};
 
     const std::string wav = wav_en_memoire(*enregistrement, FREQUENCE);
     const auto clip = lire_wav(wav);

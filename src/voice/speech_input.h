@@ -1,6 +1,7 @@
 #pragma once
 // Spoken input: a fixed-length recording, the phrase found in it, and its
 // transcript from the recognition service, lower-cased.
+#include <atomic>
 #include <string>
 
 #include "core/settings.h"
@@ -23,10 +24,15 @@ class SpeechInput {
   // failure. Blocks for the recording and the service: never call it on the
   // UI thread. Never throws.
   std::string ecouter(double duree = 5);
+  // Ends the recording of the ecouter in progress now (the key held to talk
+  // was let go): what was recorded so far is the clip. From any thread; no
+  // effect on an ecouter that starts later.
+  void finir_phrase() { fin_ = true; }
 
  private:
   const Settings& settings_;
   Options options_;
+  std::atomic<bool> fin_{false};
 };
 
 }  // namespace nerio

@@ -1,6 +1,7 @@
 #include "voice/speech_output.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -155,8 +156,10 @@ struct EtatVoix {
   std::mutex file_mutex;
   std::condition_variable file_cv;
   std::deque<ElementVoix> _voix_queue;
-  bool occupe = false;  // a text is being spoken
-  bool ferme = false;   // the SpeechOutput is gone: workers end
+  bool occupe = false;             // a text is being spoken
+  bool ferme = false;              // the SpeechOutput is gone: workers end
+  std::uint64_t arrets = 0;        // how many times arreter was called
+  SpeechEngine* moteur = nullptr;  // the worker's engine while it lives
 
   std::mutex settings_mutex;
   const Settings* settings = nullptr;  // null once the SpeechOutput is gone
@@ -194,8 +197,13 @@ void _travailleur_voix(const std::shared_ptr<EtatVoix>& etat) {
     return;
   }
 
+  {
+    std::lock_guard lock(etat->file_mutex);
+    etat->moteur = moteur.get();
+  }
   for (;;) {
     ElementVoix element;
+    std::uint64_t arrets = 0;
     {
       std::unique_lock lock(etat->file_mutex);
       etat->file_cv.wait(lock, [&] { return etat->ferme || !etat->_voix_queue.empty(); });
@@ -203,6 +211,15 @@ void _travailleur_voix(const std::shared_ptr<EtatVoix>& etat) {
       element = std::move(etat->_voix_queue.front());
       etat->_voix_queue.pop_front();
       etat->occupe = true;
+      arrets = etat->arrets;
+    }
+    // A stop from here on either finds this text not started (and it is
+    // dropped) or cuts the engine while it speaks.
+    moteur->reprendre();
+    bool arrete = false;
+    {
+      std::lock_guard lock(etat->file_mutex);
+      arrete = etat->arrets != arrets;
     }
     // Read for each text; absent once the SpeechOutput is gone.
     std::optional<std::pair<double, double>> vitesse_volume;
@@ -212,7 +229,7 @@ void _travailleur_voix(const std::shared_ptr<EtatVoix>& etat) {
         vitesse_volume.emplace(static_cast<double>(etat->settings->vitesse()), etat->settings->volume());
       }
     }
-    if (vitesse_volume) {
+    if (vitesse_volume && !arrete) {
       try {
         _choisir_voix(*moteur, element.langue);
         moteur->regler_vitesse(vitesse_volume->first);
@@ -231,6 +248,10 @@ void _travailleur_voix(const std::shared_ptr<EtatVoix>& etat) {
       etat->occupe = false;
     }
     etat->file_cv.notify_all();
+  }
+  {
+    std::lock_guard lock(etat->file_mutex);
+    etat->moteur = nullptr;
   }
   moteur.reset();
   com.reset();
@@ -282,6 +303,13 @@ void SpeechOutput::parler(std::string_view texte) {
     etat_->_voix_queue.push_back({std::move(propre), std::move(langue)});
   }
   etat_->file_cv.notify_all();
+}
+
+void SpeechOutput::arreter() {
+  std::lock_guard lock(etat_->file_mutex);
+  etat_->_voix_queue.clear();
+  ++etat_->arrets;
+  if (etat_->occupe && etat_->moteur != nullptr) etat_->moteur->couper();
 }
 
 bool SpeechOutput::attendre_fin(std::chrono::milliseconds max) {

@@ -34,6 +34,9 @@ class SpeechOutput {
   SpeechOutput& operator=(const SpeechOutput&) = delete;
 
   void parler(std::string_view texte);  // returns at once; safe from any thread
+  // Ends the text being spoken and empties the queue; returns at once, safe
+  // from any thread. Texts queued afterwards are spoken as usual.
+  void arreter();
   // True once the queue is empty and nothing is being spoken, false when the
   // time ran out first.
   bool attendre_fin(std::chrono::milliseconds max);

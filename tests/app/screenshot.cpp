@@ -182,6 +182,12 @@ int main(int argc, char** argv) {
 
   w->changer_page(QStringLiteral("parametres"));
   ok = sauver(w.get(), dossier, "parametres.png") && ok;
+  // The push-to-talk field, and the tray's menu as it pops up.
+  if (auto* champ = w->findChild<QWidget*>(QStringLiteral("champ_raccourci")))
+    ok = sauver(champ->parentWidget(), dossier, "parametres_raccourci.png") && ok;
+  w->zone()->menu()->popup(QPoint(0, 0));
+  ok = sauver(w->zone()->menu(), dossier, "menu_zone.png") && ok;
+  w->zone()->menu()->hide();
 
   std::vector<peers::Depot> depots;
   for (int i = 1; i <= 5; ++i) {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -95,6 +96,18 @@ inline bool attendre_enregistreur(const std::string& dossier, int au_moins, std:
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;
+}
+
+// Records what the test server's speaker plays into `chemin` (raw s16le,
+// 16 kHz mono), in small fragments so that little is held back when it is
+// ended; the recorder is connected when this returns a started process.
+inline std::unique_ptr<Processus> enregistrer_haut_parleur(const std::string& dossier, const std::string& chemin) {
+  const int avant = enregistreurs_connectes(dossier);
+  auto p = std::make_unique<Processus>(std::vector<std::string>{"parecord", "--device=spk.monitor", "--raw",
+                                                                "--format=s16le", "--rate=16000", "--channels=1",
+                                                                "--latency-msec=20", chemin});
+  if (!p->lance() || !attendre_enregistreur(dossier, avant + 1, std::chrono::milliseconds(5000))) return nullptr;
+  return p;
 }
 
 // Writes raw s16le into the pipe source, giving up at the deadline.

@@ -319,6 +319,28 @@ class Ecouter : public ::testing::Test {
   peers::SpeechPeer pair_{"OUVRE YOUTUBE"};
 };
 
+// The key held to talk is let go: the recording ends there, long before its
+// length, and the phrase said so far is recognised.
+TEST_F(Ecouter, finir_phrase_termine_l_enregistrement_avec_ce_qui_a_ete_dit) {
+  const std::string d = dossier_.path().string();
+  const int avant = test::enregistreurs_connectes(d);
+  auto micro = entree();
+  auto resultat = std::async(std::launch::async, [&micro] { return micro.ecouter(60); });
+  ASSERT_TRUE(test::attendre_enregistreur(d, avant + 1, 5s));
+  auto audio = parole("ouvre youtube", 0.5);
+  audio.resize(audio.size() + F, 0);  // a second of quiet after the phrase, then nothing more
+  ASSERT_TRUE(test::ecrire_dans_le_micro(audio, 5s));
+  std::this_thread::sleep_for(500ms);
+  micro.finir_phrase();
+  if (resultat.wait_for(12s) != std::future_status::ready) {
+    ADD_FAILURE() << "ecouter went on after finir_phrase";
+    std::abort();
+  }
+  EXPECT_EQ(resultat.get(), "ouvre youtube");
+  // The next recording is not cut short by the earlier end.
+  EXPECT_EQ(ecouter_avec(parole("ouvre youtube", 1.0)), "ouvre youtube");
+}
+
 TEST_F(Ecouter, phrase_dite_reconnue_en_minuscules) {
   const auto audio = parole("ouvre youtube", 1.0);
   EXPECT_EQ(ecouter_avec(audio), "ouvre youtube");

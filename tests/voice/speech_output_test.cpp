@@ -428,17 +428,14 @@ TEST(SortieAudioReelle, une_phrase_francaise_s_entend_sur_la_sortie) {
   test::TempDir dossier;
   Settings settings(dossier / "config.json", config_par_defaut());
   const std::string enregistrement = (dossier / "spk.raw").string();
-  const int avant = test::enregistreurs_connectes(dossier.path().string());
-  test::Processus parecord({"parecord", "--device=spk.monitor", "--raw", "--format=s16le", "--rate=16000",
-                            "--channels=1", enregistrement});
-  ASSERT_TRUE(parecord.lance());
-  ASSERT_TRUE(test::attendre_enregistreur(dossier.path().string(), avant + 1, 5s));
+  const auto parecord = test::enregistrer_haut_parleur(dossier.path().string(), enregistrement);
+  ASSERT_TRUE(parecord);
 
   SpeechOutput sortie(settings);
   sortie.parler("Bonjour, je suis Neria, ton assistante personnelle.");
   ASSERT_TRUE(sortie.attendre_fin(12s));
   std::this_thread::sleep_for(300ms);  // the monitor trails the sink a little
-  parecord.terminer();
+  parecord->terminer();
 
   const auto audio = test::echantillons_bruts(test::lire_tout(enregistrement));
   ASSERT_GT(audio.size(), 16000u) << "less than a second recorded";

@@ -17,6 +17,12 @@ NERIA_DIFFERE(portaudio, PaError, Pa_OpenDefaultStream,
               (PaStream * *flux, int entrees, int sorties, PaSampleFormat format, double frequence,
                unsigned long trame, PaStreamCallback* cb, void* donnees),
               (flux, entrees, sorties, format, frequence, trame, cb, donnees), paNotInitialized)
+NERIA_DIFFERE(portaudio, const PaDeviceInfo*, Pa_GetDeviceInfo, (PaDeviceIndex i), (i), nullptr)
+NERIA_DIFFERE(portaudio, PaError, Pa_OpenStream,
+              (PaStream * *flux, const PaStreamParameters* entree, const PaStreamParameters* sortie,
+               double frequence, unsigned long trame, PaStreamFlags options, PaStreamCallback* cb,
+               void* donnees),
+              (flux, entree, sortie, frequence, trame, options, cb, donnees), paNotInitialized)
 NERIA_DIFFERE(portaudio, PaError, Pa_StartStream, (PaStream * s), (s), paNotInitialized)
 NERIA_DIFFERE(portaudio, PaError, Pa_StopStream, (PaStream * s), (s), paNotInitialized)
 NERIA_DIFFERE(portaudio, PaError, Pa_AbortStream, (PaStream * s), (s), paNotInitialized)

@@ -5,13 +5,16 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#include <QSystemTrayIcon>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "app/feed/activite.h"
+#include "app/pages/champ_raccourci.h"
 #include "app/pages/commun.h"
+#include "app/window/zone_notification.h"
 #include "core/console.h"
 #include "core/json_file.h"
 #include "core/langues.h"
@@ -173,6 +176,11 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
   _info(l, QStringLiteral("Mot d'activation: '") + QString::fromStdString(settings_.mot_activation()) +
                QStringLiteral("'"));
 
+  auto* champ = new ChampRaccourci(c, QString::fromStdString(settings_.raccourci_micro()));
+  connect(champ, &ChampRaccourci::choisie, this,
+          [this](const QString& t) { modifier_config("raccourci_micro", t.toStdString()); });
+  placer(l, champ, QMargins(40, 6, 40, 4));
+
   _section(l, QStringLiteral("🧠 IA"));
   _info(l, QStringLiteral("Modèle: mimo-v2.5"));
   scale_creat = _curseur(
@@ -198,6 +206,12 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
   var_demarrage = _toggle(l, texte_de(platform::libelle_demarrage()), platform::demarrage_actif(),
                           [this](bool actif) { toggle_demarrage(actif); });
   var_demarrage->setObjectName(QStringLiteral("var_demarrage"));
+  QCheckBox* zone = _toggle_config(l, QStringLiteral("Fermer la fenêtre garde Neria dans la zone de notification"),
+                                   reglage<bool>("fermer_dans_la_zone"));
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    zone->setEnabled(false);
+    _info(l, ZoneNotification::raison_absence());
+  }
   _section(l, QStringLiteral("💬 RÉPONSES"));
   var_progressive =
       _toggle_config(l, QStringLiteral("Réponses progressives (affichées et lues pendant qu'elles arrivent)"),

@@ -59,6 +59,11 @@ int main(int argc, char** argv) {
       -> std::optional<std::string> { return moteur->repondre(m, ecouteur); };
   services.parler = [voix](const std::string& t) { voix->parler(t); };
   services.ecouter = [micro](int duree) { return micro->ecouter(duree); };
+  services.arreter_voix = [voix] { voix->arreter(); };
+  services.finir_ecoute = [micro] { micro->finir_phrase(); };
+  services.raccourci = [](nerio::platform::RaccourciGlobal::Rappel rappel) {
+    return std::make_unique<nerio::platform::RaccourciGlobal>(std::move(rappel));
+  };
   services.ouvrir_url = [](const std::string& url) { return nerio::platform::ouvrir_url(url); };
   services.ouvrir_dossier = [](const std::filesystem::path& d) { return nerio::platform::ouvrir_dossier(d); };
   auto* fenetre = new nerio::NerioPro(std::move(services));

@@ -69,6 +69,7 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   changer_page(QStringLiteral("accueil"));
   if (!est_connecte()) QTimer::singleShot(500, this, &NerioPro::afficher_connexion_demarrage);
   sidebar_->installEventFilter(this);
+  _preparer_commandes_voix();
   animer();
 }
 
@@ -191,6 +192,7 @@ QWidget* NerioPro::creer_page_parametres() {
           [this](const QString& emoji, const QString& titre, const QString& texte, Statut statut) {
             ajouter_carte(emoji, titre, texte, statut);
           });
+  _relier_page_parametres();
   return page_param_;
 }
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -34,6 +35,7 @@
 #include "app/window/services.h"
 #include "app/window/sidebar.h"
 #include "app/window/sign_in_dialog.h"
+#include "app/window/zone_notification.h"
 #include "app/drawing/widgets.h"
 #include "auth/google_sign_in.h"
 
@@ -93,6 +95,15 @@ class NerioPro : public QWidget {
   static void _traiter(QPointer<NerioPro> fenetre,
                        std::function<std::optional<std::string>(const std::string&)> repondre,
                        std::string texte, std::optional<std::string> conversation);
+
+  // The voice stopped, the key held to talk, the tray.
+  void arreter_voix();
+  void micro_appuye();      // the global key went down: silence, then listen
+  void micro_relache();     // it came up: a held key ends the phrase there
+  void basculer_fenetre();  // shows or hides the window
+  void quitter();           // ends the program, tray or not
+  const platform::StatutRaccourci& statut_raccourci() const { return statut_raccourci_; }
+  app::ZoneNotification* zone() const { return zone_; }
 
   // Restaurants.
   void afficher_restaurants(const std::vector<Restaurant>& restaurants);
@@ -168,6 +179,7 @@ class NerioPro : public QWidget {
 
  protected:
   bool eventFilter(QObject* objet, QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   void creer_sidebar();
@@ -224,6 +236,15 @@ class NerioPro : public QWidget {
   std::unique_ptr<Settings> settings_propres_;  // likewise, over chemins' file
   app::SignalReglages* reglages_ = nullptr;
   bool neon_ = true;  // followed through reglages_
+
+  void _preparer_commandes_voix();
+  void _appliquer_raccourci();
+  void _relier_page_parametres();
+  std::unique_ptr<platform::RaccourciGlobal> raccourci_;
+  platform::StatutRaccourci statut_raccourci_;
+  std::chrono::steady_clock::time_point appui_micro_;
+  app::ZoneNotification* zone_ = nullptr;
+  bool quitter_ = false;
 };
 
 }  // namespace nerio

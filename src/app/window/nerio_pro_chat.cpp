@@ -7,6 +7,7 @@
 #include "app/window/ui_post.h"
 #include "core/console.h"
 #include "core/text.h"
+#include "engine/silence.h"
 
 namespace nerio {
 
@@ -16,6 +17,7 @@ void NerioPro::envoyer_texte() {
   const std::string texte = text::sans_blancs(barre_->entry->text().toStdString());
   if (texte.empty()) return;
   barre_->entry->clear();
+  if (demande_de_silence(texte)) arreter_voix();  // now, not once the reply comes
   ajouter_bulle(Genre::bulle_user, QString::fromStdString(texte));
   _memoriser_message("user", texte);
   QPointer<NerioPro> fenetre(this);
@@ -62,6 +64,7 @@ void NerioPro::terminer(const std::string& texte) {
   }
   ajouter_carte(QStringLiteral("🎤"), QStringLiteral("Tu as dit"), QString::fromStdString(texte),
                 Statut::compris);
+  if (demande_de_silence(texte)) arreter_voix();
   // The spoken phrase is not stored, but its reply needs a home now: the
   // user may have moved to another conversation by the time it comes.
   const auto conversation = _conversation_courante();
@@ -93,6 +96,7 @@ void NerioPro::_traiter(QPointer<NerioPro> fenetre,
 }
 
 void NerioPro::_afficher_reponse(const std::string& reponse, const std::optional<std::string>& conversation) {
+  if (reponse.empty()) return;  // "stop" and the like: nothing shown, stored or spoken
   if (conversation != conversation_id()) {
     // Another conversation is on screen: the reply joins the one it answers,
     // seen when that one is opened again, and is neither shown nor spoken.

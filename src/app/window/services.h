@@ -3,6 +3,7 @@
 // entry point wires the real engine and voice; tests may pass their own).
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "core/app_paths.h"
 #include "core/settings.h"
 #include "platform/ouverture.h"
+#include "platform/raccourci_global.h"
 #include "services/restaurants.h"
 
 namespace nerio {
@@ -29,6 +31,13 @@ struct ServicesNerio {
       repondre_progressif;
   std::function<void(const std::string&)> parler;  // returns at once
   std::function<std::string(int)> ecouter;         // blocks; lower-case text or ""
+  // Ends the sentence being read and empties the voice's queue; at once.
+  std::function<void()> arreter_voix;
+  // Ends the recording of the ecouter in progress now; what was said is kept.
+  std::function<void()> finir_ecoute;
+  // The global push-to-talk key, whose callback runs on a thread of its own.
+  // Left empty, the window has none.
+  std::function<std::unique_ptr<platform::RaccourciGlobal>(platform::RaccourciGlobal::Rappel)> raccourci;
   // Actions on the computer, run on a background thread; left empty, they do
   // nothing. They fail when the browser or the file manager cannot be started
   // or reports a failure.
