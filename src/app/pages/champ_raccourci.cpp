@@ -12,7 +12,8 @@ namespace nerio::app {
 namespace {
 
 const QString TEXTE_AUCUN = QStringLiteral("Aucun");
-const QString TEXTE_ATTENTE = QStringLiteral("Appuie sur la combinaison… (Échap : annuler)");
+const QString TEXTE_ATTENTE = QStringLiteral("Appuie… (Échap : annuler)");
+constexpr int LARGEUR_MAX = 470;
 
 unsigned modificateurs(Qt::KeyboardModifiers m) {
   unsigned out = 0;
@@ -98,6 +99,9 @@ ChampRaccourci::ChampRaccourci(const Palette& c, const QString& texte, QWidget* 
   statut_->setObjectName(QStringLiteral("statut_raccourci"));
   statut_->setWordWrap(true);
   colonne_->addWidget(statut_);
+  // The settings column is as wide as its widest row: a long status wraps
+  // instead of widening the page past a small window.
+  setMaximumWidth(LARGEUR_MAX);
 }
 
 void ChampRaccourci::montrer_statut(const platform::StatutRaccourci& s) {

@@ -210,7 +210,10 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
                                    reglage<bool>("fermer_dans_la_zone"));
   if (!QSystemTrayIcon::isSystemTrayAvailable()) {
     zone->setEnabled(false);
-    _info(l, ZoneNotification::raison_absence());
+    QLabel* raison = etiquette(ZoneNotification::raison_absence(), couleurs_.gray, police(10));
+    raison->setWordWrap(true);
+    raison->setMaximumWidth(470);
+    placer(l, raison, QMargins(40, 3, 0, 3), Qt::AlignLeft);
   }
   _section(l, QStringLiteral("💬 RÉPONSES"));
   var_progressive =
