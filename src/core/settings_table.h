@@ -16,7 +16,7 @@ struct DefinitionReglage {
   Defaut defaut;
 };
 
-inline constexpr std::array<DefinitionReglage, 20> REGLAGES{{
+inline constexpr std::array<DefinitionReglage, 24> REGLAGES{{
     {"voix_active", true},
     {"volume", 0.95},
     {"vitesse", 158LL},
@@ -39,6 +39,12 @@ inline constexpr std::array<DefinitionReglage, 20> REGLAGES{{
     // Added later than the others, so it goes last: the order of a file
     // written before it existed does not move.
     {"reponse_progressive", false},
+    // The folders that "sauvegarde" copies from and into; empty stands for the
+    // platform's own (see dossiers_sauvegarde_par_defaut).
+    {"dossier_application", std::string_view("")},
+    {"dossier_sauvegarde", std::string_view("")},
+    {"suivre_le_fil", false},
+    {"dates_francaises", false},
 }};
 
 // Position of `cle` in the table, or the table's size when it is not there.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/window/langue_qt.h"
 #include "app/window/nerio_pro.h"
 #include "app/window/sortie.h"
 #include "core/console.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   auto* voix = new nerio::SpeechOutput(noyau->settings);
   auto* micro = new nerio::SpeechInput(noyau->settings, nerio::SpeechInput::options_depuis_env());
   auto* app = new QApplication(argc, argv);
+  nerio::app::preparer_langue_qt(*app);
 
   nerio::console_ligne("NERIA en cours de lancement...");
   nerio::ServicesNerio services;
