@@ -24,6 +24,13 @@ class SpeechInput {
   // UI thread. Never throws.
   std::string ecouter(double duree = 5);
 
+  // The same, with why nothing came back: a French reason, empty on success.
+  struct Ecoute {
+    std::string texte;
+    std::string raison;
+  };
+  Ecoute ecouter_en_detail(double duree = 5);
+
  private:
   const Settings& settings_;
   Options options_;
