@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/aide.h"
 #include "cli/options.h"
 #include "core/console.h"
 #include "core/phrases.h"
@@ -72,9 +73,13 @@ int executer(const Options& o, nerio::Noyau& noyau, Sortie& sortie) {
   }
   if (o.ecouter) {
     nerio::SpeechInput micro(noyau.settings, nerio::SpeechInput::options_depuis_env());
-    const std::string entendu = micro.ecouter(5);
-    std::cout << entendu << "\n" << std::flush;
-    if (!entendu.empty()) sortie.repondre_et_afficher(noyau, entendu);
+    const auto ecoute = micro.ecouter_en_detail(5);
+    if (ecoute.texte.empty()) {
+      std::cerr << "❌ Écoute impossible: " << ecoute.raison << "\n";
+      return 1;
+    }
+    std::cout << ecoute.texte << "\n" << std::flush;
+    sortie.repondre_et_afficher(noyau, ecoute.texte);
     return 0;
   }
   if (o.message) {
@@ -117,7 +122,7 @@ int main(int argc, char** argv) {
   }
   if (!analyse.avertissement.empty()) std::cerr << analyse.avertissement << "\n";
   if (analyse.options.aide) {
-    std::cout << nerio::cli::USAGE;
+    std::cout << nerio::cli::texte_aide();
     return 0;
   }
   // Replies alone on standard output: diagnostics go to standard error.

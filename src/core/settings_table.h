@@ -16,7 +16,7 @@ struct DefinitionReglage {
   Defaut defaut;
 };
 
-inline constexpr std::array<DefinitionReglage, 22> REGLAGES{{
+inline constexpr std::array<DefinitionReglage, 26> REGLAGES{{
     {"voix_active", true},
     {"volume", 0.95},
     {"vitesse", 158LL},
@@ -43,6 +43,12 @@ inline constexpr std::array<DefinitionReglage, 22> REGLAGES{{
     {"raccourci_micro", std::string_view("Ctrl+Alt+Espace")},
     // Closing the window leaves Neria in the tray instead of quitting.
     {"fermer_dans_la_zone", false},
+    // The folders that "sauvegarde" copies from and into; empty stands for the
+    // platform's own (see dossiers_sauvegarde_par_defaut).
+    {"dossier_application", std::string_view("")},
+    {"dossier_sauvegarde", std::string_view("")},
+    {"suivre_le_fil", false},
+    {"dates_francaises", false},
 }};
 
 // Position of `cle` in the table, or the table's size when it is not there.

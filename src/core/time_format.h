@@ -9,4 +9,8 @@ namespace nerio {
 std::string format_heure_locale(const char* format, std::chrono::system_clock::time_point t);
 std::string format_heure_locale(const char* format);  // now
 
+// The local date as "%A %d %B %Y": with the C library's English names, or
+// with French ones ("lundi 21 décembre 2026") when `francaise`.
+std::string format_date(std::chrono::system_clock::time_point t, bool francaise);
+
 }  // namespace nerio

@@ -8,6 +8,7 @@
 #include "core/console.h"
 #include "core/json_file.h"
 #include "core/notes_file.h"
+#include "core/settings.h"
 #include "core/text.h"
 #include "core/time_format.h"
 #include "engine/knowledge.h"
@@ -205,7 +206,7 @@ std::optional<std::string> ReplyEngine::_regles(const std::string& texte, const 
     return "📊 AGENTS NERIA:\n\n🎬 Sefa → Vidéo et contenus ✅\n⌨ Dravo → Code et ingénierie ✅";
   }
   if (heure.dans(c)) return "🕐 Il est " + format_heure_locale("%H:%M:%S") + "!";
-  if (date.dans(c)) return "📅 " + format_heure_locale("%A %d %B %Y") + "!";
+  if (date.dans(c)) return "📅 " + _date() + "!";
   if (note.dans(c)) return _prendre_note(texte);
   if (salut.dans(c)) return au_hasard({"Yo! ⚡ Quoi de neuf?", "Salut! 😎 Ça va?", "Hey! 💪 Je suis là!"});
   if (ca_va.dans(c)) return au_hasard({"Super bien! 💪 Et toi?", "Ça roule! 😎", "Top! ⚡ Et toi?"});
@@ -223,21 +224,9 @@ std::optional<std::string> ReplyEngine::_regles(const std::string& texte, const 
     if (!ouvrir_site(SPOTIFY)) return echec_ouverture("Spotify");
     return "🎵 Spotify ouvert! Écoute ta musique!";
   }
-  if (sauvegarde.dans(c)) {
-    std::lock_guard lock(copie_mutex_);
-    deps_.journal.log_securite("BACKUP", "Sauvegarde demandée");
-    const bool ok =
-        sauvegarde_securisee(deps_.dossiers.application, deps_.dossiers.sauvegarde, deps_.journal);
-    return ok ? "💾 Sauvegarde terminée vers C:/NERIO!" : "❌ Erreur de sauvegarde!";
-  }
+  if (sauvegarde.dans(c)) return _copier(false);
   if (restaure.dans(c)) return std::string(INVITE_RESTAURATION);
-  if (confirme.mot_dans(c) && restauration_en_attente()) {
-    std::lock_guard lock(copie_mutex_);
-    deps_.journal.log_securite("RESTORE", "Restauration confirmée");
-    const bool ok =
-        sauvegarde_securisee(deps_.dossiers.sauvegarde, deps_.dossiers.application, deps_.journal);
-    return ok ? "🔄 Nerio restauré depuis C:/NERIO! ✅" : "❌ Erreur de restauration!";
-  }
+  if (confirme.mot_dans(c) && restauration_en_attente()) return _copier(true);
   if (identite.dans(c)) return "C'est NERIO! ⚡ Ton assistant IA!";
   if (blague.dans(c)) {
     return au_hasard({"Pourquoi les plongeurs plongent en arrière? Sinon tombent dans le bateau! 😂",
@@ -245,6 +234,43 @@ std::optional<std::string> ReplyEngine::_regles(const std::string& texte, const 
                       "Que dit un escargot sur le dos d'une tortue? Raclette! 🐌"});
   }
   return std::nullopt;
+}
+
+DossiersSauvegarde ReplyEngine::_dossiers() const {
+  DossiersSauvegarde d = deps_.dossiers;
+  if (deps_.settings == nullptr) return d;
+  if (auto a = deps_.settings->lire(reglage<std::string_view>("dossier_application")); !a.empty())
+    d.application = std::move(a);
+  if (auto b = deps_.settings->lire(reglage<std::string_view>("dossier_sauvegarde")); !b.empty())
+    d.sauvegarde = std::move(b);
+  return d;
+}
+
+// The reply stays the short one the user knows; why it failed goes to the
+// console, so it is not found in the security log only.
+std::string ReplyEngine::_copier(bool restaurer) {
+  std::lock_guard lock(copie_mutex_);
+  const DossiersSauvegarde d = _dossiers();
+  const std::string& source = restaurer ? d.sauvegarde : d.application;
+  const std::string& dest = restaurer ? d.application : d.sauvegarde;
+  if (restaurer) {
+    deps_.journal.log_securite("RESTORE", "Restauration confirmée");
+  } else {
+    deps_.journal.log_securite("BACKUP", "Sauvegarde demandée");
+  }
+  std::string raison;
+  if (sauvegarde_securisee(source, dest, deps_.journal, &raison)) {
+    return restaurer ? "🔄 Nerio restauré depuis " + d.sauvegarde + "! ✅"
+                     : "💾 Sauvegarde terminée vers " + d.sauvegarde + "!";
+  }
+  console_ligne(std::string(restaurer ? "❌ Restauration de " : "❌ Sauvegarde de ") + source + " vers " +
+                dest + ": " + raison);
+  return restaurer ? "❌ Erreur de restauration!" : "❌ Erreur de sauvegarde!";
+}
+
+std::string ReplyEngine::_date() const {
+  const bool francaise = deps_.settings != nullptr && deps_.settings->lire(reglage<bool>("dates_francaises"));
+  return format_date(std::chrono::system_clock::now(), francaise);
 }
 
 std::string ReplyEngine::_apres_regles(const std::string& texte, const EcouteurIa& ecouteur) {

@@ -19,6 +19,7 @@ class RateLimiter;
 class SecurityLog;
 class RestaurantStore;
 class ActionsSysteme;
+class Settings;
 
 struct Site {
   std::string_view mot;
@@ -48,6 +49,9 @@ class ReplyEngine {
     std::filesystem::path notes;  // notes.txt in the data folder
     DossiersSauvegarde dossiers{};
     ServiceIaProgressif ia_progressif{};  // empty: `ia` answers whole
+    // Read at every message: the backup folders (an empty one keeps `dossiers`'s)
+    // and the date's language. nullptr: `dossiers` and English dates.
+    const Settings* settings = nullptr;
   };
 
   explicit ReplyEngine(Dependances deps);
@@ -69,6 +73,9 @@ class ReplyEngine {
   std::string _prendre_note(const std::string& texte);
   std::string _lister_restaurants(const std::string& c);
   std::string _lister_fidelite();
+  DossiersSauvegarde _dossiers() const;
+  std::string _copier(bool restaurer);  // the backup, or the restore when `restaurer`
+  std::string _date() const;
   void _fixer_drapeau(const std::string& reponse);
   bool ouvrir_site(std::string_view url);  // false, and the reason on the console, when it failed
 

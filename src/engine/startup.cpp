@@ -6,6 +6,7 @@
 #include "core/path_text.h"
 #include "core/text.h"
 #include "engine/system_actions.h"
+#include "platform/backup_folders.h"
 #include "platform/environment.h"
 #include "security/guard.h"
 
@@ -34,6 +35,11 @@ const std::string& journaliser(SecurityLog& journal, const std::string& cle) {
   return cle;
 }
 
+DossiersSauvegarde dossiers_par_defaut(const AppPaths& chemins) {
+  const auto d = platform::dossiers_sauvegarde_par_defaut(chemins.data_dir);
+  return {d.application, d.sauvegarde};
+}
+
 }  // namespace
 
 Noyau::Noyau(Options options)
@@ -47,8 +53,8 @@ Noyau::Noyau(Options options)
       moteur(ReplyEngine::Dependances{
           rate_limiter, journal, restaurants, [this](std::string_view q) { return ia.appeler_ia(q); },
           options.actions ? *options.actions : actions_plateforme(), chemins.notes_file(),
-          DossiersSauvegarde{},
-          [this](std::string_view q, const EcouteurIa& e) { return ia.appeler_ia(q, e); }}) {}
+          dossiers_par_defaut(chemins),
+          [this](std::string_view q, const EcouteurIa& e) { return ia.appeler_ia(q, e); }, &settings}) {}
 
 Noyau& demarrer_noyau(Noyau::Options options) {
   return *new Noyau(std::move(options));

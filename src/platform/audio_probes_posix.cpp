@@ -1,7 +1,9 @@
 #include <dlfcn.h>
 #include <errno.h>  // program_invocation_short_name
+#include <link.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/audio_probes.h"
 
@@ -20,9 +22,22 @@ using FixerJack = void (*)(void (*)(const char*));
 // neither becomes a dependency of its own, and a build without them is fine.
 // A library opened as a dependency of one loaded privately (PortAudio opened
 // at first use) is not in the global scope: ask for it by name, never loading it.
+// Whether a library of that file name is loaded, asked of the loader's list:
+// dlopen with RTLD_NOLOAD still looks for the file on disk, which at every
+// start of a program without sound costs more than the rest of a local reply.
+bool chargee(const char* bibliotheque) {
+  const auto voir = [](dl_phdr_info* info, std::size_t, void* nom) -> int {
+    const char* chemin = info->dlpi_name;
+    const char* fin = std::strrchr(chemin, '/');
+    return std::strcmp(fin != nullptr ? fin + 1 : chemin, static_cast<const char*>(nom)) == 0 ? 1 : 0;
+  };
+  return ::dl_iterate_phdr(voir, const_cast<char*>(bibliotheque)) != 0;
+}
+
 template <class F>
 F symbole(const char* bibliotheque, const char* nom) {
   if (void* f = ::dlsym(RTLD_DEFAULT, nom)) return reinterpret_cast<F>(f);
+  if (!chargee(bibliotheque)) return nullptr;
   void* h = ::dlopen(bibliotheque, RTLD_LAZY | RTLD_NOLOAD);
   if (h == nullptr) return nullptr;
   void* f = ::dlsym(h, nom);

@@ -100,7 +100,13 @@ bool verifier_fichier(const std::string& path, SecurityLog& journal) {
   return !dangereux;
 }
 
-bool sauvegarde_securisee(const std::string& source, const std::string& dest, SecurityLog& journal) {
+bool sauvegarde_securisee(const std::string& source, const std::string& dest, SecurityLog& journal,
+                          std::string* raison) {
+  const auto echec = [&](std::string_view event, const std::string& details) {
+    if (raison != nullptr) *raison = details;
+    journal.log_securite(event, details);
+    return false;
+  };
   try {
     const fs::path dossier_source = chemin_utf8(source);
     const fs::path dossier_dest = chemin_utf8(dest);
@@ -122,12 +128,10 @@ bool sauvegarde_securisee(const std::string& source, const std::string& dest, Se
         platform::_copier_fichier_meta(s_chemin, d_chemin);
         if (fs::exists(fs::symlink_status(d_chemin))) {
           if (fs::file_size(s_chemin) != fs::file_size(d_chemin)) {
-            journal.log_securite("ERROR", "Erreur intégrité: " + s);
-            return false;
+            return echec("ERROR", "Erreur intégrité: " + s);
           }
         } else {
-          journal.log_securite("ERROR", "Échec copie: " + s);
-          return false;
+          return echec("ERROR", "Échec copie: " + s);
         }
       } else if (entree.is_directory() && std::find(DOSSIERS_EXCLUS.begin(), DOSSIERS_EXCLUS.end(),
                                                     nom_texte) == DOSSIERS_EXCLUS.end()) {
@@ -146,8 +150,7 @@ bool sauvegarde_securisee(const std::string& source, const std::string& dest, Se
     journal.log_securite("BACKUP", "Sauvegarde réussie: " + source + " → " + dest);
     return true;
   } catch (const std::exception& e) {
-    journal.log_securite("ERROR", std::string("Erreur sauvegarde: ") + e.what());
-    return false;
+    return echec("ERROR", std::string("Erreur sauvegarde: ") + e.what());
   }
 }
 

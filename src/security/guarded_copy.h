@@ -15,6 +15,8 @@ bool verifier_fichier(const std::string& path, SecurityLog& journal);
 // extension and size, sub-folders mirrored whole, ".nerio_data" and "build" left
 // alone. True when the whole listing was handled. Every failure is logged and
 // gives false, except that a failure to write the closing log line is thrown.
-bool sauvegarde_securisee(const std::string& source, const std::string& dest, SecurityLog& journal);
+// `raison`, when given, receives the failure's text (what the log says).
+bool sauvegarde_securisee(const std::string& source, const std::string& dest, SecurityLog& journal,
+                          std::string* raison = nullptr);
 
 }  // namespace nerio

@@ -33,22 +33,28 @@ SpeechInput::SpeechInput(const Settings& settings, Options options)
     : settings_(settings), options_(std::move(options)) {}
 
 std::string SpeechInput::ecouter(double duree) {
+  return ecouter_en_detail(duree).texte;
+}
+
+SpeechInput::Ecoute SpeechInput::ecouter_en_detail(double duree) {
+  const auto echec = [](const char* raison) { return Ecoute{{}, raison}; };
   fin_ = false;
   try {
-    if (!settings_.ecoute_auto()) return {};
-    if (!(duree > 0) || duree > DUREE_MAX_S) return {};  // NaN too
+    if (!settings_.ecoute_auto()) return echec("le micro est désactivé dans les réglages (ecoute_auto)");
+    if (!(duree > 0) || duree > DUREE_MAX_S) return echec("durée d'écoute invalide");  // NaN too
     const auto n = static_cast<std::size_t>(std::floor(duree * FREQUENCE));
-    if (n == 0) return {};
+    if (n == 0) return echec("durée d'écoute invalide");
     const auto attente =
         std::chrono::milliseconds(static_cast<long long>(std::ceil(duree * 1000))) + MARGE_ENREGISTREMENT;
     const auto enregistrement = enregistrer_micro(n, FREQUENCE, attente, &fin_);
-    if (!enregistrement || enregistrement->empty()) return {};
+    if (!enregistrement) return echec("aucun micro disponible, ou il n'a rien enregistré");
+    if (enregistrement->empty()) return echec("la phrase a été arrêtée avant d'être enregistrée");
 
     const std::string wav = wav_en_memoire(*enregistrement, FREQUENCE);
     const auto clip = lire_wav(wav);
-    if (!clip) return {};
+    if (!clip) return echec("enregistrement illisible");
     const auto phrase = detecter_phrase(clip->echantillons, clip->frequence);
-    if (!phrase) return {};
+    if (!phrase) return echec("aucune phrase entendue");
 
     const std::string locale = locale_pour_code(settings_.langue());
     OptionsReconnaissance o;
@@ -57,10 +63,12 @@ std::string SpeechInput::ecouter(double duree) {
     const std::span<const std::int16_t> audio(clip->echantillons.data() + phrase->debut,
                                               phrase->fin - phrase->debut);
     const auto transcription = reconnaitre_phrase(audio, clip->frequence, locale, o);
-    if (!transcription) return {};
-    return text::minuscules(*transcription);
+    if (!transcription) return echec("la reconnaissance vocale n'a rien reconnu ou n'a pas répondu");
+    return {text::minuscules(*transcription), {}};
+  } catch (const std::exception& e) {
+    return {{}, std::string("erreur d'écoute: ") + e.what()};
   } catch (...) {
-    return {};
+    return echec("erreur d'écoute");
   }
 }
 

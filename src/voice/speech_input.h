@@ -29,6 +29,13 @@ class SpeechInput {
   // effect on an ecouter that starts later.
   void finir_phrase() { fin_ = true; }
 
+  // The same, with why nothing came back: a French reason, empty on success.
+  struct Ecoute {
+    std::string texte;
+    std::string raison;
+  };
+  Ecoute ecouter_en_detail(double duree = 5);
+
  private:
   const Settings& settings_;
   Options options_;

@@ -3,7 +3,8 @@
 // dialog, the restaurants page with a few cards (at the default and the minimum
 // size) and a registration window being filled, a long exchange at the
 // window's minimum size and at 1920 x 1080, the settings page and the code
-// search page with a report from a local GitHub stand-in.
+// search page with a report from a local GitHub stand-in; the later choices'
+// sections at both sizes with the date in French, and the folder chooser.
 // Usage: neria_screenshot <output folder>
 #include <QApplication>
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <cstdio>
 
 #include "app/pages/inscription_restaurant.h"
+#include "app/pages/parametres_choix.h"
+#include "app/window/langue_qt.h"
 #include "core/path_text.h"
 #include "engine/startup.h"
 #include "fenetre.h"
@@ -112,10 +115,37 @@ bool restaurants(NerioPro& w, Noyau& noyau, const test::Bac& bac, const QString&
   return ok;
 }
 
+// The sections of the later choices at both window sizes, the dashboard's
+// date in French, and the folder chooser.
+bool choix_ajoutes(NerioPro& w, Noyau& noyau, const QString& dossier) {
+  bool ok = true;
+  auto* p = w.page_param();
+  auto* section = p->findChild<app::SectionSauvegarde*>(QStringLiteral("section_sauvegarde"));
+  noyau.settings.modifier_config("dates_francaises", true);
+  for (const QSize taille : {w.minimumSize(), QSize(1920, 1080)}) {
+    w.resize(taille);
+    QTest::qWait(100);
+    p->canvas->ensureWidgetVisible(section, 0, 0);
+    const QString nom = QStringLiteral("parametres_choix_%1x%2.png").arg(taille.width()).arg(taille.height());
+    ok = sauver(&w, dossier, qPrintable(nom)) && ok;
+  }
+  w.resize(1500, 920);
+  QTest::mouseClick(p->findChild<QWidget*>(QStringLiteral("dossier_sauvegarde_choisir")), Qt::LeftButton);
+  if (QFileDialog* d = section->dialogue_dossier()) {
+    ok = sauver(d, dossier, "dialogue_dossier.png") && ok;
+    d->close();
+  } else {
+    ok = false;
+  }
+  noyau.settings.modifier_config("dates_francaises", false);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  app::preparer_langue_qt(app);  // as the program does: Qt's dialogs in French
   const QString dossier = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
   QDir().mkpath(dossier);
   qunsetenv("MIMO_API_KEY");  // the engine's own answers, never the network
@@ -188,6 +218,7 @@ int main(int argc, char** argv) {
   w->zone()->menu()->popup(QPoint(0, 0));
   ok = sauver(w->zone()->menu(), dossier, "menu_zone.png") && ok;
   w->zone()->menu()->hide();
+  ok = choix_ajoutes(*w, *noyau, dossier) && ok;
 
   std::vector<peers::Depot> depots;
   for (int i = 1; i <= 5; ++i) {

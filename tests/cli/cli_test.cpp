@@ -70,9 +70,22 @@ TEST_F(Cli, set_lit_un_litteral_json_ou_un_texte) {
   EXPECT_THAT(c, testing::HasSubstr("\"volume\": 0.5,"));
   EXPECT_THAT(c, testing::HasSubstr("\"voix_active\": false,"));
   EXPECT_THAT(c, testing::HasSubstr("\"mot_activation\": \"salut \\u00e9\","));
-  EXPECT_THAT(c,
-              testing::EndsWith(en_lignes("  \"fermer_dans_la_zone\": false,\n  \"nouvelle\": \"yo\"\n}")));
+  EXPECT_THAT(c, testing::EndsWith(en_lignes("  \"dates_francaises\": false,\n  \"nouvelle\": \"yo\"\n}")));
   EXPECT_EQ(lancer({"--set", "sans_egal"}).code, 2);
+}
+
+TEST_F(Cli, aide_donne_chaque_reglage_avec_ses_valeurs_et_son_defaut) {
+  const Sortie s = lancer({"--help"});
+  ASSERT_EQ(s.code, 0) << s.err;
+  EXPECT_THAT(s.out, testing::HasSubstr("--set cle=valeur"));
+  for (const auto& d : REGLAGES) EXPECT_THAT(s.out, testing::HasSubstr("\n  " + std::string(d.cle) + " "));
+  for (const char* ligne :
+       {"  volume                réel de 0 à 1 [0.95]",
+        "  vitesse               entier de 100 à 250 (mots par minute) [158]",
+        "  langue                fr, en, es, de, pl, it [fr]", "  voix_active           true ou false [true]",
+        "  mot_activation        texte [yo nerio]"}) {
+    EXPECT_THAT(s.out, testing::HasSubstr(ligne));
+  }
 }
 
 TEST_F(Cli, message_unique_et_journal_de_demarrage) {
@@ -128,8 +141,10 @@ TEST_F(Cli, voix_sans_serveur_audio_repond_quand_meme) {
   EXPECT_EQ(parle.code, 0) << parle.err;
   EXPECT_EQ(parle.out, en_lignes("C'est NERIO! ⚡ Ton assistant IA!\n"));
   const Sortie ecoute = lancer({"--listen"}, "", {sans_audio});
-  EXPECT_EQ(ecoute.code, 0) << ecoute.err;
-  EXPECT_EQ(ecoute.out, en_lignes("\n"));
+  // Nothing recorded: a French reason on standard error, and a failure code.
+  EXPECT_EQ(ecoute.code, 1) << ecoute.err;
+  EXPECT_EQ(ecoute.out, "");
+  EXPECT_THAT(ecoute.err, testing::HasSubstr("❌ Écoute impossible: "));
   // The sound libraries' probing says nothing; one plain line says what matters.
   for (const Sortie* s : {&parle, &ecoute}) {
     for (const char* bruit : {"ALSA", "alsa", "jack", "Jack", "JACK"}) {

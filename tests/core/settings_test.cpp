@@ -60,7 +60,11 @@ const char* const DEFAUTS_JSON =
     "  \"neon\": true,\n"
     "  \"reponse_progressive\": false,\n"
     "  \"raccourci_micro\": \"Ctrl+Alt+Espace\",\n"
-    "  \"fermer_dans_la_zone\": false\n"
+    "  \"fermer_dans_la_zone\": false,\n"
+    "  \"dossier_application\": \"\",\n"
+    "  \"dossier_sauvegarde\": \"\",\n"
+    "  \"suivre_le_fil\": false,\n"
+    "  \"dates_francaises\": false\n"
     "}";
 
 TEST(Config, les_defauts_sont_les_dix_neuf_cles_puis_les_ajoutees_dans_l_ordre) {

@@ -205,24 +205,26 @@ TEST(Moteur, sauvegarde_puis_restauration_avec_le_drapeau) {
   std::filesystem::create_directories(b.dir / "app");
   std::filesystem::create_directories(b.dir / "backup");  // the copy never creates it for a top-level file
   std::ofstream(b.dir / "app" / "a.txt") << "contenu";
-  EXPECT_EQ(b.dire("fais une sauvegarde"), "💾 Sauvegarde terminée vers C:/NERIO!");
+  const std::string app = (b.dir / "app").string(), sav = (b.dir / "backup").string();
+  // The replies name the backup folder, whichever it is.
+  const std::string restaure = "🔄 Nerio restauré depuis " + sav + "! ✅";
+  EXPECT_EQ(b.dire("fais une sauvegarde"), "💾 Sauvegarde terminée vers " + sav + "!");
   EXPECT_EQ(lire_fichier(b.dir / "backup" / "a.txt"), "contenu");
 
   std::ofstream(b.dir / "app" / "a.txt") << "abîmé";
-  EXPECT_NE(b.dire("oui"), "🔄 Nerio restauré depuis C:/NERIO! ✅");  // no restore pending
+  EXPECT_NE(b.dire("oui"), restaure);  // no restore pending
   EXPECT_FALSE(b.moteur.restauration_en_attente());
   EXPECT_EQ(b.dire("restaure"), INVITE);
   EXPECT_TRUE(b.moteur.restauration_en_attente());
-  EXPECT_EQ(b.dire("oui"), "🔄 Nerio restauré depuis C:/NERIO! ✅");
+  EXPECT_EQ(b.dire("oui"), restaure);
   EXPECT_FALSE(b.moteur.restauration_en_attente());
   EXPECT_EQ(lire_fichier(b.dir / "app" / "a.txt"), "contenu");
 
   // A confirmation two messages after the prompt restores nothing.
   EXPECT_EQ(b.dire("restore"), INVITE);
   b.dire("merci");
-  EXPECT_NE(b.dire("confirme"), "🔄 Nerio restauré depuis C:/NERIO! ✅");
+  EXPECT_NE(b.dire("confirme"), restaure);
 
-  const std::string app = (b.dir / "app").string(), sav = (b.dir / "backup").string();
   const auto lignes = test::lignes_du_journal(b.dir / "data" / "security.log");
   EXPECT_THAT(lignes, testing::ElementsAre("BACKUP: Sauvegarde demandée",
                                            "BACKUP: Sauvegarde réussie: " + app + " → " + sav,
@@ -261,7 +263,8 @@ TEST(Moteur, la_restauration_ne_se_confirme_que_par_un_mot_entier) {
     std::ofstream(b.dir / "backup" / "a.txt") << "sauvegarde";
     ASSERT_EQ(b.dire("restaure"), INVITE);
     const std::string reponse = b.dire(c.message);
-    EXPECT_EQ(reponse == "🔄 Nerio restauré depuis C:/NERIO! ✅", c.restaure) << c.message << " -> " << reponse;
+    EXPECT_EQ(reponse == "🔄 Nerio restauré depuis " + (b.dir / "backup").string() + "! ✅", c.restaure)
+        << c.message << " -> " << reponse;
     EXPECT_EQ(lire_fichier(b.dir / "app" / "a.txt"), c.restaure ? "sauvegarde" : "actuel") << c.message;
     EXPECT_FALSE(b.moteur.restauration_en_attente()) << c.message;
   }

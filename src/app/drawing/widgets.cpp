@@ -18,6 +18,12 @@ namespace nerio::app {
 
 QFont police(int points, bool gras, const QString& famille) {
   QFont f(famille, points, gras ? QFont::Bold : QFont::Normal);
+  // Where the family is missing (Linux, Wine) the next one present stands in;
+  // left to itself the matcher may pick a serif face.
+  QStringList familles = POLICES_DE_SECOURS;
+  familles.prepend(famille);
+  f.setFamilies(familles);
+  f.setStyleHint(QFont::SansSerif);
   return f;
 }
 

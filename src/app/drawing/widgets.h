@@ -11,6 +11,7 @@
 #include <QMargins>
 #include <QScrollArea>
 #include <QString>
+#include <QStringList>
 #include <QTextLayout>
 #include <QWheelEvent>
 #include <QWidget>
@@ -18,6 +19,10 @@
 
 namespace nerio::app {
 
+// Sans-serif families tried in order after the one asked for.
+inline const QStringList POLICES_DE_SECOURS{QStringLiteral("Segoe UI"),    QStringLiteral("Noto Sans"),
+                                            QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                                            QStringLiteral("Arial"),       QStringLiteral("Helvetica")};
 QFont police(int points, bool gras = false, const QString& famille = QStringLiteral("Segoe UI"));
 
 // Adds `w` to `parent` with space around it (outside margins).

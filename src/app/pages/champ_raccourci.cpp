@@ -77,7 +77,13 @@ ChampRaccourci::ChampRaccourci(const Palette& c, const QString& texte, QWidget* 
   colonne_->setSpacing(4);
   auto* rang = new QHBoxLayout;
   rang->setContentsMargins(0, 0, 0, 0);
-  rang->addWidget(etiquette(QStringLiteral("🎙️ Maintenir pour parler"), c.white, police(10)));
+  QLabel* libelle = etiquette(QStringLiteral("🎤 Maintenir pour parler"), c.white, police(10));
+  // Never squeezed by the button beside it: the label keeps its whole text.
+  libelle->setMinimumWidth(QFontMetrics(libelle->font())
+                               .boundingRect(QRect(0, 0, 10000, 100), Qt::AlignTop, libelle->text())
+                               .width() +
+                           2);
+  rang->addWidget(libelle);
   rang->addStretch(1);
   rang->addSpacing(16);
   bouton_ = bouton_releve(texte_.isEmpty() ? TEXTE_AUCUN : texte_, c.dark_card, c.white, police(10, true));
@@ -101,7 +107,7 @@ ChampRaccourci::ChampRaccourci(const Palette& c, const QString& texte, QWidget* 
   colonne_->addWidget(statut_);
   // The settings column is as wide as its widest row: a long status wraps
   // instead of widening the page past a small window.
-  setMaximumWidth(LARGEUR_MAX);
+  statut_->setMaximumWidth(LARGEUR_MAX);
 }
 
 void ChampRaccourci::montrer_statut(const platform::StatutRaccourci& s) {

@@ -36,13 +36,16 @@ bool photo_utilisee(const RestaurantStore& store, const std::string& chemin) {
 
 FenetreInscription::FenetreInscription(const Palette& c, RestaurantStore& store, fs::path dossier_menus,
                                        QWidget* principale)
-    : QWidget(principale, Qt::Window), couleurs_(c), store_(store), dossier_menus_(std::move(dossier_menus)) {
-  // A window of its own with the main window as owner: it stays above it
-  // without blocking it.
+    : QWidget(principale, Qt::Dialog), couleurs_(c), store_(store), dossier_menus_(std::move(dossier_menus)) {
+  // A dialog-type window owned by the main window: transient for it, so the
+  // window manager keeps it above it, yet not modal, so it blocks nothing.
   setObjectName(QStringLiteral("inscription_restaurant"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Inscrire un restaurant"));
   resize(520, 430);
+  if (principale != nullptr) {  // opens over the main window, centred
+    move(principale->frameGeometry().center() - QPoint(520 / 2, 430 / 2));
+  }
   QPalette pal = palette();
   pal.setColor(QPalette::Window, c.bg);
   setPalette(pal);

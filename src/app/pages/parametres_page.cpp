@@ -15,6 +15,8 @@
 #include "app/pages/champ_raccourci.h"
 #include "app/pages/commun.h"
 #include "app/window/zone_notification.h"
+#include "app/pages/parametres_choix.h"
+#include "app/pages/parametres_rangees.h"
 #include "core/console.h"
 #include "core/json_file.h"
 #include "core/langues.h"
@@ -139,7 +141,7 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
   QHBoxLayout* rl = rangee(rang_langue);
   rl->addWidget(etiquette(QStringLiteral("🌍 Langue du micro et de la voix"), c.white, police(10)));
   rl->addStretch(1);
-  rl->addSpacing(16);  // never against the label, even in the widest row
+  rl->addSpacing(ECART_LIBELLE);  // never against the label, even in the widest row
   langue_var = new ChoixSansMolette;
   langue_var->setObjectName(QStringLiteral("langue_var"));
   langue_var->setEditable(false);
@@ -202,6 +204,8 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
   _section(l, QStringLiteral("🎨 APPARENCE"));
   var_anim = _toggle_config(l, QStringLiteral("Animations"), reglage<bool>("animations"));
   var_neon = _toggle_config(l, QStringLiteral("Effets néon"), reglage<bool>("neon"));
+  l->addWidget(new SectionFilEtDates(c, settings_));
+  l->addWidget(new SectionSauvegarde(c, settings_));
   _section(l, QStringLiteral("🚀 DÉMARRAGE"));
   var_demarrage = _toggle(l, texte_de(platform::libelle_demarrage()), platform::demarrage_actif(),
                           [this](bool actif) { toggle_demarrage(actif); });
@@ -225,26 +229,12 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
 }
 
 void PageParametres::_section(QVBoxLayout* parent, const QString& titre) {
-  auto* ligne = new Cadre(couleurs_.gray);
-  ligne->setFixedHeight(1);
-  placer(parent, ligne, QMargins(30, 15, 30, 5));
-  placer(parent, etiquette(titre, couleurs_.gold, police(12, true)), QMargins(40, 10, 0, 5), Qt::AlignLeft);
+  section_parametres(parent, couleurs_, titre);
 }
 
 QCheckBox* PageParametres::_toggle(QVBoxLayout* parent, const QString& label, bool initial,
                                    std::function<void(bool)> action) {
-  auto* rang = new Cadre(couleurs_.bg);
-  QHBoxLayout* r = rangee(rang);
-  r->addWidget(etiquette(label, couleurs_.white, police(10)));
-  r->addStretch(1);
-  auto* boite = new CaseParametre(couleurs_.dark_card, couleurs_.green, couleurs_.bg);
-  boite->setChecked(initial);
-  boite->setAccessibleName(label);
-  // clicked comes from the user only, so putting the box back does not call again.
-  connect(boite, &QCheckBox::clicked, this, [action = std::move(action)](bool etat) { action(etat); });
-  r->addWidget(boite);
-  placer(parent, rang, QMargins(40, 2, 40, 2));
-  return boite;
+  return case_parametres(parent, couleurs_, label, initial, std::move(action));
 }
 
 QCheckBox* PageParametres::_toggle_config(QVBoxLayout* parent, const QString& label, Reglage<bool> r) {

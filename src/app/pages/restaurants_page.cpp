@@ -3,9 +3,10 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/pages/disposition_fluide.h"
 #include "app/pages/commun.h"
+#include "app/pages/disposition_fluide.h"
 #include "app/pages/restaurant_carte.h"
+#include "app/pages/selection_au_clic.h"
 #include "core/path_text.h"
 #include "core/text.h"
 
@@ -45,6 +46,7 @@ PageRestaurants::PageRestaurants(const Palette& c, RestaurantStore& store, QWidg
   QHBoxLayout* bl = rangee(barre, QMargins(10, 8, 10, 8));
   rest_search = new QLineEdit(QString::fromUtf8(TEXTE_RECHERCHE_DEPART));
   rest_search->setObjectName(QStringLiteral("rest_search"));
+  selectionner_au_premier_clic(rest_search);
   rest_search->setFont(police(11));
   QPalette pal = rest_search->palette();
   pal.setColor(QPalette::Base, c.bg);

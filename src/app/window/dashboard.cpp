@@ -150,7 +150,7 @@ void Dashboard::charger_portrait() {
 void Dashboard::rafraichir(bool accueil, bool neon, bool listening) {
   const auto maintenant = std::chrono::system_clock::now();
   heure_label->setText(QString::fromStdString(format_heure_locale("%H:%M:%S", maintenant)));
-  date_label->setText(QString::fromStdString(format_heure_locale("%A %d %B %Y", maintenant)));
+  date_label->setText(QString::fromStdString(format_date(maintenant, dates_francaises_)));
   if (!accueil) return;
   charger_portrait();
   canvas->dessiner(EtatOrbe{neon, listening, portrait_ ? &*portrait_ : nullptr});

@@ -41,6 +41,8 @@ class Dashboard : public QWidget {
   // One refresh: clock and date always, the orb only when `accueil`.
   void rafraichir(bool accueil, bool neon, bool listening);
   void set_status(const QString& texte, QColor couleur);
+  // The date's names in French or, by default, in the C library's English.
+  void set_dates_francaises(bool oui) { dates_francaises_ = oui; }
   // Shows the language of a voice code ("Français" for an unknown one); writes nothing.
   void montrer_langue(const std::string& code);
   QString quick_langue_var() const { return quick_langue->currentText(); }
@@ -67,6 +69,7 @@ class Dashboard : public QWidget {
   std::filesystem::path images_dir_;
   std::filesystem::path cache_dir_;
   std::optional<QImage> portrait_;
+  bool dates_francaises_ = false;
 };
 
 }  // namespace nerio::app

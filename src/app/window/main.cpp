@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/window/langue_qt.h"
 #include "app/window/nerio_pro.h"
 #include "app/window/sortie.h"
 #include "core/console.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   // The dark palette holds only in Fusion: Windows' own style draws light
   // scroll bars and combo boxes whatever the palette says.
   QApplication::setStyle(QStringLiteral("Fusion"));
+  nerio::app::preparer_langue_qt(*app);
 
   nerio::console_ligne("NERIA en cours de lancement...");
   nerio::ServicesNerio services;

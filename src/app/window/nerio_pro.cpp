@@ -91,6 +91,7 @@ std::filesystem::path NerioPro::dossier_cache_images() const {
 void NerioPro::creer_dashboard() {
   tableau_ =
       new Dashboard(couleurs, services_.chemins.images_dir(), settings().langue(), dossier_cache_images());
+  tableau_->set_dates_francaises(settings().lire(reglage<bool>("dates_francaises")));
   dashboard_->layout()->addWidget(tableau_);
   connect(tableau_, &Dashboard::focus_chat_demande, this, &NerioPro::focus_chat);
   connect(tableau_, &Dashboard::page_demandee, this, &NerioPro::changer_page);
@@ -290,8 +291,9 @@ void NerioPro::_changer_langue_micro() {
 }
 
 void NerioPro::_reglage_change(const QString& cle) {
-  if (cle == QStringLiteral("neon")) {
+  if (cle == QStringLiteral("neon") || cle == QStringLiteral("dates_francaises")) {
     neon_ = settings().neon();
+    tableau_->set_dates_francaises(settings().lire(reglage<bool>("dates_francaises")));
     tableau_->rafraichir(page_courante == QStringLiteral("accueil"), neon_, listening);
   } else if (cle == QStringLiteral("langue")) {
     // Both language boxes show the one setting, whichever of them changed it.

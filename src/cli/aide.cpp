@@ -1,0 +1,45 @@
+#include "cli/aide.h"
+
+#include <string_view>
+#include <variant>
+
+#include "cli/options.h"
+#include "core/langues.h"
+#include "core/settings.h"
+
+namespace nerio::cli {
+
+namespace {
+
+// The values the window's controls give each key; the type says the rest.
+std::string valeurs(const DefinitionReglage& d) {
+  const std::string_view cle = d.cle;
+  if (cle == "volume" || cle == "ia_creativite") return "réel de 0 à 1";
+  if (cle == "vitesse") return "entier de 100 à 250 (mots par minute)";
+  if (cle == "langue") {
+    std::string codes;
+    for (const auto& l : LANGUES) codes += (codes.empty() ? "" : ", ") + std::string(l.code);
+    return codes;
+  }
+  if (cle == "dossier_application" || cle == "dossier_sauvegarde") return "dossier (vide: celui du système)";
+  if (std::holds_alternative<bool>(d.defaut)) return "true ou false";
+  if (std::holds_alternative<double>(d.defaut)) return "réel";
+  if (std::holds_alternative<long long>(d.defaut)) return "entier";
+  return "texte";
+}
+
+}  // namespace
+
+std::string texte_aide() {
+  std::string t = USAGE;
+  t += "\nRéglages de --set (valeurs acceptées, [défaut]):\n";
+  const Valeur defauts = config_par_defaut();
+  for (const DefinitionReglage& d : REGLAGES) {
+    std::string ligne = "  " + std::string(d.cle);
+    ligne.append(ligne.size() < 24 ? 24 - ligne.size() : 1, ' ');
+    t += ligne + valeurs(d) + " [" + valeur_en_clair(defauts.at(std::string(d.cle))) + "]\n";
+  }
+  return t;
+}
+
+}  // namespace nerio::cli
