@@ -16,7 +16,7 @@ struct DefinitionReglage {
   Defaut defaut;
 };
 
-inline constexpr std::array<DefinitionReglage, 20> REGLAGES{{
+inline constexpr std::array<DefinitionReglage, 23> REGLAGES{{
     {"voix_active", true},
     {"volume", 0.95},
     {"vitesse", 158LL},
@@ -39,6 +39,12 @@ inline constexpr std::array<DefinitionReglage, 20> REGLAGES{{
     // Added later than the others, so it goes last: the order of a file
     // written before it existed does not move.
     {"reponse_progressive", false},
+    // The model server chosen on the settings page; the environment and .env
+    // take precedence over both.
+    {"ia_adresse", std::string_view("https://api.xiaomimimo.com/v1")},
+    {"ia_modele", std::string_view("mimo-v2.5")},
+    // A small grey line under each reply: what answered, and how fast.
+    {"afficher_source", false},
 }};
 
 // Position of `cle` in the table, or the table's size when it is not there.

@@ -58,10 +58,13 @@ const char* const DEFAUTS_JSON =
     "  \"mode_sombre\": true,\n"
     "  \"animations\": true,\n"
     "  \"neon\": true,\n"
-    "  \"reponse_progressive\": false\n"
+    "  \"reponse_progressive\": false,\n"
+    "  \"ia_adresse\": \"https://api.xiaomimimo.com/v1\",\n"
+    "  \"ia_modele\": \"mimo-v2.5\",\n"
+    "  \"afficher_source\": false\n"
     "}";
 
-TEST(Config, les_defauts_sont_les_dix_neuf_cles_puis_reponse_progressive_dans_l_ordre) {
+TEST(Config, les_defauts_sont_les_dix_neuf_cles_puis_les_cles_ajoutees_dans_l_ordre) {
   EXPECT_EQ(config_en_texte(config_par_defaut()), attendu(DEFAUTS_JSON));
 }
 
@@ -147,14 +150,14 @@ TEST(Config, volume_lu_et_cle_inconnue_gardee_a_la_fin) {
   ecrire(d / "config.json", R"({"inconnue": "x", "volume": 0.5})");
   Settings s(d / "config.json");
   const Valeur r = s.copie();
-  ASSERT_EQ(r.size(), 21u);
+  ASSERT_EQ(r.size(), REGLAGES.size() + 1);
   auto it = r.begin();
   EXPECT_EQ((++it).key(), "volume");
   EXPECT_EQ(*it, 0.5);
   EXPECT_EQ((--r.end()).key(), "inconnue");
   ASSERT_TRUE(s.modifier_config("langue", "it"));
   const Valeur relu = load_config(d / "config.json");
-  EXPECT_EQ(relu.size(), 21u);
+  EXPECT_EQ(relu.size(), REGLAGES.size() + 1);
   EXPECT_EQ(relu["volume"], 0.5);
   EXPECT_EQ(relu["inconnue"], "x");
 }
@@ -308,7 +311,7 @@ TEST(Config, deux_processus_ne_defont_pas_leurs_changements) {
   EXPECT_EQ(disque.at("volume"), 0.5);
   EXPECT_EQ(disque.at("inconnue"), "x");
   EXPECT_EQ(disque.at("ajoutee"), 3);
-  EXPECT_EQ(disque.size(), 22u);  // the 20 defaults and the two others
+  EXPECT_EQ(disque.size(), REGLAGES.size() + 2);  // the defaults and the two others
   // And the window adopted the file it wrote.
   EXPECT_EQ(fenetre.copie(), disque);
   EXPECT_FALSE(fenetre.voix_active());

@@ -61,9 +61,15 @@ class IaClientTest : public ::testing::Test {
   peers::ChatPeer peer;
 };
 
-TEST_F(IaClientTest, sans_cle_le_texte_fixe_revient_sans_aucune_requete) {
-  EXPECT_EQ(client(150ms, 600ms, "").appeler_ia("Bonjour"), NON_CONNECTEE);
+TEST_F(IaClientTest, sans_cle_vers_le_service_mimo_le_texte_fixe_revient_sans_aucune_requete) {
+  // The peer stands for the service that needs a key.
+  IaClient::Options o;
+  o.api_base = peer.base() + "/";
+  o.adresse_mimo = peer.base();
+  const IaClient c(o, settings);
+  EXPECT_EQ(c.appeler_ia("Bonjour"), NON_CONNECTEE);
   EXPECT_EQ(TEXTE_IA_NON_CONNECTEE, NON_CONNECTEE);
+  EXPECT_FALSE(c.demander("Bonjour").du_modele);
   EXPECT_EQ(peer.nombre_requetes(), 0u);
 }
 
