@@ -46,6 +46,17 @@ std::string secondes(std::chrono::milliseconds d) {
   return std::to_string((d.count() + 500) / 1000) + " s";
 }
 
+// The common failures said in French; anything else as the HTTP layer gave it.
+std::string raison(const std::string& erreur) {
+  const auto dans = [&](std::string_view mot) { return erreur.find(mot) != std::string::npos; };
+  if (dans("Couldn't connect") || dans("Failed to connect") || dans("Connection refused"))
+    return "connexion refusée (rien n'écoute à cette adresse)";
+  if (dans("resolve")) return "nom d'hôte introuvable";
+  if (dans("SSL") || dans("certificate") || dans("TLS"))
+    return "échec de la connexion chiffrée (" + text::sans_blancs(erreur) + ")";
+  return text::sans_blancs(erreur);
+}
+
 // The message of an OpenAI-style error body, if it is one.
 std::optional<std::string> message_erreur(const nlohmann::json& j) {
   if (!j.is_object()) return std::nullopt;
@@ -91,7 +102,7 @@ VerdictConnexion tester_connexion(const ParametresIa& p, std::chrono::millisecon
     return verdict(Genre::PasOpenAi,
                    "⚠️ Ce n'est pas un serveur de type OpenAI : réponse trop volumineuse.");
   if (r.issue != net::Issue::Statut)
-    return verdict(Genre::Injoignable, "❌ Serveur injoignable : " + text::sans_blancs(r.erreur) + ".");
+    return verdict(Genre::Injoignable, "❌ Serveur injoignable : " + raison(r.erreur) + ".");
   const std::string statut = "HTTP " + std::to_string(r.statut);
   if (r.statut == 401 || r.statut == 403)
     return verdict(Genre::CleRefusee, "🔑 Clé refusée par le serveur (" + statut + ").");

@@ -47,7 +47,10 @@ TEST(TesterConnexion, chaque_verdict_en_francais) {
        Comportement::statut_http(404, R"({"error":{"message":"model 'x' not found"}})"),
        Genre::Erreur,
        {"⚠️ Le serveur refuse (HTTP 404) : « model 'x' not found »."}},
-      {"refuse", std::nullopt, Genre::Injoignable, {"❌ Serveur injoignable : "}},
+      {"refuse",
+       std::nullopt,
+       Genre::Injoignable,
+       {"❌ Serveur injoignable : connexion refusée (rien n'écoute à cette adresse)."}},
   };
   for (const auto& c : cas) {
     peers::ChatPeer peer;
