@@ -70,14 +70,14 @@ std::string CleIa::lire() {
   return *connue_;
 }
 
-void CleIa::enregistrer(std::string_view cle) {
+platform::Protection CleIa::enregistrer(std::string_view cle) {
   std::lock_guard lock(mutex_);
   if (cle.empty()) {
     std::error_code ec;
     std::filesystem::remove(fichier_, ec);
     if (ec) throw std::system_error(ec, "suppression de " + fichier_.string());
     connue_ = std::string();
-    return;
+    return platform::Protection::Systeme;
   }
   const platform::SecretScelle scelle = platform::sceller_secret(USAGE_CLE, cle);
   nlohmann::ordered_json enveloppe;
@@ -90,6 +90,7 @@ void CleIa::enregistrer(std::string_view cle) {
     console_ligne("Aucun trousseau de secrets disponible : " + fichier_.filename().string() +
                   " n'est protégé que par ses permissions (lecture réservée à ton compte).");
   }
+  return scelle.protection;
 }
 
 std::string ServiceIa::adresse() const {
@@ -113,7 +114,8 @@ ParametresIa ServiceIa::parametres() {
 }
 
 ParametresIa ServiceIa::parametres_avec(std::string cle) const {
-  return ParametresIa{adresse(), modele(), env_.cle ? *env_.cle : std::move(cle)};
+  if (env_.cle) cle = *env_.cle;
+  return ParametresIa{adresse(), modele(), std::move(cle)};
 }
 
 }  // namespace nerio

@@ -11,6 +11,7 @@
 
 #include "core/settings.h"
 #include "engine/ia_client.h"
+#include "platform/secret_store.h"
 
 namespace nerio {
 
@@ -58,8 +59,8 @@ class CleIa {
   std::string lire();
   // Seals and writes the key (empty: removes the file). Blocks like lire().
   // Throws std::system_error / std::runtime_error when it cannot be written;
-  // the earlier key then stays.
-  void enregistrer(std::string_view cle);
+  // the earlier key then stays. Says whether the keyring sealed it.
+  platform::Protection enregistrer(std::string_view cle);
   const std::filesystem::path& fichier() const { return fichier_; }
 
  private:

@@ -129,7 +129,8 @@ class ServiceIaSectionTest : public QObject {
       QTest::keyClicks(cle, CLE);
       emit cle->editingFinished();
       QTRY_COMPARE(enfant<QLabel>(b.section(), "ia_etat_cle")->text(),
-                   QStringLiteral("Clé enregistrée dans le trousseau."));
+                   QStringLiteral("Clé enregistrée dans un fichier lisible par ton compte seul (aucun "
+                                  "trousseau disponible)."));
       QCOMPARE(CleIa(b.bac.chemins.private_dir / "ia_cle.json").lire(), CLE);
       QCOMPARE(b.service.parametres().cle, CLE);
       b.saisir_adresse("http://127.0.0.1:11434/v1");

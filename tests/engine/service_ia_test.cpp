@@ -176,7 +176,8 @@ void cle_relue_et_nulle_part_ailleurs(const fs::path& dir, bool en_clair_attendu
   Settings settings(dir / "data" / "config.json");
   ASSERT_TRUE(settings.modifier_config("ia_adresse", "http://127.0.0.1:11434/v1"));
   test::ConsoleCapturee console;
-  CleIa(dir / "prive" / "ia_cle.json").enregistrer(CLE);
+  EXPECT_EQ(CleIa(dir / "prive" / "ia_cle.json").enregistrer(CLE),
+            en_clair_attendu ? platform::Protection::Permissions : platform::Protection::Systeme);
   EXPECT_EQ(CleIa(dir / "prive" / "ia_cle.json").lire(), CLE);
   EXPECT_THAT(console.texte(), Not(HasSubstr(CLE)));
   const auto avec = fichiers_avec(dir, CLE);

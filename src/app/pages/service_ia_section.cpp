@@ -16,6 +16,10 @@ namespace nerio::app {
 
 namespace {
 
+constexpr const char* TEXTE_CLE_SCELLEE = "Clé enregistrée, scellée par le trousseau du système.";
+constexpr const char* TEXTE_CLE_FICHIER =
+    "Clé enregistrée dans un fichier lisible par ton compte seul (aucun trousseau disponible).";
+
 QString qs(std::string_view t) {
   return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
 }
@@ -139,7 +143,7 @@ SectionServiceIa::SectionServiceIa(const Palette& c, Settings& settings, Service
     post_to_ui(moi, [moi, cle] {
       if (moi->cle_modifiee_) return;  // typed meanwhile: that one wins
       moi->cle_->setText(QString::fromStdString(cle));
-      if (!cle.empty()) moi->etat_cle_->setText(QStringLiteral("Clé enregistrée dans le trousseau."));
+      if (!cle.empty()) moi->etat_cle_->setText(QStringLiteral("Clé enregistrée."));
     });
   });
   rafraichir_modeles();
@@ -195,9 +199,10 @@ void SectionServiceIa::_cle_finie() {
   lanceur_de_fond().lancer("Clé IA", [moi, service = service_, cle] {
     QString etat;
     try {
-      service->cle_fenetre().enregistrer(cle);
-      etat =
-          cle.empty() ? QStringLiteral("Clé effacée.") : QStringLiteral("Clé enregistrée dans le trousseau.");
+      const auto protection = service->cle_fenetre().enregistrer(cle);
+      etat = cle.empty()                                   ? QStringLiteral("Clé effacée.")
+             : protection == platform::Protection::Systeme ? QString::fromUtf8(TEXTE_CLE_SCELLEE)
+                                                           : QString::fromUtf8(TEXTE_CLE_FICHIER);
     } catch (const std::exception& e) {
       etat = QStringLiteral("Clé non enregistrée : ") + QString::fromUtf8(e.what());
     }
