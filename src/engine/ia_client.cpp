@@ -6,9 +6,7 @@
 
 #include "core/console.h"
 #include "core/json_file.h"
-#include "core/text.h"
 #include "net/http.h"
-#include "platform/environment.h"
 
 namespace nerio {
 
@@ -28,14 +26,6 @@ const std::string_view PROMPT_SYSTEME =
     "sauf "
     "si la personne demande explicitement les avis du conseil. Utilise un langage naturel sans markdown "
     "compliqué.";
-
-std::string api_base_depuis_env() {
-  std::string base;
-  if (auto v = platform::lire_env("MIMO_API_BASE")) base = text::sans_blancs(*v);
-  if (base.empty()) base = std::string(API_BASE_PAR_DEFAUT);
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  return base;
-}
 
 namespace {
 

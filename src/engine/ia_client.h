@@ -25,9 +25,6 @@ extern const std::string_view PROMPT_SYSTEME;
 // An answer of 500 tokens is a few kilobytes; anything past this is not one.
 inline constexpr std::size_t CORPS_MAX_IA = std::size_t{4} << 20;
 
-// MIMO_API_BASE from the environment, else the default; trailing '/' removed.
-std::string api_base_depuis_env();
-
 // The server a call goes to, as it stands at that call.
 struct ParametresIa {
   std::string adresse = std::string(API_BASE_PAR_DEFAUT);  // up to "/v1"

@@ -10,6 +10,7 @@
 #include "core/json_file.h"
 #include "core/settings.h"
 #include "peers/chat_peer.h"
+#include "testkit/lignes.h"
 #include "testkit/process.h"
 #include "testkit/temp_dir.h"
 
@@ -17,6 +18,7 @@ namespace nerio {
 namespace {
 
 using peers::Comportement;
+using test::en_lignes;
 
 class CliSource : public testing::Test {
  protected:
@@ -47,14 +49,16 @@ TEST_F(CliSource, json_donne_la_source_et_le_temps_de_chaque_reponse) {
   lancer({"--set", "ia_modele=llama3.2"});
   const auto l = json("quelle heure est-il\nQui était Napoléon ?\nzzz qqq\n<script>x</script>\n");
   ASSERT_EQ(l.size(), 4u);
-  EXPECT_EQ(l[0]["source"], nlohmann::ordered_json::parse(R"({"genre":"regle","regle":6,"declencheur":"heure"})"));
+  EXPECT_EQ(l[0]["source"],
+            nlohmann::ordered_json::parse(R"({"genre":"regle","regle":6,"declencheur":"heure"})"));
   EXPECT_EQ(l[1]["source"], nlohmann::ordered_json::parse(R"({"genre":"table","cle":"napoleon_bonaparte"})"));
   EXPECT_EQ(l[2]["reply"], "Réponse du modèle local");
   EXPECT_EQ(l[2]["source"]["genre"], "modele");
   EXPECT_EQ(l[2]["source"]["modele"], "llama3.2");
   EXPECT_LE(l[2]["source"]["premier_morceau_ms"].get<long long>(), l[2]["ms"].get<long long>());
   EXPECT_EQ(l[3]["reply"], "⚠️ Entrée invalide.");
-  EXPECT_EQ(l[3]["source"], nlohmann::ordered_json::parse(R"({"genre":"tout_fait","detail":"entrée refusée"})"));
+  EXPECT_EQ(l[3]["source"],
+            nlohmann::ordered_json::parse(R"({"genre":"tout_fait","detail":"entrée refusée"})"));
   for (const auto& ligne : l) {
     ASSERT_TRUE(ligne["ms"].is_number_integer()) << ligne;
     EXPECT_GE(ligne["ms"].get<long long>(), 0);
@@ -69,7 +73,8 @@ TEST_F(CliSource, sans_cle_ni_serveur_le_texte_fixe_et_sa_source) {
   const auto l = json("zzz qqq\n");
   ASSERT_EQ(l.size(), 1u);
   EXPECT_EQ(l[0]["reply"], "🔐 L'IA doit être connectée par le propriétaire du service.");
-  EXPECT_EQ(l[0]["source"], nlohmann::ordered_json::parse(R"({"genre":"tout_fait","detail":"IA non connectée"})"));
+  EXPECT_EQ(l[0]["source"],
+            nlohmann::ordered_json::parse(R"({"genre":"tout_fait","detail":"IA non connectée"})"));
 }
 
 TEST_F(CliSource, l_adresse_vient_de_l_environnement_puis_du_fichier_env_puis_du_reglage) {
@@ -78,13 +83,14 @@ TEST_F(CliSource, l_adresse_vient_de_l_environnement_puis_du_fichier_env_puis_du
   fichier.par_defaut(Comportement::contenu("fichier"));
   environnement.par_defaut(Comportement::contenu("environnement"));
   lancer({"--set", "ia_adresse=" + reglage.base()});
-  EXPECT_EQ(lancer({"-m", "zzz qqq"}), "réglage\n");
+  EXPECT_EQ(lancer({"-m", "zzz qqq"}), en_lignes("réglage\n"));
   std::ofstream(dir / ".env") << "MIMO_API_BASE=" << fichier.base() << "\n";
-  EXPECT_EQ(lancer({"-m", "zzz qqq"}), "fichier\n");
-  EXPECT_EQ(lancer({"-m", "zzz qqq"}, "", {"MIMO_API_BASE=" + environnement.base()}), "environnement\n");
+  EXPECT_EQ(lancer({"-m", "zzz qqq"}), en_lignes("fichier\n"));
+  EXPECT_EQ(lancer({"-m", "zzz qqq"}, "", {"MIMO_API_BASE=" + environnement.base()}),
+            en_lignes("environnement\n"));
   // A key from .env goes as a bearer to whichever server is in use.
   std::ofstream(dir / ".env", std::ios::app) << "MIMO_API_KEY=sk-du-fichier-42\n";
-  EXPECT_EQ(lancer({"-m", "zzz qqq"}), "fichier\n");
+  EXPECT_EQ(lancer({"-m", "zzz qqq"}), en_lignes("fichier\n"));
   EXPECT_EQ(fichier.requetes().back().entete("Authorization"), "Bearer sk-du-fichier-42");
   EXPECT_EQ(reglage.nombre_requetes(), 1u);
   EXPECT_EQ(environnement.nombre_requetes(), 1u);

@@ -6,8 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "peers/chat_peer.h"
-#include "platform/environment.h"
-#include "testkit/env.h"
 #include "testkit/json_profond.h"
 #include "testkit/temp_dir.h"
 
@@ -271,20 +269,6 @@ TEST_F(IaClientTest, appels_simultanes) {
   for (auto& t : fils) t.join();
   EXPECT_EQ(bonnes, 8);
   EXPECT_EQ(peer.nombre_requetes(), 8u);
-}
-
-TEST(ApiBase, variable_d_environnement_sans_barre_finale_sinon_le_defaut) {
-  const std::pair<std::string, std::string> cas[] = {
-      {"", "https://api.xiaomimimo.com/v1"},
-      {"   ", "https://api.xiaomimimo.com/v1"},
-      {"http://127.0.0.1:8080/v1", "http://127.0.0.1:8080/v1"},
-      {"https://llm.exemple.fr/v1//", "https://llm.exemple.fr/v1"},
-  };
-  for (const auto& [valeur, attendu] : cas) {
-    test::VariableEnv v("MIMO_API_BASE", valeur);
-    EXPECT_EQ(api_base_depuis_env(), attendu) << valeur;
-  }
-  EXPECT_EQ(API_BASE_PAR_DEFAUT, "https://api.xiaomimimo.com/v1");
 }
 
 }  // namespace

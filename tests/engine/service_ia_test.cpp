@@ -204,7 +204,11 @@ TEST(CleIaSansTrousseau, fichier_reserve_au_compte_seul_endroit_de_la_cle) {
   test::TempDir dir;
   test::VariableEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir / "pas-de-bus").string());
   test::VariableEnv affichage("DISPLAY", nullptr);
+#ifdef _WIN32
+  cle_relue_et_nulle_part_ailleurs(dir.path(), false);  // DPAPI always seals
+#else
   cle_relue_et_nulle_part_ailleurs(dir.path(), true);
+#endif
 }
 
 // Run by the keyring script, under a session bus with gnome-keyring.
