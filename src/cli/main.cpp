@@ -100,9 +100,20 @@ int executer(const Options& o, nerio::Noyau& noyau, Sortie& sortie) {
       continue;
     }
     // One complete line per reply, whatever the setting.
-    const auto r = repondre(noyau, ligne);
+    std::optional<nerio::Reponse> complete;
+    try {
+      complete = noyau.moteur.repondre_avec_source(ligne);
+    } catch (const std::exception& e) {
+      nerio::console_ligne(std::string("❌ ") + e.what());
+    }
+    const auto r = complete ? std::optional(complete->texte) : std::nullopt;
     nerio::Valeur objet = nerio::Valeur::object();
     objet["reply"] = r ? nerio::Valeur(*r) : nerio::Valeur();
+    // What answered, and in how long; absent with the reply.
+    if (complete) {
+      objet["source"] = nerio::source_en_json(complete->source);
+      objet["ms"] = complete->source.total.count();
+    }
     std::cout << objet.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n" << std::flush;
     if (r && sortie.voix != nullptr) sortie.voix->parler(*r);
   }

@@ -16,7 +16,7 @@ struct DefinitionReglage {
   Defaut defaut;
 };
 
-inline constexpr std::array<DefinitionReglage, 26> REGLAGES{{
+inline constexpr std::array<DefinitionReglage, 29> REGLAGES{{
     {"voix_active", true},
     {"volume", 0.95},
     {"vitesse", 158LL},
@@ -49,6 +49,12 @@ inline constexpr std::array<DefinitionReglage, 26> REGLAGES{{
     {"dossier_sauvegarde", std::string_view("")},
     {"suivre_le_fil", false},
     {"dates_francaises", false},
+    // The model server chosen on the settings page; the environment and .env
+    // take precedence over both.
+    {"ia_adresse", std::string_view("https://api.xiaomimimo.com/v1")},
+    {"ia_modele", std::string_view("mimo-v2.5")},
+    // A small grey line under each reply: what answered, and how fast.
+    {"afficher_source", false},
 }};
 
 // Position of `cle` in the table, or the table's size when it is not there.

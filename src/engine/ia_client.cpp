@@ -6,9 +6,7 @@
 
 #include "core/console.h"
 #include "core/json_file.h"
-#include "core/text.h"
 #include "net/http.h"
-#include "platform/environment.h"
 
 namespace nerio {
 
@@ -29,12 +27,24 @@ const std::string_view PROMPT_SYSTEME =
     "si la personne demande explicitement les avis du conseil. Utilise un langage naturel sans markdown "
     "compliqué.";
 
-std::string api_base_depuis_env() {
-  std::string base;
-  if (auto v = platform::lire_env("MIMO_API_BASE")) base = text::sans_blancs(*v);
-  if (base.empty()) base = std::string(API_BASE_PAR_DEFAUT);
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  return base;
+namespace {
+
+std::string sans_barre_finale(std::string adresse) {
+  while (!adresse.empty() && adresse.back() == '/') adresse.pop_back();
+  return adresse;
+}
+
+}  // namespace
+
+bool ni_cle_ni_serveur(const ParametresIa& p, std::string_view adresse_mimo) {
+  return p.cle.empty() && sans_barre_finale(p.adresse) == sans_barre_finale(std::string(adresse_mimo));
+}
+
+std::vector<std::pair<std::string, std::string>> entetes_ia(std::string_view cle) {
+  std::vector<std::pair<std::string, std::string>> e;
+  if (!cle.empty()) e.emplace_back("Authorization", "Bearer " + std::string(cle));
+  e.emplace_back("Content-Type", "application/json");
+  return e;
 }
 
 IaClient::IaClient(Options options, const Settings& settings)
@@ -42,7 +52,8 @@ IaClient::IaClient(Options options, const Settings& settings)
   while (!options_.api_base.empty() && options_.api_base.back() == '/') options_.api_base.pop_back();
 }
 
-std::string IaClient::corps_requete(std::string_view question, double temperature, bool flux) {
+std::string IaClient::corps_requete(std::string_view question, double temperature, bool flux,
+                                    std::string_view modele) {
   using nlohmann::ordered_json;
   ordered_json systeme;
   systeme["role"] = "system";
@@ -51,7 +62,7 @@ std::string IaClient::corps_requete(std::string_view question, double temperatur
   utilisateur["role"] = "user";
   utilisateur["content"] = std::string(question);
   ordered_json corps;
-  corps["model"] = std::string(MODELE_IA);
+  corps["model"] = std::string(modele);
   corps["messages"] = ordered_json::array({std::move(systeme), std::move(utilisateur)});
   corps["max_tokens"] = 500;
   corps["temperature"] = temperature;
@@ -146,30 +157,61 @@ std::optional<std::string> IaClient::appeler_ia(std::string_view question) const
 }
 
 std::optional<std::string> IaClient::appeler_ia(std::string_view question, const EcouteurIa& ecouteur) const {
-  if (options_.api_key.empty()) return std::string(TEXTE_IA_NON_CONNECTEE);
+  return demander(question, ecouteur).texte;
+}
+
+ReponseIa IaClient::demander(std::string_view question, const EcouteurIa& ecouteur) const {
+  using Horloge = std::chrono::steady_clock;
+  const auto debut = Horloge::now();
+  const auto depuis_debut = [&] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Horloge::now() - debut);
+  };
+  ReponseIa r;
+  ParametresIa p = options_.parametres ? options_.parametres()
+                                       : ParametresIa{options_.api_base, options_.modele, options_.api_key};
+  p.adresse = sans_barre_finale(std::move(p.adresse));
+  if (p.modele.empty()) p.modele = std::string(MODELE_IA);
+  r.modele = p.modele;
+  if (ni_cle_ni_serveur(p, options_.adresse_mimo)) {
+    r.texte = std::string(TEXTE_IA_NON_CONNECTEE);
+    return r;
+  }
+  // The first piece of a streamed answer is timed where it arrives.
+  const EcouteurIa chronometre = [&](std::string_view morceau) {
+    if (!r.premier_morceau) r.premier_morceau = depuis_debut();
+    if (ecouteur) ecouteur(morceau);
+  };
   try {
     const bool progressive = settings_.reponse_progressive();
     auto delai = options_.premier_delai;
     for (int tentative = 0; tentative < 2; ++tentative) {
       net::Requete requete;
       requete.methode = "POST";
-      requete.url = options_.api_base + "/chat/completions";
-      requete.entetes = {{"Authorization", "Bearer " + options_.api_key},
-                         {"Content-Type", "application/json"}};
-      requete.corps = corps_requete(question, settings_.ia_creativite(), progressive);
+      requete.url = p.adresse + "/chat/completions";
+      requete.entetes = entetes_ia(p.cle);
+      requete.corps = corps_requete(question, settings_.ia_creativite(), progressive, p.modele);
       requete.delai_connexion = delai;
       requete.delai_donnees = delai;
       requete.corps_max = options_.corps_max;
       const auto essai =
-          progressive ? _tentative_en_flux(requete, ecouteur) : _lire_reponse(net::envoyer(requete));
-      if (essai.resultat == Resultat::Reponse) return essai.contenu;
+          progressive ? _tentative_en_flux(requete, chronometre) : _lire_reponse(net::envoyer(requete));
+      if (essai.resultat == Resultat::Reponse) {
+        r.texte = essai.contenu;
+        r.du_modele = true;
+        r.total = depuis_debut();
+        if (!r.premier_morceau) r.premier_morceau = r.total;  // answered whole
+        return r;
+      }
       // Only a time-out earns the second attempt a longer wait.
       if (essai.resultat == Resultat::Delai) delai = options_.second_delai;
     }
   } catch (const std::exception&) {
     // Falls through to the fixed text: the caller must never see a failure.
   }
-  return std::string(TEXTE_IA_INJOIGNABLE);
+  r.texte = std::string(TEXTE_IA_INJOIGNABLE);
+  r.premier_morceau.reset();
+  r.total = depuis_debut();
+  return r;
 }
 
 }  // namespace nerio

@@ -177,7 +177,7 @@ class Automate {
 struct Index {
   struct Regle {
     std::uint16_t motif;
-    std::string_view reponse;
+    EntreeConnaissance entree;
   };
   struct Mot {
     std::uint16_t motif;
@@ -204,7 +204,7 @@ std::vector<Index::Regle> regles_alias(Automate& a, const std::array<Alias, N>& 
   for (const auto& al : table) {
     // A row whose key has no answer can never win; dropping it here is the
     // same as skipping it at lookup time.
-    if (auto r = reponse_pour(al.cle)) out.push_back({a.ajouter(plier_accents(al.alias)), *r});
+    if (auto r = reponse_pour(al.cle)) out.push_back({a.ajouter(plier_accents(al.alias)), {al.cle, *r}});
   }
   return out;
 }
@@ -217,7 +217,7 @@ Index construire_index() {
     const auto r = reponse_pour(g.cle);
     if (!r) continue;
     for (auto p : g.phrases) {
-      if (!p.empty()) ix.identite.push_back({ix.automate.ajouter(plier_accents(p)), *r});
+      if (!p.empty()) ix.identite.push_back({ix.automate.ajouter(plier_accents(p)), {g.cle, *r}});
     }
   }
   const auto& table = KNOWLEDGE();
@@ -307,6 +307,12 @@ std::string normaliser_texte(std::string_view texte) {
 }
 
 std::optional<std::string> chercher_connaissance(std::string_view texte) {
+  const auto e = chercher_entree(texte);
+  if (!e) return std::nullopt;
+  return std::string(e->reponse);
+}
+
+std::optional<EntreeConnaissance> chercher_entree(std::string_view texte) {
   const Index& ix = index();
   const std::string c = normaliser_texte(texte);
 
@@ -322,12 +328,12 @@ std::optional<std::string> chercher_connaissance(std::string_view texte) {
   ix.automate.chercher(bordee, present);
 
   for (const auto* regles : {&ix.personnes, &ix.evenements, &ix.identite}) {
-    if (const auto* r = premiere_presente(*regles, present)) return std::string(r->reponse);
+    if (const auto* r = premiere_presente(*regles, present)) return r->entree;
   }
 
   const auto& table = KNOWLEDGE();
   for (std::size_t i = 0; i < table.size(); ++i) {
-    if (present[ix.phrases[i]]) return std::string(table[i].reponse);
+    if (present[ix.phrases[i]]) return table[i];
   }
 
   std::size_t meilleur = table.size();
@@ -346,7 +352,7 @@ std::optional<std::string> chercher_connaissance(std::string_view texte) {
     }
   }
   if (meilleur == table.size()) return std::nullopt;
-  return std::string(table[meilleur].reponse);
+  return table[meilleur];
 }
 
 }  // namespace nerio

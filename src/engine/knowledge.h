@@ -28,5 +28,7 @@ std::string normaliser_texte(std::string_view texte);
 // the best word score. std::nullopt when nothing matches. No side effects,
 // safe from any thread.
 std::optional<std::string> chercher_connaissance(std::string_view texte);
+// The same lookup, giving the entry (its key with its answer).
+std::optional<EntreeConnaissance> chercher_entree(std::string_view texte);
 
 }  // namespace nerio

@@ -1,5 +1,6 @@
 #include "engine/reply.h"
 
+#include <chrono>
 #include <filesystem>
 #include <initializer_list>
 #include <random>
@@ -49,29 +50,48 @@ constexpr std::string_view INVITE_RESTAURATION =
     "⚠️ Une restauration va remplacer les fichiers actuels.\nConfirmer la restauration? (dis 'oui' pour "
     "confirmer)";
 
-// A trigger list, folded once the way messages are.
+// A trigger list, folded once the way messages are; the words as written
+// are kept to say which one took a message.
 class Declencheurs {
  public:
-  Declencheurs(std::initializer_list<std::string_view> mots) {
+  Declencheurs(std::initializer_list<std::string_view> mots) : originaux_(mots) {
     for (auto m : mots) mots_.push_back(plier_accents(m));
   }
-  bool dans(const std::string& c) const {
-    for (const auto& m : mots_) {
-      if (c.find(m) != std::string::npos) return true;
+  std::optional<std::string_view> trouve(const std::string& c) const {
+    for (std::size_t i = 0; i < mots_.size(); ++i) {
+      if (c.find(mots_[i]) != std::string::npos) return originaux_[i];
     }
-    return false;
+    return std::nullopt;
   }
   // Whole words only, for the one step that destroys files.
-  bool mot_dans(const std::string& c) const {
-    for (const auto& m : mots_) {
-      if (text::contient_mot(c, m)) return true;
+  std::optional<std::string_view> mot_trouve(const std::string& c) const {
+    for (std::size_t i = 0; i < mots_.size(); ++i) {
+      if (text::contient_mot(c, mots_[i])) return originaux_[i];
     }
-    return false;
+    return std::nullopt;
   }
 
  private:
+  std::vector<std::string_view> originaux_;
   std::vector<std::string> mots_;
 };
+
+// Where an answer of the AI service came from: the model, or one of the
+// client's two fixed texts.
+void source_ia(SourceReponse& s, const ReponseIa& r) {
+  if (r.du_modele) {
+    s.genre = SourceReponse::Genre::Modele;
+    s.modele = r.modele;
+    s.premier_morceau = r.premier_morceau;
+    return;
+  }
+  s.genre = SourceReponse::Genre::ToutFait;
+  s.detail = r.texte == TEXTE_IA_NON_CONNECTEE ? "IA non connectée" : "IA injoignable";
+}
+
+std::chrono::milliseconds depuis(std::chrono::steady_clock::time_point debut) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut);
+}
 
 // Uniform at every reply; one generator per thread, so no lock.
 std::string au_hasard(std::initializer_list<std::string_view> choix) {
@@ -114,39 +134,62 @@ std::string ReplyEngine::repondre(std::string_view message) {
 }
 
 std::string ReplyEngine::repondre(std::string_view message, const EcouteurIa& ecouteur) {
+  return repondre_avec_source(message, ecouteur).texte;
+}
+
+Reponse ReplyEngine::repondre_avec_source(std::string_view message, const EcouteurIa& ecouteur) {
+  const auto debut = std::chrono::steady_clock::now();
+  Reponse r;
+  SourceReponse& source = r.source;
   const std::string texte = valider_entree(message);
-  std::string reponse;
   if (texte.empty()) {
-    reponse = "⚠️ Entrée invalide.";
+    r.texte = "⚠️ Entrée invalide.";
+    source.detail = "entrée refusée";
   } else if (!deps_.limiter.autoriser()) {
     const double attente = deps_.limiter.get_attente();
     deps_.journal.log_securite("RATE_LIMIT", "Tentative bloquée: " + text::couper(texte, 30));
-    reponse = "⏳ Trop de requêtes! Attends " + std::to_string(static_cast<long long>(attente)) + " secondes.";
+    r.texte = "⏳ Trop de requêtes! Attends " + std::to_string(static_cast<long long>(attente)) + " secondes.";
+    source.detail = "trop de requêtes";
   } else if (detecter_injection(texte, deps_.journal)) {
-    reponse = "🚫 Tentative d'injection détectée!";
+    r.texte = "🚫 Tentative d'injection détectée!";
+    source.detail = "injection";
   } else if (demande_de_silence(texte)) {
     // The front ends stop the voice themselves; the reply is empty.
+    source.detail = "voix arrêtée";
   } else {
     const std::string c = normaliser_texte(texte);
     try {
-      auto regle = _regles(texte, c, ecouteur);
-      reponse = regle ? std::move(*regle) : _apres_regles(texte, ecouteur);
+      auto regle = _regles(texte, c, ecouteur, source);
+      if (regle) {
+        r.texte = std::move(*regle);
+      } else {
+        source = SourceReponse{};  // a rule that fell through answered nothing
+        r.texte = _apres_regles(texte, ecouteur, source);
+      }
     } catch (const std::exception& e) {
       console_ligne(std::string("❌ Erreur repondre: ") + e.what());
-      reponse = "😅 Oups, j'ai eu un petit bug! Réessaie.";
+      r.texte = "😅 Oups, j'ai eu un petit bug! Réessaie.";
+      source = SourceReponse{};
+      source.detail = "erreur";
     }
   }
-  _fixer_drapeau(reponse);
-  return reponse;
+  _fixer_drapeau(r.texte);
+  source.total = depuis(debut);
+  return r;
 }
 
-std::optional<std::string> ReplyEngine::_demander_ia(std::string_view question, const EcouteurIa& ecouteur) {
-  if (ecouteur && deps_.ia_progressif) return deps_.ia_progressif(question, ecouteur);
-  return deps_.ia(question);
+ReponseIa ReplyEngine::_demander_ia(std::string_view question, const EcouteurIa& ecouteur) {
+  if (deps_.ia_detaille) return deps_.ia_detaille(question, ecouteur);
+  const auto debut = std::chrono::steady_clock::now();
+  ReponseIa r;
+  r.texte = ecouteur && deps_.ia_progressif ? deps_.ia_progressif(question, ecouteur) : deps_.ia(question);
+  r.du_modele = r.texte != TEXTE_IA_NON_CONNECTEE && r.texte != TEXTE_IA_INJOIGNABLE;
+  r.total = depuis(debut);
+  return r;
 }
 
 std::optional<std::string> ReplyEngine::_regles(const std::string& texte, const std::string& c,
-                                                const EcouteurIa& ecouteur) {
+                                                const EcouteurIa& ecouteur, SourceReponse& source) {
   static const Declencheurs danger{"hack", "pirater", "virus créer", "bomb", "attentat"};
   static const Declencheurs fermer{"ferme", "fermer"};
   static const Declencheurs ouvrir{"ouvre", "ouvrir", "lance", "allume"};
@@ -176,8 +219,20 @@ std::optional<std::string> ReplyEngine::_regles(const std::string& texte, const 
   static constexpr std::string_view SERVICES_FERMES[] = {"youtube", "netflix", "spotify",
                                                          "discord", "twitter", "amazon"};
 
-  if (danger.dans(c)) return "⚠️ Je ne peux pas t'aider avec ça.";
-  if (fermer.dans(c)) {
+  // Each rule that takes the message says so; one that falls through is
+  // overwritten by the next, or forgotten after the chain.
+  const auto pris = [&](int numero, const Declencheurs& d, bool mot_entier = false) {
+    const auto mot = mot_entier ? d.mot_trouve(c) : d.trouve(c);
+    if (!mot) return false;
+    source = SourceReponse{};
+    source.genre = SourceReponse::Genre::Regle;
+    source.regle = numero;
+    source.declencheur = std::string(*mot);
+    return true;
+  };
+
+  if (pris(1, danger)) return "⚠️ Je ne peux pas t'aider avec ça.";
+  if (pris(2, fermer)) {
     if (contient(c, "tout")) {
       deps_.actions.fermer_navigateur();
       return "✅ Tous les navigateurs fermés!";
@@ -189,7 +244,7 @@ std::optional<std::string> ReplyEngine::_regles(const std::string& texte, const 
       }
     }
   }
-  if (ouvrir.dans(c)) {
+  if (pris(3, ouvrir)) {
     for (const auto& site : SITES) {
       if (contient(c, site.mot)) {
         const std::string nom = text::majuscules(site.mot);
@@ -198,37 +253,39 @@ std::optional<std::string> ReplyEngine::_regles(const std::string& texte, const 
       }
     }
   }
-  if (news.dans(c)) {
-    auto r = _demander_ia("Résume les actualités du jour en 5 lignes", ecouteur);
-    return r && !r->empty() ? *r : std::string("❌ Erreur news");
+  if (pris(4, news)) {
+    const auto r = _demander_ia("Résume les actualités du jour en 5 lignes", ecouteur);
+    if (!r.texte || r.texte->empty()) return std::string("❌ Erreur news");
+    source_ia(source, r);
+    return *r.texte;
   }
-  if (agents.dans(c)) {
+  if (pris(5, agents)) {
     return "📊 AGENTS NERIA:\n\n🎬 Sefa → Vidéo et contenus ✅\n⌨ Dravo → Code et ingénierie ✅";
   }
-  if (heure.dans(c)) return "🕐 Il est " + format_heure_locale("%H:%M:%S") + "!";
-  if (date.dans(c)) return "📅 " + _date() + "!";
-  if (note.dans(c)) return _prendre_note(texte);
-  if (salut.dans(c)) return au_hasard({"Yo! ⚡ Quoi de neuf?", "Salut! 😎 Ça va?", "Hey! 💪 Je suis là!"});
-  if (ca_va.dans(c)) return au_hasard({"Super bien! 💪 Et toi?", "Ça roule! 😎", "Top! ⚡ Et toi?"});
-  if (et_toi.dans(c)) return "Moi ça va! 💪 Mes agents bossent!";
-  if (triste.dans(c)) return "😢 Ça va aller! 💪 Je suis là!";
-  if (ennui.dans(c)) return "😔 On fait quoi alors? YouTube, Netflix, on discute?";
-  if (merci.dans(c)) return au_hasard({"De rien! 😊", "Avec plaisir! 💪"});
-  if (revoir.dans(c)) return "À bientôt! 👋";
-  if (resto.dans(c)) {
-    if (lister.dans(c)) return _lister_restaurants(c);
+  if (pris(6, heure)) return "🕐 Il est " + format_heure_locale("%H:%M:%S") + "!";
+  if (pris(7, date)) return "📅 " + _date() + "!";
+  if (pris(8, note)) return _prendre_note(texte);
+  if (pris(9, salut)) return au_hasard({"Yo! ⚡ Quoi de neuf?", "Salut! 😎 Ça va?", "Hey! 💪 Je suis là!"});
+  if (pris(10, ca_va)) return au_hasard({"Super bien! 💪 Et toi?", "Ça roule! 😎", "Top! ⚡ Et toi?"});
+  if (pris(11, et_toi)) return "Moi ça va! 💪 Mes agents bossent!";
+  if (pris(12, triste)) return "😢 Ça va aller! 💪 Je suis là!";
+  if (pris(13, ennui)) return "😔 On fait quoi alors? YouTube, Netflix, on discute?";
+  if (pris(14, merci)) return au_hasard({"De rien! 😊", "Avec plaisir! 💪"});
+  if (pris(15, revoir)) return "À bientôt! 👋";
+  if (pris(16, resto)) {
+    if (lister.trouve(c)) return _lister_restaurants(c);
     return "🍽️ Dis 'trouve-moi un kebab' ou 'montre les restaurants'!";
   }
-  if (fidelite.dans(c)) return _lister_fidelite();
-  if (musique.dans(c)) {
+  if (pris(17, fidelite)) return _lister_fidelite();
+  if (pris(18, musique)) {
     if (!ouvrir_site(SPOTIFY)) return echec_ouverture("Spotify");
     return "🎵 Spotify ouvert! Écoute ta musique!";
   }
-  if (sauvegarde.dans(c)) return _copier(false);
-  if (restaure.dans(c)) return std::string(INVITE_RESTAURATION);
-  if (confirme.mot_dans(c) && restauration_en_attente()) return _copier(true);
-  if (identite.dans(c)) return "C'est NERIO! ⚡ Ton assistant IA!";
-  if (blague.dans(c)) {
+  if (pris(19, sauvegarde)) return _copier(false);
+  if (pris(20, restaure)) return std::string(INVITE_RESTAURATION);
+  if (restauration_en_attente() && pris(21, confirme, true)) return _copier(true);
+  if (pris(22, identite)) return "C'est NERIO! ⚡ Ton assistant IA!";
+  if (pris(23, blague)) {
     return au_hasard({"Pourquoi les plongeurs plongent en arrière? Sinon tombent dans le bateau! 😂",
                       "Qu'est-ce qu'un poisson qui parle? Un canif! 🐟",
                       "Que dit un escargot sur le dos d'une tortue? Raclette! 🐌"});
@@ -273,9 +330,17 @@ std::string ReplyEngine::_date() const {
   return format_date(std::chrono::system_clock::now(), francaise);
 }
 
-std::string ReplyEngine::_apres_regles(const std::string& texte, const EcouteurIa& ecouteur) {
-  if (auto connu = chercher_connaissance(texte); connu && !connu->empty()) return *connu;
-  if (auto ia = _demander_ia(texte, ecouteur); ia && !ia->empty()) return *ia;
+std::string ReplyEngine::_apres_regles(const std::string& texte, const EcouteurIa& ecouteur,
+                                       SourceReponse& source) {
+  if (auto connu = chercher_entree(texte); connu && !connu->reponse.empty()) {
+    source.genre = SourceReponse::Genre::Table;
+    source.cle = std::string(connu->cle);
+    return std::string(connu->reponse);
+  }
+  if (const auto ia = _demander_ia(texte, ecouteur); ia.texte && !ia.texte->empty()) {
+    source_ia(source, ia);
+    return *ia.texte;
+  }
   return au_hasard(
       {"Hmm, je sais pas trop! 🤔", "Bonne question! 💪 Dis-moi plus!", "Intéressant! ⚡ Tu peux préciser?"});
 }

@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "engine/flux_chat.h"
+#include "engine/ia_client.h"
+#include "engine/source_reponse.h"
 
 namespace nerio {
 
@@ -49,6 +51,9 @@ class ReplyEngine {
     std::filesystem::path notes;  // notes.txt in the data folder
     DossiersSauvegarde dossiers{};
     ServiceIaProgressif ia_progressif{};  // empty: `ia` answers whole
+    // The AI service with its model and times; when set, used instead of
+    // the two above.
+    std::function<ReponseIa(std::string_view, const EcouteurIa&)> ia_detaille{};
     // Read at every message: the backup folders (an empty one keeps `dossiers`'s)
     // and the date's language. nullptr: `dossiers` and English dates.
     const Settings* settings = nullptr;
@@ -62,14 +67,16 @@ class ReplyEngine {
   // The same; an answer of the AI service also reaches `ecouteur` piece by
   // piece while it arrives (rules and the knowledge base answer whole).
   std::string repondre(std::string_view message, const EcouteurIa& ecouteur);
+  // The same reply with what gave it and how long it took.
+  Reponse repondre_avec_source(std::string_view message, const EcouteurIa& ecouteur = {});
 
   bool restauration_en_attente() const;
 
  private:
   std::optional<std::string> _regles(const std::string& texte, const std::string& c,
-                                     const EcouteurIa& ecouteur);
-  std::string _apres_regles(const std::string& texte, const EcouteurIa& ecouteur);
-  std::optional<std::string> _demander_ia(std::string_view question, const EcouteurIa& ecouteur);
+                                     const EcouteurIa& ecouteur, SourceReponse& source);
+  std::string _apres_regles(const std::string& texte, const EcouteurIa& ecouteur, SourceReponse& source);
+  ReponseIa _demander_ia(std::string_view question, const EcouteurIa& ecouteur);
   std::string _prendre_note(const std::string& texte);
   std::string _lister_restaurants(const std::string& c);
   std::string _lister_fidelite();

@@ -2,9 +2,7 @@
 
 #include <stdexcept>
 
-#include "core/dotenv.h"
 #include "core/path_text.h"
-#include "core/text.h"
 #include "engine/system_actions.h"
 #include "platform/backup_folders.h"
 #include "platform/environment.h"
@@ -19,11 +17,6 @@ namespace {
 const AppPaths& avec_dossiers(const AppPaths& chemins) {
   creer_dossiers(chemins);
   return chemins;
-}
-
-std::string lire_cle(const AppPaths& chemins) {
-  charger_dotenv(chemins.source_dir / ".env");
-  return text::sans_blancs(platform::lire_env("MIMO_API_KEY").value_or(""));
 }
 
 const std::string& journaliser(SecurityLog& journal, const std::string& cle) {
@@ -47,14 +40,23 @@ Noyau::Noyau(Options options)
       journal(chemins.security_log()),
       rate_limiter(30, 60.0),
       restaurants(chemins.restaurants_file()),
-      api_key(journaliser(journal, lire_cle(chemins))),
+      environnement_ia(charger_environnement_ia(chemins.source_dir / ".env")),
+      api_key(journaliser(journal, environnement_ia.cle.value_or(""))),
       settings(chemins.config_file()),
-      ia(IaClient::Options{api_key, api_base_depuis_env()}, settings),
+      service_ia(settings, environnement_ia, chemins.private_dir / "ia_cle.json"),
+      ia(
+          [this] {
+            IaClient::Options o;
+            o.parametres = [this] { return service_ia.parametres(); };
+            return o;
+          }(),
+          settings),
       moteur(ReplyEngine::Dependances{
           rate_limiter, journal, restaurants, [this](std::string_view q) { return ia.appeler_ia(q); },
           options.actions ? *options.actions : actions_plateforme(), chemins.notes_file(),
           dossiers_par_defaut(chemins),
-          [this](std::string_view q, const EcouteurIa& e) { return ia.appeler_ia(q, e); }, &settings}) {}
+          [this](std::string_view q, const EcouteurIa& e) { return ia.appeler_ia(q, e); },
+          [this](std::string_view q, const EcouteurIa& e) { return ia.demander(q, e); }, &settings}) {}
 
 Noyau& demarrer_noyau(Noyau::Options options) {
   return *new Noyau(std::move(options));

@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "engine/ia_client.h"
 #include "engine/reply.h"
+#include "engine/service_ia.h"
 #include "security/rate_limiter.h"
 #include "security/security_log.h"
 #include "services/restaurants.h"
@@ -19,8 +20,10 @@ struct Noyau {
   SecurityLog journal;
   RateLimiter rate_limiter;
   RestaurantStore restaurants;
-  std::string api_key;  // API_KEY
-  Settings settings;    // config
+  EnvironnementIa environnement_ia;  // after .env
+  std::string api_key;               // API_KEY
+  Settings settings;                 // config
+  ServiceIa service_ia;              // the server, model and key of each call
   IaClient ia;
   ReplyEngine moteur;
 

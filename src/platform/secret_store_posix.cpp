@@ -7,6 +7,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/hex.h"
 #include "platform/secret_store.h"
 #include "platform/secure_random.h"
 
@@ -22,16 +23,6 @@ namespace {
 [[noreturn]] void echec(const char* quoi, const std::filesystem::path& chemin, int err) {
   throw std::system_error(err ? err : EIO, std::generic_category(),
                           std::string(quoi) + " " + chemin.string());
-}
-
-std::string hex(std::string_view octets) {
-  static constexpr char chiffres[] = "0123456789abcdef";
-  std::string out;
-  for (const unsigned char c : octets) {
-    out.push_back(chiffres[c >> 4]);
-    out.push_back(chiffres[c & 15]);
-  }
-  return out;
 }
 
 #ifdef NERIA_AVEC_LIBSECRET
@@ -56,22 +47,6 @@ const SecretSchema* schema() {
   return &s;
 }
 
-std::optional<std::string> depuis_hex(std::string_view h) {
-  if (h.size() % 2 != 0) return std::nullopt;
-  const auto valeur = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  };
-  std::string out;
-  for (std::size_t i = 0; i < h.size(); i += 2) {
-    const int a = valeur(h[i]), b = valeur(h[i + 1]);
-    if (a < 0 || b < 0) return std::nullopt;
-    out.push_back(static_cast<char>(a * 16 + b));
-  }
-  return out;
-}
-
 // A locked or absent keyring and a lookup error look alike (no result): both
 // mean "no key".
 std::optional<std::string> chercher_cle(const std::string& usage) {
@@ -88,7 +63,7 @@ std::optional<std::string> chercher_cle(const std::string& usage) {
 bool ranger_cle(const std::string& usage, const std::string& cle) {
   GError* err = nullptr;
   const std::string libelle = "Neria (" + usage + ")";
-  const std::string texte = hex(cle);
+  const std::string texte = en_hex(cle);
   const gboolean ok =
       secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, libelle.c_str(), texte.c_str(), nullptr,
                                  &err, "usage", usage.c_str(), nullptr);
@@ -213,7 +188,7 @@ void ecrire_fichier_prive(const std::filesystem::path& chemin, std::string_view 
   if (::chmod(dossier.c_str(), 0700) != 0) echec("protection du dossier de", chemin, errno);
 
   const std::filesystem::path tmp =
-      dossier / (chemin.filename().string() + ".tmp" + hex(octets_aleatoires(6)));
+      dossier / (chemin.filename().string() + ".tmp" + en_hex(octets_aleatoires(6)));
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) echec("ouverture de", tmp, errno);
   bool ok = ::fchmod(fd, 0600) == 0;

@@ -98,8 +98,10 @@ TEST_F(CliFlux, json_garde_une_ligne_entiere_par_reponse) {
   peer->ajouter(Comportement::flux(MORCEAUX, 100ms));
   const Lecture l = lire({"--json"}, "zzz qqq\n");
   ASSERT_EQ(l.code, 0);
-  EXPECT_EQ(l.sortie, en_lignes(R"({"reply":"Un deux. Trois quatre cinq."})"
-                                "\n"));
+  ASSERT_EQ(l.sortie.find('\n'), l.sortie.size() - 1) << l.sortie;  // one line
+  const auto j = nlohmann::json::parse(l.sortie);
+  EXPECT_EQ(j["reply"], "Un deux. Trois quatre cinq.");
+  EXPECT_EQ(j["source"]["genre"], "modele");
   // Nothing before the reply was whole: the pieces span 400 ms.
   EXPECT_LT(l.dernier_octet - l.premier_octet, 200ms);
 }

@@ -64,10 +64,13 @@ const char* const DEFAUTS_JSON =
     "  \"dossier_application\": \"\",\n"
     "  \"dossier_sauvegarde\": \"\",\n"
     "  \"suivre_le_fil\": false,\n"
-    "  \"dates_francaises\": false\n"
+    "  \"dates_francaises\": false,\n"
+    "  \"ia_adresse\": \"https://api.xiaomimimo.com/v1\",\n"
+    "  \"ia_modele\": \"mimo-v2.5\",\n"
+    "  \"afficher_source\": false\n"
     "}";
 
-TEST(Config, les_defauts_sont_les_dix_neuf_cles_puis_les_ajoutees_dans_l_ordre) {
+TEST(Config, les_defauts_sont_les_dix_neuf_cles_puis_les_cles_ajoutees_dans_l_ordre) {
   EXPECT_EQ(config_en_texte(config_par_defaut()), attendu(DEFAUTS_JSON));
 }
 

@@ -6,8 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "peers/chat_peer.h"
-#include "platform/environment.h"
-#include "testkit/env.h"
 #include "testkit/json_profond.h"
 #include "testkit/temp_dir.h"
 
@@ -61,9 +59,15 @@ class IaClientTest : public ::testing::Test {
   peers::ChatPeer peer;
 };
 
-TEST_F(IaClientTest, sans_cle_le_texte_fixe_revient_sans_aucune_requete) {
-  EXPECT_EQ(client(150ms, 600ms, "").appeler_ia("Bonjour"), NON_CONNECTEE);
+TEST_F(IaClientTest, sans_cle_vers_le_service_mimo_le_texte_fixe_revient_sans_aucune_requete) {
+  // The peer stands for the service that needs a key.
+  IaClient::Options o;
+  o.api_base = peer.base() + "/";
+  o.adresse_mimo = peer.base();
+  const IaClient c(o, settings);
+  EXPECT_EQ(c.appeler_ia("Bonjour"), NON_CONNECTEE);
   EXPECT_EQ(TEXTE_IA_NON_CONNECTEE, NON_CONNECTEE);
+  EXPECT_FALSE(c.demander("Bonjour").du_modele);
   EXPECT_EQ(peer.nombre_requetes(), 0u);
 }
 
@@ -265,20 +269,6 @@ TEST_F(IaClientTest, appels_simultanes) {
   for (auto& t : fils) t.join();
   EXPECT_EQ(bonnes, 8);
   EXPECT_EQ(peer.nombre_requetes(), 8u);
-}
-
-TEST(ApiBase, variable_d_environnement_sans_barre_finale_sinon_le_defaut) {
-  const std::pair<std::string, std::string> cas[] = {
-      {"", "https://api.xiaomimimo.com/v1"},
-      {"   ", "https://api.xiaomimimo.com/v1"},
-      {"http://127.0.0.1:8080/v1", "http://127.0.0.1:8080/v1"},
-      {"https://llm.exemple.fr/v1//", "https://llm.exemple.fr/v1"},
-  };
-  for (const auto& [valeur, attendu] : cas) {
-    test::VariableEnv v("MIMO_API_BASE", valeur);
-    EXPECT_EQ(api_base_depuis_env(), attendu) << valeur;
-  }
-  EXPECT_EQ(API_BASE_PAR_DEFAUT, "https://api.xiaomimimo.com/v1");
 }
 
 }  // namespace

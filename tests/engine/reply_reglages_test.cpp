@@ -30,6 +30,7 @@ struct BancReglages : Banc {
                                dir / "data" / "notes.txt",
                                dossiers,
                                {},
+                               {},
                                &settings}};
   std::string dire_avec(const std::string& m) {
     maintenant += 61;

@@ -307,11 +307,14 @@ class PortFerme {
 
 // OpenAI-style chat completions on 127.0.0.1: POST /v1/chat/completions. Each
 // request takes the next scripted behaviour, or the default when none is left.
+// GET /v1/models lists the models given to modeles(), or answers 404 until then.
 class ChatPeer {
  public:
   ChatPeer() {
     local_.serveur.Post("/v1/chat/completions",
                         [this](const httplib::Request& req, httplib::Response& res) { _traiter(req, res); });
+    local_.serveur.Get("/v1/models",
+                       [this](const httplib::Request& req, httplib::Response& res) { _modeles(req, res); });
     local_.demarrer("ChatPeer");
   }
 
@@ -325,6 +328,10 @@ class ChatPeer {
   void par_defaut(Comportement c) {
     std::lock_guard lock(mutex_);
     defaut_ = std::move(c);
+  }
+  void modeles(std::vector<std::string> ids) {
+    std::lock_guard lock(mutex_);
+    modeles_ = std::move(ids);
   }
 
   int port() const { return local_.port(); }
@@ -433,7 +440,29 @@ class ChatPeer {
     }
   }
 
+  void _modeles(const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(mutex_);
+    RequeteRecue r;
+    r.methode = req.method;
+    r.chemin = req.path;
+    for (const auto& [n, v] : req.headers) r.entetes.emplace_back(n, v);
+    recues_.push_back(std::move(r));
+    if (!modeles_) {
+      res.status = 404;
+      res.set_content(R"({"error":{"message":"not found","type":"peer"}})", "application/json");
+      return;
+    }
+    nlohmann::ordered_json corps;
+    corps["object"] = "list";
+    corps["data"] = nlohmann::ordered_json::array();
+    for (const auto& id : *modeles_)
+      corps["data"].push_back({{"id", id}, {"object", "model"}, {"owned_by", "peer"}});
+    res.status = 200;
+    res.set_content(corps.dump(), "application/json");
+  }
+
   mutable std::mutex mutex_;
+  std::optional<std::vector<std::string>> modeles_;
   std::deque<Comportement> file_;
   Comportement defaut_ = Comportement::contenu("Bonjour, je suis le pair de test.");
   std::vector<RequeteRecue> recues_;

@@ -17,6 +17,7 @@
 #include "app/window/zone_notification.h"
 #include "app/pages/parametres_choix.h"
 #include "app/pages/parametres_rangees.h"
+#include "app/pages/service_ia_section.h"
 #include "core/console.h"
 #include "core/json_file.h"
 #include "core/langues.h"
@@ -112,7 +113,8 @@ int position_curseur(double valeur, double facteur, int min, int max) {
 }
 
 PageParametres::PageParametres(const Palette& c, Settings& settings,
-                               std::function<void(const std::string&)> parler, QWidget* parent)
+                               std::function<void(const std::string&)> parler, QWidget* parent,
+                               ServiceIa* service_ia)
     : Cadre(c.bg, std::nullopt, parent), couleurs_(c), settings_(settings), parler_(std::move(parler)) {
   setObjectName(QStringLiteral("page_param"));
   ecriture_.setSingleShot(true);
@@ -223,13 +225,22 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
   var_progressive =
       _toggle_config(l, QStringLiteral("Réponses progressives (affichées et lues pendant qu'elles arrivent)"),
                      reglage<bool>("reponse_progressive"));
+  titre_ia_ = _section(l, QStringLiteral("🧠 SERVICE IA"));
+  section_ia_ = new SectionServiceIa(c, settings_, service_ia);
+  l->addWidget(section_ia_);
   placer(l, etiquette(QString(), c.white, police(10)), QMargins(0, 20, 0, 20));
 
   canvas->setWidget(col);
 }
 
-void PageParametres::_section(QVBoxLayout* parent, const QString& titre) {
-  section_parametres(parent, couleurs_, titre);
+QLabel* PageParametres::_section(QVBoxLayout* parent, const QString& titre) {
+  return section_parametres(parent, couleurs_, titre);
+}
+
+void PageParametres::montrer_section_ia() {
+  colonne_param->layout()->activate();
+  // The section's line sits 20 px above its title.
+  canvas->verticalScrollBar()->setValue(titre_ia_->mapTo(colonne_param, QPoint(0, 0)).y() - 20);
 }
 
 QCheckBox* PageParametres::_toggle(QVBoxLayout* parent, const QString& label, bool initial,

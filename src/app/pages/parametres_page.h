@@ -15,12 +15,18 @@
 #include <map>
 #include <string>
 
-#include "app/feed/activite.h"
 #include "app/drawing/palette.h"
 #include "app/drawing/widgets.h"
+#include "app/feed/activite.h"
 #include "core/settings.h"
 
+namespace nerio {
+class ServiceIa;
+}
+
 namespace nerio::app {
+
+class SectionServiceIa;
 
 inline constexpr int LARGEUR_CURSEUR = 300;
 // While a knob is dragged, the file is written at most this often.
@@ -91,7 +97,7 @@ class PageParametres : public Cadre {
  public:
   // `parler` queues a text for speech and returns at once.
   PageParametres(const Palette& couleurs, Settings& settings, std::function<void(const std::string&)> parler,
-                 QWidget* parent = nullptr);
+                 QWidget* parent = nullptr, ServiceIa* service_ia = nullptr);
 
   // Shows the language of a voice code ("Français" for an unknown one), as
   // when the setting changed elsewhere; writes nothing.
@@ -101,6 +107,9 @@ class PageParametres : public Cadre {
   // its earlier state and the failure becomes a feed entry.
   void toggle_demarrage(bool actif);
   void tester_voix();
+  // Scrolls the column so that the "🧠 SERVICE IA" section starts at the top.
+  void montrer_section_ia();
+  SectionServiceIa* section_ia() const { return section_ia_; }
 
   QCheckBox *var_voix = nullptr, *var_ecoute = nullptr, *var_sefa = nullptr, *var_dravo = nullptr,
             *var_github = nullptr, *var_verif = nullptr, *var_scan = nullptr, *var_scan_dem = nullptr,
@@ -116,7 +125,7 @@ class PageParametres : public Cadre {
   void activite(const QString& emoji, const QString& titre, const QString& texte, Statut statut);
 
  private:
-  void _section(QVBoxLayout* parent, const QString& titre);
+  QLabel* _section(QVBoxLayout* parent, const QString& titre);
   QCheckBox* _toggle(QVBoxLayout* parent, const QString& label, bool initial,
                      std::function<void(bool)> action);
   QCheckBox* _toggle_config(QVBoxLayout* parent, const QString& label, Reglage<bool> r);
@@ -129,6 +138,8 @@ class PageParametres : public Cadre {
   void differer_config(const std::string& cle, Valeur valeur, bool glisse);
   void ecrire_differe();
 
+  QLabel* titre_ia_ = nullptr;
+  SectionServiceIa* section_ia_ = nullptr;
   Palette couleurs_;
   std::map<std::string, Valeur> en_attente_;
   QTimer ecriture_;

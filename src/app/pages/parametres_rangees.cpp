@@ -8,11 +8,13 @@
 
 namespace nerio::app {
 
-void section_parametres(QVBoxLayout* parent, const Palette& c, const QString& titre) {
+QLabel* section_parametres(QVBoxLayout* parent, const Palette& c, const QString& titre) {
   auto* ligne = new Cadre(c.gray);
   ligne->setFixedHeight(1);
   placer(parent, ligne, QMargins(30, 15, 30, 5));
-  placer(parent, etiquette(titre, c.gold, police(12, true)), QMargins(40, 10, 0, 5), Qt::AlignLeft);
+  QLabel* t = etiquette(titre, c.gold, police(12, true));
+  placer(parent, t, QMargins(40, 10, 0, 5), Qt::AlignLeft);
+  return t;
 }
 
 QCheckBox* case_parametres(QVBoxLayout* parent, const Palette& c, const QString& label, bool initial,

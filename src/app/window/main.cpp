@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
   };
   services.ouvrir_url = [](const std::string& url) { return nerio::platform::ouvrir_url(url); };
   services.ouvrir_dossier = [](const std::filesystem::path& d) { return nerio::platform::ouvrir_dossier(d); };
+  services.service_ia = &noyau->service_ia;
   auto* fenetre = new nerio::NerioPro(std::move(services));
   nerio::console_ligne("NERIA lancé!");
   const int code = fenetre->run();

@@ -188,7 +188,7 @@ QWidget* NerioPro::creer_page_conversations() {
 }
 
 QWidget* NerioPro::creer_page_parametres() {
-  page_param_ = new PageParametres(couleurs, settings(), services_.parler);
+  page_param_ = new PageParametres(couleurs, settings(), services_.parler, nullptr, services_.service_ia);
   connect(page_param_, &PageParametres::activite, this,
           [this](const QString& emoji, const QString& titre, const QString& texte, Statut statut) {
             ajouter_carte(emoji, titre, texte, statut);

@@ -127,6 +127,9 @@ class NerioPro : public QWidget {
   void _montrer_flux(const std::shared_ptr<app::FluxReponse>& flux);
   void _terminer_flux(const std::shared_ptr<app::FluxReponse>& flux, const std::string& reponse);
 
+  // The settings page, scrolled to its AI service section.
+  void ouvrir_service_ia();
+
   // Tool pages.
   void lancer_recherche();
   void charger_notes();

@@ -16,6 +16,8 @@
 
 namespace nerio {
 
+class ServiceIa;
+
 struct ServicesNerio {
   Settings* settings = nullptr;  // left empty, the window keeps one over chemins' file
   AppPaths chemins;
@@ -43,6 +45,9 @@ struct ServicesNerio {
   // or reports a failure.
   std::function<platform::Ouverture(const std::string&)> ouvrir_url;
   std::function<platform::Ouverture(const std::filesystem::path&)> ouvrir_dossier;
+  // The model server of the settings page; left empty, its section only
+  // stores the address and the model.
+  ServiceIa* service_ia = nullptr;
 };
 
 }  // namespace nerio

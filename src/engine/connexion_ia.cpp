@@ -1,0 +1,149 @@
+#include "engine/connexion_ia.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/json_file.h"
+#include "core/text.h"
+#include "net/http.h"
+
+namespace nerio {
+
+namespace {
+
+using Horloge = std::chrono::steady_clock;
+constexpr std::size_t CORPS_MAX_TEST = std::size_t{256} << 10;
+constexpr std::size_t EXTRAIT = 80;  // of an unexpected body, in code points
+
+std::string adresse_sans_barre(std::string a) {
+  while (!a.empty() && a.back() == '/') a.pop_back();
+  return a;
+}
+
+// Deadline for the whole exchange: a server that trickles bytes is cut too.
+net::Reponse envoyer_avant(net::Requete requete, std::chrono::milliseconds delai, bool& coupe) {
+  const auto fin = Horloge::now() + delai;
+  requete.delai_connexion = delai;
+  requete.delai_donnees = delai;
+  requete.sur_morceau = [fin, &coupe](long, std::string_view) {
+    coupe = Horloge::now() >= fin;
+    return !coupe;
+  };
+  return net::envoyer(requete);
+}
+
+std::string extrait(std::string_view corps) {
+  std::string t = text::sans_blancs(corps);
+  for (char& c : t) {
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  }
+  if (t.empty()) return "(corps vide)";
+  const bool long_ = text::longueur(t) > EXTRAIT;
+  return "« " + text::couper(t, EXTRAIT) + (long_ ? "…" : "") + " »";
+}
+
+std::string secondes(std::chrono::milliseconds d) {
+  if (d < std::chrono::seconds(1)) return std::to_string(d.count()) + " ms";
+  return std::to_string((d.count() + 500) / 1000) + " s";
+}
+
+// The common failures said in French; anything else as the HTTP layer gave it.
+std::string raison(const std::string& erreur) {
+  const auto dans = [&](std::string_view mot) { return erreur.find(mot) != std::string::npos; };
+  if (dans("Couldn't connect") || dans("Failed to connect") || dans("Connection refused"))
+    return "connexion refusée (rien n'écoute à cette adresse)";
+  if (dans("resolve")) return "nom d'hôte introuvable";
+  if (dans("SSL") || dans("certificate") || dans("TLS"))
+    return "échec de la connexion chiffrée (" + text::sans_blancs(erreur) + ")";
+  return text::sans_blancs(erreur);
+}
+
+// The message of an OpenAI-style error body, if it is one.
+std::optional<std::string> message_erreur(const nlohmann::json& j) {
+  if (!j.is_object()) return std::nullopt;
+  const auto e = j.find("error");
+  if (e == j.end()) return std::nullopt;
+  if (e->is_string()) return e->get<std::string>();
+  if (e->is_object()) {
+    const auto m = e->find("message");
+    if (m != e->end() && m->is_string()) return m->get<std::string>();
+    return std::string("erreur sans message");
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+VerdictConnexion tester_connexion(const ParametresIa& p, std::chrono::milliseconds delai) {
+  using Genre = VerdictConnexion::Genre;
+  nlohmann::ordered_json corps;
+  corps["model"] = p.modele;
+  corps["messages"] = nlohmann::ordered_json::array({{{"role", "user"}, {"content", "ping"}}});
+  corps["max_tokens"] = 1;
+  net::Requete requete;
+  requete.methode = "POST";
+  requete.url = adresse_sans_barre(p.adresse) + "/chat/completions";
+  requete.entetes = entetes_ia(p.cle);
+  requete.corps = corps.dump();
+  requete.corps_max = CORPS_MAX_TEST;
+
+  const auto debut = Horloge::now();
+  bool coupe = false;
+  const net::Reponse r = envoyer_avant(std::move(requete), delai, coupe);
+  VerdictConnexion v;
+  v.duree = std::chrono::duration_cast<std::chrono::milliseconds>(Horloge::now() - debut);
+  const auto verdict = [&](Genre g, std::string texte) {
+    v.genre = g;
+    v.texte = std::move(texte);
+    return v;
+  };
+  if (coupe || r.issue == net::Issue::DelaiDepasse)
+    return verdict(Genre::Injoignable, "❌ Serveur injoignable : aucune réponse en " + secondes(delai) + ".");
+  if (r.issue == net::Issue::TropVolumineux)
+    return verdict(Genre::PasOpenAi,
+                   "⚠️ Ce n'est pas un serveur de type OpenAI : réponse trop volumineuse.");
+  if (r.issue != net::Issue::Statut)
+    return verdict(Genre::Injoignable, "❌ Serveur injoignable : " + raison(r.erreur) + ".");
+  const std::string statut = "HTTP " + std::to_string(r.statut);
+  if (r.statut == 401 || r.statut == 403)
+    return verdict(Genre::CleRefusee, "🔑 Clé refusée par le serveur (" + statut + ").");
+  const auto j = analyser_json<nlohmann::json>(r.corps);
+  if (r.statut == 200 && j.is_object()) {
+    const auto choix = j.find("choices");
+    if (choix != j.end() && choix->is_array()) {
+      const auto m = j.find("model");
+      const std::string modele = m != j.end() && m->is_string() ? m->get<std::string>() : p.modele;
+      return verdict(Genre::Connecte, "✅ Connecté : modèle « " + modele + " », réponse en " +
+                                          std::to_string(v.duree.count()) + " ms.");
+    }
+  }
+  if (r.statut != 200) {
+    if (auto message = message_erreur(j))
+      return verdict(Genre::Erreur, "⚠️ Le serveur refuse (" + statut + ") : " + extrait(*message) + ".");
+  }
+  return verdict(Genre::PasOpenAi, "⚠️ Ce n'est pas un serveur de type OpenAI (" + statut +
+                                       ") : " + extrait(r.corps) + ".");
+}
+
+std::vector<std::string> lister_modeles(const ParametresIa& p, std::chrono::milliseconds delai) {
+  net::Requete requete;
+  requete.url = adresse_sans_barre(p.adresse) + "/models";
+  requete.entetes = entetes_ia(p.cle);
+  requete.corps_max = CORPS_MAX_TEST;
+  bool coupe = false;
+  const net::Reponse r = envoyer_avant(std::move(requete), delai, coupe);
+  std::vector<std::string> ids;
+  if (coupe || r.issue != net::Issue::Statut || r.statut != 200) return ids;
+  const auto j = analyser_json<nlohmann::json>(r.corps);
+  if (!j.is_object()) return ids;
+  const auto data = j.find("data");
+  if (data == j.end() || !data->is_array()) return ids;
+  for (const auto& m : *data) {
+    if (!m.is_object()) continue;
+    const auto id = m.find("id");
+    if (id != m.end() && id->is_string() && !id->get_ref<const std::string&>().empty())
+      ids.push_back(id->get<std::string>());
+  }
+  return ids;
+}
+
+}  // namespace nerio

@@ -1,0 +1,39 @@
+#pragma once
+// What answered a reply, and how long it took: a rule (its number and the
+// trigger word found), the built-in table (its key), the model (its name,
+// the time to its first piece and in all), or a ready-made text.
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace nerio {
+
+struct SourceReponse {
+  enum class Genre { Regle, Table, Modele, ToutFait };
+  Genre genre = Genre::ToutFait;
+  int regle = 0;            // the rule that took the message, 0 for none
+  std::string declencheur;  // the trigger word of that rule, as the rule holds it
+  std::string cle;          // Table: the entry's key
+  std::string modele;       // Modele: the model asked
+  std::string detail;       // ToutFait: why ("IA non connectée", "garde"...), may be empty
+  std::optional<std::chrono::milliseconds> premier_morceau;  // Modele
+  std::chrono::milliseconds total{0};                        // from the message to the reply
+};
+
+struct Reponse {
+  std::string texte;
+  SourceReponse source;
+};
+
+// The grey line under the bubble, in French, for example
+// "Source : règle 6 « heure » · 2 ms" or
+// "Source : modèle mimo-v2.5 · premier morceau 420 ms · total 1 830 ms".
+std::string ligne_source(const SourceReponse& s);
+
+// For neria-cli --json: {"genre":"regle","regle":6,"declencheur":"heure"},
+// {"genre":"table","cle":...}, {"genre":"modele","modele":...,
+// "premier_morceau_ms":...}, {"genre":"tout_fait","detail":...}.
+nlohmann::ordered_json source_en_json(const SourceReponse& s);
+
+}  // namespace nerio

@@ -1,0 +1,226 @@
+// The settings page's AI service section: presets, the model list, the key
+// kept out of config.json, each verdict of "Tester la connexion" (shown
+// without blocking the window), and the window's way to the section.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/pages/parametres_page.h"
+#include "app/pages/service_ia_section.h"
+#include "engine/service_ia.h"
+#include "fenetre.h"
+#include "geometrie.h"
+#include "peers/chat_peer.h"
+#include "testkit/env.h"
+
+using namespace nerio;
+using namespace nerio::test;
+using peers::Comportement;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* CLE = "sk-fenetre-5e8d2b7c41";
+
+// A window whose section talks to a real ServiceIa over the scratch folders,
+// with no keyring: the key goes to the owner-only file.
+struct BacIa {
+  Bac bac;
+  VariableEnv bus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (bac.dir / "pas-de-bus").string()};
+  VariableEnv affichage{"DISPLAY", nullptr};
+  ServiceIa service{*bac.settings, EnvironnementIa{}, bac.chemins.private_dir / "ia_cle.json"};
+  std::unique_ptr<NerioPro> w;
+
+  BacIa() {
+    ServicesNerio s = bac.services();
+    s.service_ia = &service;
+    w = bac.fenetre(std::move(s));
+    w->resize(1250, 780);
+  }
+  app::SectionServiceIa* section() { return w->page_param()->section_ia(); }
+  template <class T>
+  T* champ(const char* nom) {
+    return enfant<T>(section(), nom);
+  }
+  void choisir(const char* nom_combo, int i) {
+    auto* c = champ<QComboBox>(nom_combo);
+    c->setCurrentIndex(i);
+    emit c->activated(i);
+  }
+  void saisir_adresse(const std::string& a) {
+    auto* e = champ<QLineEdit>("ia_adresse");
+    e->setText(s(a));
+    emit e->editingFinished();
+  }
+};
+
+// Pictures for review when NERIA_CAPTURES names a folder.
+void capturer(QWidget* w, const QString& nom) {
+  const QByteArray dossier = qgetenv("NERIA_CAPTURES");
+  if (dossier.isEmpty()) return;
+  w->grab().save(QString::fromUtf8(dossier) + QStringLiteral("/") + nom + QStringLiteral(".png"));
+}
+
+}  // namespace
+
+class ServiceIaSectionTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void presets_remplissent_l_adresse_et_l_enregistrent() {
+    BacIa b;
+    auto* preset = b.champ<QComboBox>("ia_preset");
+    QCOMPARE(preset->currentText(), QStringLiteral("MiMo (par défaut)"));
+    QCOMPARE(b.champ<QLineEdit>("ia_adresse")->text(), QStringLiteral("https://api.xiaomimimo.com/v1"));
+    QCOMPARE(b.champ<QComboBox>("ia_modele")->currentText(), QStringLiteral("mimo-v2.5"));
+    b.choisir("ia_preset", 1);
+    QCOMPARE(b.champ<QLineEdit>("ia_adresse")->text(), QStringLiteral("http://127.0.0.1:11434/v1"));
+    QCOMPARE(b.bac.settings->lire(reglage<std::string_view>("ia_adresse")), "http://127.0.0.1:11434/v1");
+    QCOMPARE(b.service.parametres().adresse, "http://127.0.0.1:11434/v1");
+    b.choisir("ia_preset", 3);
+    QCOMPARE(b.service.parametres().adresse, "http://127.0.0.1:1234/v1");
+    // An address of one's own shows "Autre"; "Autre" itself leaves the address as it is.
+    b.saisir_adresse("http://192.168.1.20:8000/v1/");
+    QCOMPARE(preset->currentText(), QStringLiteral("Autre"));
+    QCOMPARE(b.service.parametres().adresse, "http://192.168.1.20:8000/v1");
+    b.choisir("ia_preset", 4);
+    QCOMPARE(b.service.parametres().adresse, "http://192.168.1.20:8000/v1");
+    b.choisir("ia_preset", 0);
+    QCOMPARE(b.service.parametres().adresse, "https://api.xiaomimimo.com/v1");
+    // What is shown under the fields.
+    QVERIFY(
+        enfant<QLabel>(b.section(), "ia_provenance")
+            ->text()
+            .startsWith(QStringLiteral("Ordre de priorité : les variables d'environnement (MIMO_API_BASE, "
+                                       "MIMO_API_KEY), puis le fichier .env, puis ces champs.")));
+  }
+
+  void le_modele_propose_la_liste_du_serveur() {
+    BacIa b;
+    peers::ChatPeer peer;
+    peer.modeles({"llama3.2:latest", "qwen2.5:7b"});
+    QSignalSpy recus(b.section(), &app::SectionServiceIa::modeles_recus);
+    b.saisir_adresse(peer.base());
+    QTRY_VERIFY(!recus.isEmpty() && recus.last().at(0).toInt() == 2);
+    auto* modele = b.champ<QComboBox>("ia_modele");
+    QCOMPARE(modele->count(), 2);
+    QCOMPARE(modele->itemText(1), QStringLiteral("qwen2.5:7b"));
+    QCOMPARE(modele->currentText(), QStringLiteral("mimo-v2.5"));  // offered, not imposed
+    modele->setCurrentIndex(1);
+    emit modele->activated(1);
+    QCOMPARE(b.service.parametres().modele, "qwen2.5:7b");
+    QVERIFY(lire_fichier(b.bac.chemins.config_file()).value_or("").find("\"ia_modele\": \"qwen2.5:7b\"") !=
+            std::string::npos);
+  }
+
+  void la_cle_masquee_va_au_coffre_et_jamais_dans_config_ni_console() {
+    ConsoleCapturee console;
+    {
+      BacIa b;
+      auto* cle = b.champ<QLineEdit>("ia_cle");
+      QCOMPARE(cle->echoMode(), QLineEdit::Password);
+      cle->setFocus();
+      QTest::keyClicks(cle, CLE);
+      emit cle->editingFinished();
+      QTRY_COMPARE(enfant<QLabel>(b.section(), "ia_etat_cle")->text(),
+                   QStringLiteral("Clé enregistrée dans un fichier lisible par ton compte seul (aucun "
+                                  "trousseau disponible)."));
+      QCOMPARE(CleIa(b.bac.chemins.private_dir / "ia_cle.json").lire(), CLE);
+      QCOMPARE(b.service.parametres().cle, CLE);
+      b.saisir_adresse("http://127.0.0.1:11434/v1");
+      for (const auto& e : fs::recursive_directory_iterator(b.bac.dir.path())) {
+        if (!e.is_regular_file()) continue;
+        const bool a_la_cle = lire_fichier(e.path()).value_or("").find(CLE) != std::string::npos;
+        QCOMPARE(a_la_cle, e.path() == b.bac.chemins.private_dir / "ia_cle.json");
+      }
+    }
+    QVERIFY(console.texte().find(CLE) == std::string::npos);
+  }
+
+  void la_cle_enregistree_revient_masquee() {
+    BacIa b;
+    CleIa(b.bac.chemins.private_dir / "ia_cle.json").enregistrer(CLE);
+    ServicesNerio s = b.bac.services();
+    ServiceIa service(*b.bac.settings, EnvironnementIa{}, b.bac.chemins.private_dir / "ia_cle.json");
+    s.service_ia = &service;
+    auto w = b.bac.fenetre(std::move(s));
+    auto* cle = enfant<QLineEdit>(w->page_param()->section_ia(), "ia_cle");
+    QTRY_COMPARE(cle->text(), QString::fromUtf8(CLE));
+    QCOMPARE(cle->echoMode(), QLineEdit::Password);
+    QVERIFY(cle->displayText() != cle->text());
+  }
+
+  void chaque_verdict_sous_le_bouton_sans_bloquer_la_fenetre() {
+    struct Cas {
+      const char* nom;
+      std::optional<Comportement> reponse;
+      const char* debut;
+    };
+    const Cas cas[] = {
+        {"connecte", Comportement::contenu("p").apres(std::chrono::milliseconds(300)),
+         "✅ Connecté : modèle « "},
+        {"cle_refusee", Comportement::statut_http(401).apres(std::chrono::milliseconds(300)),
+         "🔑 Clé refusée par le serveur (HTTP 401)."},
+        {"injoignable", std::nullopt, "❌ Serveur injoignable : "},
+        {"pas_openai", Comportement::pas_json("<html><body>Routeur</body></html>"),
+         "⚠️ Ce n'est pas un serveur de type OpenAI (HTTP 200) : « <html><body>Routeur</body></html> "
+         "»."},
+        {"erreur",
+         Comportement::statut_http(404, "{\"error\":{\"message\":\"model 'mimo-v2.5' not found\"}}"),
+         "⚠️ Le serveur refuse (HTTP 404) : « model 'mimo-v2.5' not found »."},
+    };
+    for (const auto& c : cas) {
+      BacIa b;
+      peers::ChatPeer peer;
+      if (c.reponse) peer.ajouter(*c.reponse);
+      b.saisir_adresse(c.reponse ? peer.base() : peer.adresse_refusee());
+      b.w->ouvrir_service_ia();
+      auto* bouton = b.champ<QPushButton>("ia_tester");
+      auto* verdict = enfant<QLabel>(b.section(), "ia_verdict");
+      QTest::mouseClick(bouton, Qt::LeftButton);
+      // The click came back before the server answered (the first two
+      // answer after 300 ms; the others may already be in).
+      if (c.reponse && c.reponse->silence.count() > 0) {
+        QCOMPARE(verdict->text(), QStringLiteral("⏳ Test en cours…"));
+        QVERIFY(!bouton->isEnabled());
+      }
+      QTRY_VERIFY_WITH_TIMEOUT(bouton->isEnabled(), 10000);
+      QVERIFY2(verdict->text().startsWith(QString::fromUtf8(c.debut)), qPrintable(verdict->text()));
+      QVERIFY2(coupe(verdict).isEmpty(), qPrintable(coupe(verdict)));
+      if (c.reponse) {
+        const auto r = peer.requetes();
+        QCOMPARE(std::count_if(r.begin(), r.end(), [](const auto& q) { return q.methode == "POST"; }), 1);
+      }
+      capturer(b.w->page_param(), QStringLiteral("service_ia_") + QString::fromUtf8(c.nom));
+    }
+  }
+
+  void ouvrir_service_ia_montre_la_section_en_haut_de_la_page() {
+    BacIa b;
+    b.w->changer_page(QStringLiteral("accueil"));
+    b.w->ouvrir_service_ia();
+    QCOMPARE(b.w->page_courante, QStringLiteral("parametres"));
+    auto* canvas = b.w->page_param()->findChild<QScrollArea*>(QStringLiteral("canvas_param"));
+    QScrollBar* barre = canvas->verticalScrollBar();
+    QVERIFY(barre->value() > 0);
+    QLabel* titre = nullptr;
+    for (QLabel* l : b.w->page_param()->findChildren<QLabel*>())
+      if (l->text() == QStringLiteral("🧠 SERVICE IA")) titre = l;
+    QVERIFY(titre != nullptr);
+    const QRect r = rect_dans(titre, canvas->viewport());
+    // At the top, or as high as the end of the page lets it go.
+    QVERIFY2(r.top() >= 0 && (r.top() < 60 || barre->value() == barre->maximum()),
+             qPrintable(QString::number(r.top())));
+    QVERIFY(rect_dans(b.champ<QPushButton>("ia_tester"), canvas->viewport()).bottom() <
+            canvas->viewport()->height());
+  }
+};
+
+QTEST_MAIN(ServiceIaSectionTest)
+#include "service_ia_section_test.moc"
