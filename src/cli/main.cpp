@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/aide.h"
 #include "cli/options.h"
 #include "core/console.h"
 #include "core/phrases.h"
@@ -114,7 +115,11 @@ int main(int argc, char** argv) {
   }
   if (!analyse.avertissement.empty()) std::cerr << analyse.avertissement << "\n";
   if (analyse.options.aide) {
-    std::cout << nerio::cli::USAGE;
+    std::cout << nerio::cli::USAGE << nerio::cli::emplacement_des_cles(nerio::determiner_chemins());
+    return 0;
+  }
+  if (analyse.options.version) {
+    std::cout << "Neria " << nerio::version() << "\n";
     return 0;
   }
   // Replies alone on standard output: diagnostics go to standard error.

@@ -21,7 +21,7 @@ const AppPaths& avec_dossiers(const AppPaths& chemins) {
 }
 
 std::string lire_cle(const AppPaths& chemins) {
-  charger_dotenv(chemins.source_dir / ".env");
+  charger_dotenv(chemins.env_file);
   return text::sans_blancs(platform::lire_env("MIMO_API_KEY").value_or(""));
 }
 

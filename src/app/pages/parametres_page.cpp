@@ -15,6 +15,7 @@
 #include "core/console.h"
 #include "core/json_file.h"
 #include "core/langues.h"
+#include "core/version.h"
 #include "platform/autostart.h"
 
 namespace nerio::app {
@@ -202,6 +203,8 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
   var_progressive =
       _toggle_config(l, QStringLiteral("Réponses progressives (affichées et lues pendant qu'elles arrivent)"),
                      reglage<bool>("reponse_progressive"));
+  _section(l, QStringLiteral("ℹ️ À PROPOS"));
+  _info(l, QStringLiteral("Neria ") + QString::fromLatin1(version()));
   placer(l, etiquette(QString(), c.white, police(10)), QMargins(0, 20, 0, 20));
 
   canvas->setWidget(col);
