@@ -77,8 +77,11 @@ essayer_installeur() {
     wineserver -k || true
     sleep 1
 
-    etape "neria-cli.exe -m \"note Zoé\""
+    etape "neria-cli.exe -m \"note Zoé\", a key in the data folder's .env"
+    printf 'MIMO_API_KEY=sk-essai-du-paquet-0123456789\r\n' >"$donnees/.env"
     wine "$programmes/neria-cli.exe" -m "note Zoé" </dev/null 2>"$t/cli.err" | tr -d '\r' | tee "$t/cli.out"
+    grep -q "Clé API chargée" "$donnees/data/security.log" ||
+      { echo "package: the key of %LOCALAPPDATA%\\Neria\\.env was not read" >&2; exit 1; }
     # notes.txt is in the system's code page (1252 here).
     iconv -f CP1252 -t UTF-8 "$donnees/data/notes.txt" | tr -d '\r' | grep -q "Zoé" ||
       { echo "package: the note was not written in $donnees/data/notes.txt" >&2; exit 1; }
