@@ -69,7 +69,8 @@ essayer_installeur() {
     wid="$(attendre_fenetre '^NERIA — Assistant IA$' 120)" ||
       { import -window root "$t/neria-installe.png" 2>/dev/null; echo "package: no window titled \"NERIA — Assistant IA\"" >&2; exit 1; }
     etape "window \"$(xdotool getwindowname "$wid")\" is up; typing a message"
-    taper_un_message "$wid" "qui es tu"
+    preparer_la_saisie "$wid"
+    taper "qui es tu"
     attendre_texte "Ton assistant IA" "$donnees/data" 40 || { echo "package: the installed window did not answer" >&2; exit 1; }
     sleep 1
     import -window root "$BUILD_WIN/neria-installe.png"

@@ -47,9 +47,10 @@ attendre_fenetre() {
   return 1
 }
 
-# Types $2 and Return into the message entry of window $1, past the welcome
-# dialog a new user gets first.
-taper_un_message() {
+# Gives the message entry of window $1 the keyboard. Not signed in, the
+# program first opens its welcome dialog, which takes all input: it is left
+# with Escape, as "Continuer plus tard" would.
+preparer_la_saisie() {
   local wid="$1" accueil WIDTH HEIGHT X Y SCREEN WINDOW
   sleep 2
   accueil="$(xdotool search --name '^Bienvenue dans Neria$' 2>/dev/null | head -1)" || true
@@ -64,7 +65,11 @@ taper_un_message() {
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   xdotool mousemove --window "$wid" $((WIDTH * 36 / 100)) $((HEIGHT - 50)) click 1
   sleep 0.5
-  xdotool type --delay 40 "$2"
+}
+
+# Types $1 and Return into the entry that has the keyboard.
+taper() {
+  xdotool type --delay 40 "$1"
   xdotool key Return
 }
 
