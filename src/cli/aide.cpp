@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "cli/options.h"
+#include "core/path_text.h"
 #include "core/langues.h"
 #include "core/settings.h"
 
@@ -40,6 +41,14 @@ std::string texte_aide() {
     t += ligne + valeurs(d) + " [" + valeur_en_clair(defauts.at(std::string(d.cle))) + "]\n";
   }
   return t;
+}
+
+std::string emplacement_des_cles(const AppPaths& chemins) {
+  // The folders of this very program (source tree or installed), so the
+  // text is right wherever it runs; nothing is created to print it.
+  return "\nClés (MIMO_API_KEY, GOOGLE_SPEECH_API_KEY...), lues dans l'environnement puis dans:\n  " +
+         utf8(chemins.env_file) + "\nClient OAuth de la connexion Google:\n  " +
+         utf8(chemins.private_dir / "google_oauth_client.json") + "\n";
 }
 
 }  // namespace nerio::cli

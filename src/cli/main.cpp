@@ -133,7 +133,11 @@ int main(int argc, char** argv) {
   }
   if (!analyse.avertissement.empty()) std::cerr << analyse.avertissement << "\n";
   if (analyse.options.aide) {
-    std::cout << nerio::cli::texte_aide();
+    std::cout << nerio::cli::texte_aide() << nerio::cli::emplacement_des_cles(nerio::determiner_chemins());
+    return 0;
+  }
+  if (analyse.options.version) {
+    std::cout << "Neria " << nerio::version() << "\n";
     return 0;
   }
   // Replies alone on standard output: diagnostics go to standard error.

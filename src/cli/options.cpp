@@ -39,6 +39,8 @@ Analyse analyser(const std::vector<std::string>& args) {
       a.options.ecouter = true;
     } else if (arg == "-h" || arg == "--help") {
       a.options.aide = true;
+    } else if (arg == "--version") {
+      a.options.version = true;
     } else {
       return refus("option inconnue: " + arg);
     }

@@ -16,6 +16,7 @@ struct Options {
   bool parler = false;                                    // --speak
   bool ecouter = false;                                   // --listen
   bool aide = false;
+  bool version = false;  // --version
 };
 
 struct Analyse {
@@ -34,6 +35,7 @@ inline constexpr const char* USAGE =
     "  --json              un message par ligne en entrée, un objet {\"reply\": ...} par ligne en sortie\n"
     "  --set cle=valeur    change un réglage (valeur lue comme littéral JSON, sinon texte)\n"
     "  --speak             lit chaque réponse à voix haute\n"
-    "  --listen            écoute le micro 5 secondes et répond à ce qui a été dit\n";
+    "  --listen            écoute le micro 5 secondes et répond à ce qui a été dit\n"
+    "  --version           affiche la version et quitte\n";
 
 }  // namespace nerio::cli

@@ -16,6 +16,7 @@ AppPaths chemins_depuis_source(const std::filesystem::path& source_dir) {
   p.app_home = source_dir;
   p.data_dir = source_dir / ".nerio_data";
   p.private_dir = source_dir / ".private";
+  p.env_file = source_dir / ".env";
   return p;
 }
 
@@ -25,6 +26,7 @@ AppPaths chemins_depuis_home(const std::filesystem::path& app_home, const std::f
   p.app_home = app_home;
   p.data_dir = app_home / "data";
   p.private_dir = app_home / "private";
+  p.env_file = app_home / ".env";
   return p;
 }
 

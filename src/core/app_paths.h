@@ -10,6 +10,9 @@ struct AppPaths {
   std::filesystem::path data_dir;     // DATA_DIR
   std::filesystem::path private_dir;  // PRIVATE_DIR
   std::filesystem::path images;       // the pictures' folder found at start-up; empty: source_dir/images
+  // ".env": beside the sources, or in APP_HOME for the packaged program,
+  // whose own files are the system's and not the user's to edit.
+  std::filesystem::path env_file;
 
   std::filesystem::path config_file() const { return data_dir / "config.json"; }
   std::filesystem::path conversations_file() const { return data_dir / "conversations.json"; }
@@ -31,7 +34,8 @@ constexpr bool mode_package() {
 
 // Source mode: SOURCE_DIR is the source tree (NERIA_SOURCE_DIR in the
 // environment overrides it, which lets tests and scripts run against a scratch
-// tree). Packaged mode: the per-user data root, then "Neria".
+// tree). Packaged mode: APP_HOME is the per-user data root, then "Neria",
+// which also holds the user's .env.
 AppPaths determiner_chemins(bool package = mode_package());
 AppPaths chemins_depuis_source(const std::filesystem::path& source_dir);
 AppPaths chemins_depuis_home(const std::filesystem::path& app_home, const std::filesystem::path& source_dir);

@@ -40,7 +40,7 @@ Noyau::Noyau(Options options)
       journal(chemins.security_log()),
       rate_limiter(30, 60.0),
       restaurants(chemins.restaurants_file()),
-      environnement_ia(charger_environnement_ia(chemins.source_dir / ".env")),
+      environnement_ia(charger_environnement_ia(chemins.env_file)),
       api_key(journaliser(journal, environnement_ia.cle.value_or(""))),
       settings(chemins.config_file()),
       service_ia(settings, environnement_ia, chemins.private_dir / "ia_cle.json"),

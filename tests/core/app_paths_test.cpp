@@ -18,10 +18,13 @@ TEST(Chemins, mode_source_et_mode_package) {
   EXPECT_EQ(s.data_dir, std::filesystem::path("/src/neria/.nerio_data"));
   EXPECT_EQ(s.private_dir, std::filesystem::path("/src/neria/.private"));
   EXPECT_EQ(s.config_file(), std::filesystem::path("/src/neria/.nerio_data/config.json"));
+  EXPECT_EQ(s.env_file, std::filesystem::path("/src/neria/.env"));
   const AppPaths p = chemins_depuis_home("/home/u/.local/share/Neria", "/opt/neria");
   EXPECT_EQ(p.data_dir, std::filesystem::path("/home/u/.local/share/Neria/data"));
   EXPECT_EQ(p.private_dir, std::filesystem::path("/home/u/.local/share/Neria/private"));
   EXPECT_EQ(p.images_dir(), std::filesystem::path("/opt/neria/images"));
+  // The user's keys, never among the installed program's files.
+  EXPECT_EQ(p.env_file, std::filesystem::path("/home/u/.local/share/Neria/.env"));
 }
 
 // The packaged program keeps its data in the per-user data folder the system

@@ -1,5 +1,6 @@
 // The sign-in's loopback server, opened from its module at the first sign-in.
-// The module is looked for beside the program, then in the build folder.
+// The module is looked for beside the program, then in NERIA_DOSSIER_MODULES:
+// where the package puts it, relative to the program, or the build folder.
 #include <filesystem>
 #include <system_error>
 
@@ -12,12 +13,13 @@ namespace {
 
 std::string chemin_module() {
   std::error_code ec;
-  const auto programme = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const auto dossier = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
   if (!ec) {
-    auto voisin = programme.parent_path() / NERIA_MODULE_ECOUTE;
+    auto voisin = dossier / NERIA_MODULE_ECOUTE;
     if (std::filesystem::exists(voisin, ec)) return voisin.string();
   }
-  return (std::filesystem::path(NERIA_DOSSIER_MODULES) / NERIA_MODULE_ECOUTE).string();
+  // An absolute folder (the build's) replaces the program's folder.
+  return (dossier / NERIA_DOSSIER_MODULES / NERIA_MODULE_ECOUTE).lexically_normal().string();
 }
 
 }  // namespace

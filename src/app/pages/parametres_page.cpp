@@ -21,6 +21,7 @@
 #include "core/console.h"
 #include "core/json_file.h"
 #include "core/langues.h"
+#include "core/version.h"
 #include "platform/autostart.h"
 
 namespace nerio::app {
@@ -228,6 +229,8 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
   titre_ia_ = _section(l, QStringLiteral("🧠 SERVICE IA"));
   section_ia_ = new SectionServiceIa(c, settings_, service_ia);
   l->addWidget(section_ia_);
+  _section(l, QStringLiteral("ℹ️ À PROPOS"));
+  _info(l, QStringLiteral("Neria ") + QString::fromLatin1(version()));
   placer(l, etiquette(QString(), c.white, police(10)), QMargins(0, 20, 0, 20));
 
   canvas->setWidget(col);

@@ -8,11 +8,14 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/window/langue_qt.h"
+#include "app/window/fin_demandee.h"
 #include "app/window/nerio_pro.h"
 #include "app/window/sortie.h"
 #include "core/console.h"
+#include "core/version.h"
 #include "engine/startup.h"
 #include "platform/browser.h"
 #include "platform/console.h"
@@ -26,6 +29,10 @@ int main(int argc, char** argv) {
   // A window program on Windows: its lines reach the console it was started from, if any.
   nerio::platform::rattacher_console_parente();
   nerio::platform::preparer_console();
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::cout << "Neria " << nerio::version() << '\n';
+    return 0;
+  }
   // Without a display Qt aborts with a toolkit message; say it plainly instead.
   if (!nerio::platform::affichage_disponible()) {
     std::cerr << "Neria a besoin d'un écran: aucun affichage (DISPLAY, WAYLAND_DISPLAY) n'est disponible.\n";
@@ -70,6 +77,7 @@ int main(int argc, char** argv) {
   services.ouvrir_dossier = [](const std::filesystem::path& d) { return nerio::platform::ouvrir_dossier(d); };
   services.service_ia = &noyau->service_ia;
   auto* fenetre = new nerio::NerioPro(std::move(services));
+  nerio::app::quitter_sur_fin_demandee(fenetre);
   nerio::console_ligne("NERIA lancé!");
   const int code = fenetre->run();
   (void)app;
