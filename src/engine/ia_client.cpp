@@ -1,11 +1,13 @@
 #include "engine/ia_client.h"
 
+#include <algorithm>
 #include <exception>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/console.h"
 #include "core/json_file.h"
+#include "core/reglages_permis.h"
 #include "core/text.h"
 #include "net/http.h"
 #include "platform/environment.h"
@@ -63,6 +65,13 @@ std::string IaClient::corps_requete(std::string_view question, double temperatur
 namespace {
 
 enum class Resultat { Reponse, Delai, Echec };
+
+// A file edited by hand may hold any number: the service gets one in range.
+double temperature(double creativite) {
+  constexpr BornesReglage b = bornes_de("ia_creativite");
+  if (!(creativite >= b.min)) return b.min;  // NaN included
+  return std::min(creativite, b.max);
+}
 
 struct Tentative {
   Resultat resultat = Resultat::Echec;
@@ -122,9 +131,9 @@ Tentative _tentative_en_flux(net::Requete& requete, const EcouteurIa& ecouteur) 
   const bool complet = flux.fini() && r.issue != net::Issue::DelaiDepasse;
   if (flux.a_contenu()) {
     if (!complet) {
-      const bool delai_depasse = silence || r.issue == net::Issue::DelaiDepasse;
-      const std::string pourquoi = !panne.empty() ? panne
-                                   : delai_depasse
+      const std::string pourquoi = !panne.empty()    ? panne
+                                   : r.total_depasse ? r.erreur
+                                   : silence || r.issue == net::Issue::DelaiDepasse
                                        ? "plus rien reçu depuis " + std::to_string(delai.count()) + " ms"
                                    : !flux.probleme().empty()      ? flux.probleme()
                                    : r.issue != net::Issue::Statut ? r.erreur
@@ -150,16 +159,21 @@ std::optional<std::string> IaClient::appeler_ia(std::string_view question, const
   try {
     const bool progressive = settings_.reponse_progressive();
     auto delai = options_.premier_delai;
+    const auto fin = std::chrono::steady_clock::now() + options_.delai_total;
     for (int tentative = 0; tentative < 2; ++tentative) {
+      const auto reste =
+          std::chrono::duration_cast<std::chrono::milliseconds>(fin - std::chrono::steady_clock::now());
+      if (!progressive && reste.count() <= 0) break;
       net::Requete requete;
       requete.methode = "POST";
       requete.url = options_.api_base + "/chat/completions";
       requete.entetes = {{"Authorization", "Bearer " + options_.api_key},
                          {"Content-Type", "application/json"}};
-      requete.corps = corps_requete(question, settings_.ia_creativite(), progressive);
+      requete.corps = corps_requete(question, temperature(settings_.ia_creativite()), progressive);
       requete.delai_connexion = delai;
       requete.delai_donnees = delai;
       requete.corps_max = options_.corps_max;
+      requete.delai_total = progressive ? options_.delai_total_flux : reste;
       const auto essai =
           progressive ? _tentative_en_flux(requete, ecouteur) : _lire_reponse(net::envoyer(requete));
       if (essai.resultat == Resultat::Reponse) return essai.contenu;

@@ -2,10 +2,12 @@
 // The remote language model, over an OpenAI-style chat-completions interface:
 // one question in, the first choice's text out, or a fixed French text.
 #include <chrono>
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include "net/delais.h"
 
 #include "core/settings.h"
 #include "engine/flux_chat.h"
@@ -31,8 +33,10 @@ class IaClient {
     std::string api_key;
     std::string api_base = std::string(API_BASE_PAR_DEFAUT);
     std::chrono::milliseconds premier_delai{12000};
-    std::chrono::milliseconds second_delai{15000};  // used only after a first time-out
-    std::size_t corps_max = CORPS_MAX_IA;           // a longer answer fails the attempt
+    std::chrono::milliseconds second_delai{15000};                       // used only after a first time-out
+    std::chrono::milliseconds delai_total = net::DELAI_TOTAL_CHAT;       // the whole reply, both attempts
+    std::chrono::milliseconds delai_total_flux = net::DELAI_TOTAL_FLUX;  // each streamed attempt
+    std::size_t corps_max = CORPS_MAX_IA;                                // a longer answer fails the attempt
   };
 
   // Reads ia_creativite at each call; the settings record must outlive the client.

@@ -71,6 +71,11 @@ class Declencheurs {
   std::vector<std::string> mots_;
 };
 
+// "n'" (or "n’") starting a word: "je n'confirme", "n’importe".
+bool elision_negative(std::string_view c) {
+  return text::contient_en_debut_de_mot(c, "n'") || text::contient_en_debut_de_mot(c, "n\u2019");
+}
+
 // Uniform at every reply; one generator per thread, so no lock.
 std::string au_hasard(std::initializer_list<std::string_view> choix) {
   thread_local std::mt19937 gen{std::random_device{}()};
@@ -167,6 +172,8 @@ std::optional<std::string> ReplyEngine::_regles(const std::string& texte, const 
   static const Declencheurs sauvegarde{"sauvegarde", "copie", "backup"};
   static const Declencheurs restaure{"restaure", "restore", "nerio"};
   static const Declencheurs confirme{"oui", "confirme", "confirmer"};
+  // "non, je ne confirme pas" holds "confirme" too: any negation keeps the files.
+  static const Declencheurs negation{"non", "pas", "jamais", "annule", "ne"};
   static const Declencheurs identite{"qui es tu", "ton nom"};
   static const Declencheurs blague{"blague"};
   static constexpr std::string_view SERVICES_FERMES[] = {"youtube", "netflix", "spotify",
@@ -228,7 +235,7 @@ std::optional<std::string> ReplyEngine::_regles(const std::string& texte, const 
     return ok ? "💾 Sauvegarde terminée vers C:/NERIO!" : "❌ Erreur de sauvegarde!";
   }
   if (restaure.dans(c)) return std::string(INVITE_RESTAURATION);
-  if (confirme.mot_dans(c) && restauration_en_attente()) {
+  if (restauration_en_attente() && confirme.mot_dans(c) && !negation.mot_dans(c) && !elision_negative(c)) {
     std::lock_guard lock(copie_mutex_);
     deps_.journal.log_securite("RESTORE", "Restauration confirmée");
     const bool ok =
