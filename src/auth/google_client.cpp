@@ -148,7 +148,11 @@ ordered_json echanger_code(const ClientGoogle& client, const std::string& code, 
     throw ErreurConnexion("échange du code refusé (" + std::to_string(r.statut) + ")" +
                           (oauth.empty() ? "" : " : " + oauth));
   }
-  const auto j = lire_json(r.corps);
+  return credential_depuis_reponse(client, r.corps);
+}
+
+ordered_json credential_depuis_reponse(const ClientGoogle& client, const std::string& corps) {
+  const auto j = lire_json(corps);
   if (!j || !j->is_object()) throw ErreurConnexion("échange du code : réponse qui n'est pas un objet JSON");
   const auto acces = j->find("access_token");
   if (acces == j->end() || !acces->is_string() || acces->get<std::string>().empty())

@@ -43,6 +43,10 @@ nlohmann::ordered_json echanger_code(const ClientGoogle& client, const std::stri
                                      const std::string& retour, const std::string& verificateur,
                                      std::chrono::milliseconds delai_total = net::DELAI_TOTAL_JETON);
 
+// The credential from the token endpoint's answer (status 200); throws
+// ErreurConnexion when the body is not an object with an access_token.
+nlohmann::ordered_json credential_depuis_reponse(const ClientGoogle& client, const std::string& corps);
+
 // NERIA_USERINFO_URL when set, else Google's.
 std::string adresse_userinfo();
 

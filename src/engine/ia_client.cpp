@@ -62,6 +62,22 @@ std::string IaClient::corps_requete(std::string_view question, double temperatur
   return corps.dump(-1, ' ', true, ordered_json::error_handler_t::replace);
 }
 
+ContenuChat contenu_depuis_reponse(std::string_view corps) {
+  const auto json = analyser_json<nlohmann::json>(corps);
+  if (json.is_discarded() || !json.is_object()) return {};
+  const auto choix = json.find("choices");
+  if (choix == json.end() || !choix->is_array() || choix->empty()) return {};
+  const auto& premier = choix->front();
+  if (!premier.is_object()) return {};
+  const auto message = premier.find("message");
+  if (message == premier.end() || !message->is_object()) return {};
+  const auto contenu = message->find("content");
+  if (contenu == message->end()) return {};
+  if (contenu->is_null()) return {true, std::nullopt};
+  if (!contenu->is_string()) return {};
+  return {true, contenu->get<std::string>()};
+}
+
 namespace {
 
 enum class Resultat { Reponse, Delai, Echec };
@@ -81,19 +97,9 @@ struct Tentative {
 Tentative _lire_reponse(const net::Reponse& r) {
   if (r.issue == net::Issue::DelaiDepasse) return {Resultat::Delai, std::nullopt};
   if (r.issue != net::Issue::Statut || r.statut != 200) return {};
-  const auto json = analyser_json<nlohmann::json>(r.corps);
-  if (json.is_discarded() || !json.is_object()) return {};
-  const auto choix = json.find("choices");
-  if (choix == json.end() || !choix->is_array() || choix->empty()) return {};
-  const auto& premier = choix->front();
-  if (!premier.is_object()) return {};
-  const auto message = premier.find("message");
-  if (message == premier.end() || !message->is_object()) return {};
-  const auto contenu = message->find("content");
-  if (contenu == message->end()) return {};
-  if (contenu->is_null()) return {Resultat::Reponse, std::nullopt};
-  if (!contenu->is_string()) return {};
-  return {Resultat::Reponse, contenu->get<std::string>()};
+  auto lu = contenu_depuis_reponse(r.corps);
+  if (!lu.lu) return {};
+  return {Resultat::Reponse, std::move(lu.contenu)};
 }
 
 // One streamed attempt: the body is read while it arrives, and the silence

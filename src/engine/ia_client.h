@@ -24,6 +24,14 @@ extern const std::string_view PROMPT_SYSTEME;
 // An answer of 500 tokens is a few kilobytes; anything past this is not one.
 inline constexpr std::size_t CORPS_MAX_IA = std::size_t{4} << 20;
 
+// The content of a whole chat-completions answer (choices[0].message.content):
+// `lu` false when the body is not one; `contenu` empty for a null content.
+struct ContenuChat {
+  bool lu = false;
+  std::optional<std::string> contenu;
+};
+ContenuChat contenu_depuis_reponse(std::string_view corps);
+
 // MIMO_API_BASE from the environment, else the default; trailing '/' removed.
 std::string api_base_depuis_env();
 

@@ -137,6 +137,10 @@ std::vector<ResultatCode> _chercher(const std::string& terme, int max_resultats,
 
 }  // namespace
 
+std::vector<ResultatCode> resultats_depuis_reponse(const std::string& corps, std::size_t max_resultats) {
+  return _lire_resultats(corps, max_resultats).resultats;
+}
+
 OptionsGithub OptionsGithub::depuis_env() {
   OptionsGithub o;
   if (auto v = platform::lire_env("GITHUB_API_URL")) {

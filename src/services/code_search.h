@@ -57,6 +57,10 @@ struct OptionsGithub {
 std::vector<ResultatCode> chercher_code_github(const std::string& terme, int max_resultats = 5,
                                                const OptionsGithub& options = OptionsGithub::depuis_env());
 
+// The repositories of one search answer's body, at most max_resultats; empty
+// when the body is not one.
+std::vector<ResultatCode> resultats_depuis_reponse(const std::string& corps, std::size_t max_resultats);
+
 // The Shell/Batch alert first when it applies, then one alert per suspect
 // word found, in the order of MOTS_SUSPECTS.
 std::vector<std::string> verifier_securite(const ResultatCode& repos);

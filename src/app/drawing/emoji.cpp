@@ -141,12 +141,9 @@ Entree lire_copie(QDataStream& in, QString& cle, Copie& copie) {
   return somme_copie(copie) == somme ? Entree::bonne : Entree::abimee;
 }
 
-void lire(Cache& c) {
-  c.lu = true;
-  if (c.fichier.empty()) return;
-  const auto octets = lire_fichier(c.fichier, PLAFOND_DESSINS);
-  if (!octets) return;
-  const QByteArray donnees = QByteArray::fromRawData(octets->data(), static_cast<qsizetype>(octets->size()));
+// The copies of a file's bytes into `c`; nothing when the file is not one of ours.
+void analyser(Cache& c, std::string_view octets) {
+  const QByteArray donnees = QByteArray::fromRawData(octets.data(), static_cast<qsizetype>(octets.size()));
   QDataStream in(donnees);
   in.setVersion(QDataStream::Qt_6_0);
   quint32 signature = 0;
@@ -182,6 +179,12 @@ void lire(Cache& c) {
   if (in.status() != QDataStream::Ok || !in.atEnd()) return;
   c.copies = std::move(copies);
   c.polices = std::move(polices);
+}
+
+void lire(Cache& c) {
+  c.lu = true;
+  if (c.fichier.empty()) return;
+  if (const auto octets = lire_fichier(c.fichier, PLAFOND_DESSINS)) analyser(c, *octets);
 }
 
 Cache& cache_lu() {
@@ -253,7 +256,7 @@ const Copie& copie(const QFont& f, const QString& run, qreal dpr) {
   if (it == c.copies.end()) {
     Copie neuve = faire_copie(f, run, dpr);
     neuve.polices = identite_polices(f, run);
-    it = c.copies.insert(cle, std::move(neuve));
+    it = c.copies.insert(cle, neuve);
     c.modifie = true;
   }
   return *it;
@@ -274,6 +277,12 @@ const Police& police_de(const QFont& f, qreal dpr) {
 }
 
 }  // namespace
+
+int copies_lisibles(std::string_view octets) {
+  Cache c;
+  analyser(c, octets);
+  return static_cast<int>(c.copies.size() + c.polices.size());
+}
 
 void definir_fichier_emoji(const std::filesystem::path& fichier) {
   Cache& c = cache();

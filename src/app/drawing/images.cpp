@@ -81,25 +81,7 @@ constexpr char SIGNATURE[8] = {'N', 'R', 'I', 'M', 'G', '3', 0, 0};
 std::optional<QImage> lire_copie(const std::filesystem::path& fichier) {
   const auto octets = lire_fichier(fichier, PLAFOND_DESSINS);
   if (!octets) return std::nullopt;
-  std::int32_t entete[3];
-  std::uint64_t somme = 0;
-  constexpr std::size_t debut = sizeof SIGNATURE + sizeof entete + sizeof somme;
-  if (octets->size() < debut || std::memcmp(octets->data(), SIGNATURE, sizeof SIGNATURE) != 0)
-    return std::nullopt;
-  std::memcpy(entete, octets->data() + sizeof SIGNATURE, sizeof entete);
-  std::memcpy(&somme, octets->data() + sizeof SIGNATURE + sizeof entete, sizeof somme);
-  const auto [largeur, hauteur, format] = entete;
-  if (largeur <= 0 || hauteur <= 0 || largeur > 16384 || hauteur > 16384 || format <= 0 ||
-      format >= QImage::NImageFormats)
-    return std::nullopt;
-  const std::size_t ligne = static_cast<std::size_t>(largeur) * 4;
-  if (octets->size() != debut + ligne * static_cast<std::size_t>(hauteur)) return std::nullopt;
-  QImage image(largeur, hauteur, static_cast<QImage::Format>(format));
-  if (image.isNull() || image.depth() != 32) return std::nullopt;
-  for (int y = 0; y < hauteur; ++y)
-    std::memcpy(image.scanLine(y), octets->data() + debut + ligne * static_cast<std::size_t>(y), ligne);
-  if (somme_pixels(image) != somme) return std::nullopt;
-  return image;
+  return copie_depuis_octets(*octets);
 }
 
 // Through a temporary file and a rename, so a reader never sees half a copy;
@@ -145,6 +127,28 @@ inline unsigned char octet(float v) {
 }
 
 }  // namespace
+
+std::optional<QImage> copie_depuis_octets(std::string_view octets) {
+  std::int32_t entete[3];
+  std::uint64_t somme = 0;
+  constexpr std::size_t debut = sizeof SIGNATURE + sizeof entete + sizeof somme;
+  if (octets.size() < debut || std::memcmp(octets.data(), SIGNATURE, sizeof SIGNATURE) != 0)
+    return std::nullopt;
+  std::memcpy(entete, octets.data() + sizeof SIGNATURE, sizeof entete);
+  std::memcpy(&somme, octets.data() + sizeof SIGNATURE + sizeof entete, sizeof somme);
+  const auto [largeur, hauteur, format] = entete;
+  if (largeur <= 0 || hauteur <= 0 || largeur > 16384 || hauteur > 16384 || format <= 0 ||
+      format >= QImage::NImageFormats)
+    return std::nullopt;
+  const std::size_t ligne = static_cast<std::size_t>(largeur) * 4;
+  if (octets.size() != debut + ligne * static_cast<std::size_t>(hauteur)) return std::nullopt;
+  QImage image(largeur, hauteur, static_cast<QImage::Format>(format));
+  if (image.isNull() || image.depth() != 32) return std::nullopt;
+  for (int y = 0; y < hauteur; ++y)
+    std::memcpy(image.scanLine(y), octets.data() + debut + ligne * static_cast<std::size_t>(y), ligne);
+  if (somme_pixels(image) != somme) return std::nullopt;
+  return image;
+}
 
 std::optional<QImage> charger_image(const std::filesystem::path& chemin) {
   std::error_code ec;
