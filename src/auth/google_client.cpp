@@ -1,5 +1,6 @@
 #include "auth/google_client.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "auth/json_borne.h"
 #include "core/json_file.h"
+#include "core/plafonds.h"
 #include "net/http.h"
 #include "net/url.h"
 #include "platform/environment.h"
@@ -36,9 +38,13 @@ std::string erreur_oauth(const std::string& corps) {
   return out;
 }
 
+// Google's tokens last an hour; a lifetime the server gives outside a day's
+// range is brought into it before any arithmetic, so no value can overflow.
+constexpr long long DUREE_JETON_MAX = 24LL * 3600;
+
 std::string expiration(long long secondes) {
   using namespace std::chrono;
-  const auto t = floor<seconds>(system_clock::now()) + seconds(secondes);
+  const auto t = floor<seconds>(system_clock::now()) + seconds(std::clamp(secondes, 0LL, DUREE_JETON_MAX));
   const auto jour = floor<days>(t);
   const year_month_day date{jour};
   const hh_mm_ss heure{t - jour};
@@ -88,7 +94,7 @@ std::string entete(const net::Reponse& r, const char* nom) {
 }  // namespace
 
 ClientGoogle lire_client_google(const std::filesystem::path& fichier) {
-  const auto texte = lire_fichier(fichier);
+  const auto texte = lire_fichier(fichier, PLAFOND_CLIENT_GOOGLE);
   if (!texte) throw ErreurConnexion("fichier client illisible");
   const auto j = lire_json(*texte);
   if (!j || !j->is_object()) throw ErreurConnexion("fichier client : pas un objet JSON");
@@ -121,8 +127,9 @@ std::string adresse_autorisation(const ClientGoogle& client, const std::string& 
 }
 
 ordered_json echanger_code(const ClientGoogle& client, const std::string& code, const std::string& retour,
-                           const std::string& verificateur) {
+                           const std::string& verificateur, std::chrono::milliseconds delai_total) {
   net::Requete req;
+  req.delai_total = delai_total;
   req.methode = "POST";
   req.url = client.token_uri;
   req.entetes = {{"Content-Type", "application/x-www-form-urlencoded"}, {"Accept", "application/json"}};
@@ -141,7 +148,11 @@ ordered_json echanger_code(const ClientGoogle& client, const std::string& code, 
     throw ErreurConnexion("échange du code refusé (" + std::to_string(r.statut) + ")" +
                           (oauth.empty() ? "" : " : " + oauth));
   }
-  const auto j = lire_json(r.corps);
+  return credential_depuis_reponse(client, r.corps);
+}
+
+ordered_json credential_depuis_reponse(const ClientGoogle& client, const std::string& corps) {
+  const auto j = lire_json(corps);
   if (!j || !j->is_object()) throw ErreurConnexion("échange du code : réponse qui n'est pas un objet JSON");
   const auto acces = j->find("access_token");
   if (acces == j->end() || !acces->is_string() || acces->get<std::string>().empty())
@@ -167,12 +178,17 @@ std::string adresse_userinfo() {
 }
 
 void verifier_userinfo(const std::string& url, const std::string& jeton_acces,
-                       std::chrono::milliseconds silence_max) {
+                       std::chrono::milliseconds silence_max, std::chrono::milliseconds delai_total) {
   constexpr int REDIRECTIONS_MAX = 5;
   const auto depart = origine(url);
   std::string adresse = url;
+  // One deadline for the whole check, redirects included.
+  const auto fin = std::chrono::steady_clock::now() + delai_total;
   for (int saut = 0;; ++saut) {
     net::Requete req;
+    req.delai_total = std::max(
+        std::chrono::milliseconds(1),
+        std::chrono::duration_cast<std::chrono::milliseconds>(fin - std::chrono::steady_clock::now()));
     req.url = adresse;
     req.delai_connexion = silence_max;
     req.delai_donnees = silence_max;

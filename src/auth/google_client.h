@@ -4,9 +4,11 @@
 // userinfo check. Every failure throws ErreurConnexion.
 #include <array>
 #include <chrono>
+
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include "net/delais.h"
 
 #include "auth/erreur.h"
 
@@ -38,7 +40,12 @@ std::string adresse_autorisation(const ClientGoogle& client, const std::string& 
 // credential in the form it is stored: token, refresh_token, id_token,
 // token_uri, client_id, scopes, expiry (UTC, ISO 8601).
 nlohmann::ordered_json echanger_code(const ClientGoogle& client, const std::string& code,
-                                     const std::string& retour, const std::string& verificateur);
+                                     const std::string& retour, const std::string& verificateur,
+                                     std::chrono::milliseconds delai_total = net::DELAI_TOTAL_JETON);
+
+// The credential from the token endpoint's answer (status 200); throws
+// ErreurConnexion when the body is not an object with an access_token.
+nlohmann::ordered_json credential_depuis_reponse(const ClientGoogle& client, const std::string& corps);
 
 // NERIA_USERINFO_URL when set, else Google's.
 std::string adresse_userinfo();
@@ -46,6 +53,7 @@ std::string adresse_userinfo();
 // GET with the bearer token: a status from 400 to 599 fails, redirects are
 // followed (the token only to the same origin), the body must be a JSON object.
 void verifier_userinfo(const std::string& url, const std::string& jeton_acces,
-                       std::chrono::milliseconds silence_max = std::chrono::seconds(15));
+                       std::chrono::milliseconds silence_max = std::chrono::seconds(15),
+                       std::chrono::milliseconds delai_total = net::DELAI_TOTAL_USERINFO);
 
 }  // namespace nerio::auth

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "auth/erreur.h"
+#include "net/delais.h"
 
 namespace nerio::auth {
 
@@ -28,6 +29,8 @@ struct OptionsConnexion {
   std::function<bool(const std::string&)> ouvrir_navigateur;
   std::string url_userinfo;  // empty: adresse_userinfo()
   std::chrono::milliseconds silence_userinfo{15000};
+  std::chrono::milliseconds delai_total_jeton = net::DELAI_TOTAL_JETON;
+  std::chrono::milliseconds delai_total_userinfo = net::DELAI_TOTAL_USERINFO;
 };
 
 struct IssueConnexion {
@@ -35,10 +38,12 @@ struct IssueConnexion {
   bool jeton_ecrit = false;  // the credential reached the file (signed in, whatever followed)
   std::string message;       // one of the three messages, on failure
   std::string detail;        // what went wrong, for the console
+  bool remplacee = false;    // a newer flow ended this one before its redirect came
 };
 
 // Runs one whole flow on the calling thread; waits for the browser with no
-// time limit. Never throws.
+// time limit, until the redirect comes or another flow starts (which ends
+// this one, `remplacee`, and closes its listener). Never throws.
 IssueConnexion connecter_google(const OptionsConnexion& options);
 
 // First match wins: a missing component, then "access_denied" anywhere in the

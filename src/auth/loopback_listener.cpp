@@ -20,4 +20,8 @@ RetourNavigateur EcouteurBoucle::attendre() {
   return serveur_->attendre();
 }
 
+void EcouteurBoucle::annuler(const std::string& pourquoi) {
+  serveur_->annuler(pourquoi);
+}
+
 }  // namespace nerio::auth

@@ -30,9 +30,13 @@ class EcouteurBoucle {
   int port() const;
   std::string adresse_retour() const;  // "http://127.0.0.1:<port>/"
 
-  // Blocks, with no time limit, until the redirect has come and been answered.
-  // A redirect whose state is missing or different ends the wait with an error.
+  // Blocks, with no time limit, until the redirect has come and been answered,
+  // or the wait is cancelled. A request whose state is missing or different is
+  // answered with status 400 and a short page, and the wait goes on.
   RetourNavigateur attendre();
+  // Ends the wait (from any thread) with `pourquoi` as the error; nothing once
+  // the redirect has come.
+  void annuler(const std::string& pourquoi);
 
  private:
   std::unique_ptr<ServeurRetour> serveur_;

@@ -27,6 +27,13 @@ constexpr const char* PAGE_REFUSEE =
     "<body style=\"font-family:sans-serif;text-align:center;margin-top:15%\">"
     "<h1>La connexion n'a pas abouti</h1>"
     "<p>Ferme cette page puis réessaie depuis Neria.</p></body></html>";
+// Anyone on this machine may call the listener; a request that does not carry
+// this flow's state is turned away and the real redirect still awaited.
+constexpr const char* PAGE_ETAT =
+    "<!doctype html><html lang=\"fr\"><head><meta charset=\"utf-8\"><title>Neria</title></head>"
+    "<body style=\"font-family:sans-serif;text-align:center;margin-top:15%\">"
+    "<h1>Requête refusée</h1>"
+    "<p>Cette adresse n'attend que la réponse de Google à la connexion en cours.</p></body></html>";
 
 // Compares without stopping at the first difference.
 bool egaux(const std::string& a, const std::string& b) {
@@ -69,12 +76,22 @@ class ServeurHttplib : public ServeurRetour {
     return *retour;
   }
 
+  void annuler(const std::string& pourquoi) override {
+    std::lock_guard lock(m);
+    if (retour) return;
+    retour = RetourNavigateur{{}, pourquoi};
+    page_envoyee = true;
+    cv.notify_all();
+  }
+
  private:
+  bool etat_juste(const httplib::Request& req) const {
+    return req.get_param_value_count("state") == 1 && egaux(req.get_param_value("state"), etat_attendu);
+  }
+
   RetourNavigateur lire(const httplib::Request& req) const {
     RetourNavigateur r;
-    if (req.get_param_value_count("state") != 1 || !egaux(req.get_param_value("state"), etat_attendu)) {
-      r.erreur = "state absent ou différent";
-    } else if (req.has_param("error")) {
+    if (req.has_param("error")) {
       r.erreur = req.get_param_value("error");
       if (r.erreur.empty()) r.erreur = "erreur sans code";
     } else if (req.get_param_value_count("code") != 1 || req.get_param_value("code").empty()) {
@@ -97,6 +114,11 @@ class ServeurHttplib : public ServeurRetour {
   void traiter(const httplib::Request& req, httplib::Response& res) {
     res.set_header("Cache-Control", "no-store");
     res.set_header("Referrer-Policy", "no-referrer");
+    if (!etat_juste(req)) {
+      res.status = 400;
+      res.set_content(PAGE_ETAT, "text/html; charset=utf-8");
+      return;
+    }
     std::lock_guard lock(m);
     if (!retour) {
       retour = lire(req);

@@ -12,7 +12,8 @@ class ServeurRetour {
  public:
   virtual ~ServeurRetour() = default;  // stops listening
   virtual int port() const = 0;
-  virtual RetourNavigateur attendre() = 0;  // as EcouteurBoucle::attendre
+  virtual RetourNavigateur attendre() = 0;                // as EcouteurBoucle::attendre
+  virtual void annuler(const std::string& pourquoi) = 0;  // as EcouteurBoucle::annuler
 };
 
 // Why there is no server, with Genre::Composant.

@@ -7,6 +7,7 @@
 #include "auth/json_borne.h"
 #include "core/console.h"
 #include "core/json_file.h"
+#include "core/plafonds.h"
 
 namespace nerio::auth {
 
@@ -52,7 +53,7 @@ platform::Protection ecrire_jeton(const std::filesystem::path& fichier, const st
 }
 
 std::optional<std::string> lire_jeton(const std::filesystem::path& fichier) {
-  const auto texte = lire_fichier(fichier);
+  const auto texte = lire_fichier(fichier, PLAFOND_JETON);
   if (!texte) return std::nullopt;
   const auto j = lire_json(*texte);
   if (!j || !j->is_object()) return std::nullopt;

@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include "core/text.h"
+
 namespace nerio::cli {
 
 namespace {
@@ -26,7 +28,10 @@ Analyse analyser(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) return refus("--set attend cle=valeur");
       const std::string& v = args[++i];
       const auto egal = v.find('=');
-      if (egal == std::string::npos || egal == 0) return refus("--set attend cle=valeur");
+      if (egal == std::string::npos)
+        return refus(
+            "❌ réglage refusé: « " + text::echapper_controles(v) + " » sans « = » (--set attend cle=valeur)",
+            false);
       std::string cle = v.substr(0, egal);
       // Checked here, so a refused value leaves every file untouched.
       auto lu = valeur_pour_reglage(cle, std::string_view(v).substr(egal + 1));

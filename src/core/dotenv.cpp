@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "core/json_file.h"
+#include "core/plafonds.h"
 #include "platform/environment.h"
 
 namespace nerio {
@@ -90,7 +91,7 @@ std::vector<std::pair<std::string, std::string>> analyser_dotenv(std::string_vie
 }
 
 std::size_t charger_dotenv(const std::filesystem::path& fichier) {
-  const auto contenu = lire_fichier(fichier);
+  const auto contenu = lire_fichier(fichier, PLAFOND_DOTENV);
   if (!contenu) return 0;
   std::size_t ajoutes = 0;
   for (const auto& [nom, valeur] : analyser_dotenv(*contenu)) {

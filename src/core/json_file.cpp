@@ -4,10 +4,11 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 
+#include "core/mise_de_cote.h"
 #include "core/path_text.h"
+#include "core/plafonds.h"
 #include "platform/durable_replace.h"
 #include "platform/file_read.h"
 #include "platform/line_end.h"
@@ -56,7 +57,13 @@ std::size_t profondeur_json(std::string_view texte, std::size_t plafond) {
 }
 
 std::optional<std::string> lire_fichier(const std::filesystem::path& chemin) {
-  return platform::lire_fichier_entier(chemin);
+  return lire_fichier(chemin, PLAFOND_AUTRE);
+}
+
+std::optional<std::string> lire_fichier(const std::filesystem::path& chemin, std::size_t plafond) {
+  auto lu = platform::lire_fichier_regulier(chemin, plafond);
+  if (lu.etat != platform::EtatLecture::lu) return std::nullopt;
+  return std::move(lu.octets);
 }
 
 namespace {
@@ -145,6 +152,13 @@ std::filesystem::path chemin_du_verrou(const std::filesystem::path& chemin) {
   return verrou;
 }
 
+// A folder in a file's place is no file anyone wrote: it stays, and the
+// write fails on it.
+bool dossier_en_place(const std::filesystem::path& chemin) {
+  std::error_code ec;
+  return std::filesystem::is_directory(std::filesystem::symlink_status(chemin, ec));
+}
+
 platform::VerrouFichier verrouiller(const std::filesystem::path& chemin) {
   try {
     return platform::VerrouFichier(chemin_du_verrou(chemin));
@@ -163,19 +177,33 @@ void nettoyer_temporaires(const std::filesystem::path& chemin) {
   nettoyer(chemin, Restes::processus_disparus);
 }
 
-FichierPartage::FichierPartage(std::filesystem::path chemin)
-    : chemin_(std::move(chemin)), verrou_(verrouiller(chemin_)) {}
+FichierPartage::FichierPartage(std::filesystem::path chemin, std::size_t plafond)
+    : chemin_(std::move(chemin)), plafond_(plafond), verrou_(verrouiller(chemin_)) {}
 
-void FichierPartage::ecrire(std::string_view octets) const {
+std::optional<std::string> FichierPartage::lire() {
+  auto lu = platform::lire_fichier_regulier(chemin_, plafond_);
+  if ((lu.etat == platform::EtatLecture::special && !dossier_en_place(chemin_)) ||
+      lu.etat == platform::EtatLecture::trop_grand)
+    a_garder_ = true;
+  if (lu.etat != platform::EtatLecture::lu) return std::nullopt;
+  return std::move(lu.octets);
+}
+
+void FichierPartage::ecrire(std::string_view octets) {
+  if (a_garder_ || (!dossier_en_place(chemin_) && platform::existe_sans_etre_regulier(chemin_))) {
+    // The rename below would replace the name: what it held is kept aside.
+    // When even that fails, nothing is written over it.
+    std::error_code ec;
+    if (mettre_de_cote(chemin_).empty() &&
+        std::filesystem::exists(std::filesystem::symlink_status(chemin_, ec)))
+      echec("remplacement de", chemin_, EEXIST);
+    a_garder_ = false;
+  }
   ecrire_atomique(chemin_, octets, Restes::tous);
 }
 
 void ajouter_au_fichier(const std::filesystem::path& chemin, std::string_view octets) {
-  std::ofstream out(chemin, std::ios::binary | std::ios::app);
-  if (!out) echec("ouverture de", chemin, errno);
-  out.write(octets.data(), static_cast<std::streamsize>(octets.size()));
-  out.close();
-  if (!out) echec("écriture de", chemin, errno);
+  if (const auto ec = platform::ajouter_a_fichier_regulier(chemin, octets)) echec("écriture de", chemin, ec);
 }
 
 }  // namespace nerio

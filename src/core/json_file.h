@@ -34,6 +34,11 @@ Json analyser_json(std::string_view texte) {
   return Json::parse(texte, nullptr, /*allow_exceptions=*/false);
 }
 
+// The bytes of a regular file of at most `plafond` bytes (see plafonds.h);
+// nothing when it is missing, unreadable, past the cap or not a regular file
+// (never blocks, never follows a final link).
+std::optional<std::string> lire_fichier(const std::filesystem::path& chemin, std::size_t plafond);
+// The same with PLAFOND_AUTRE, for what is not a state file of the program.
 std::optional<std::string> lire_fichier(const std::filesystem::path& chemin);
 
 // Writes the bytes to a temporary file in the same folder, flushes it, then
@@ -54,20 +59,29 @@ void nettoyer_temporaires(const std::filesystem::path& chemin);
 class FichierPartage {
  public:
   // Creates the folder when missing and waits for the lock. Throws
-  // std::system_error when the lock cannot be taken.
-  explicit FichierPartage(std::filesystem::path chemin);
+  // std::system_error when the lock cannot be taken. `plafond`: as lire_fichier.
+  FichierPartage(std::filesystem::path chemin, std::size_t plafond);
 
-  std::optional<std::string> lire() const { return lire_fichier(chemin_); }
+  // As lire_fichier. A file past the cap or that is not a regular file is
+  // marked, as illisible() marks one, to be put aside before it is replaced.
+  std::optional<std::string> lire();
+  // The caller could not use what lire() gave (malformed): ecrire() keeps it.
+  void illisible() { a_garder_ = true; }
   // As ecrire_fichier_atomique; since no other writer can be at work while the
   // lock is held, every temporary file of the target is a left-over and goes.
-  void ecrire(std::string_view octets) const;
+  // A file marked unusable, or anything but a regular file, is first put
+  // aside (mettre_de_cote), never overwritten.
+  void ecrire(std::string_view octets);
 
  private:
   std::filesystem::path chemin_;
+  std::size_t plafond_;
+  bool a_garder_ = false;
   platform::VerrouFichier verrou_;
 };
 
-// Opens, appends and closes. Throws std::system_error on failure.
+// Opens, appends and closes, only a regular file (created when missing), never
+// through a link or into a pipe. Throws std::system_error on failure.
 void ajouter_au_fichier(const std::filesystem::path& chemin, std::string_view octets);
 
 }  // namespace nerio

@@ -2,8 +2,13 @@
 
 #include "core/console.h"
 #include "core/json_file.h"
+#include "core/langues.h"
+#include "core/plafonds.h"
+#include "core/reglages_permis.h"
 #include "core/text.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -51,7 +56,7 @@ Valeur config_depuis_texte(std::string_view texte) {
 
 Valeur load_config(const std::filesystem::path& fichier) {
   nettoyer_temporaires(fichier);
-  const auto contenu = lire_fichier(fichier);
+  const auto contenu = lire_fichier(fichier, PLAFOND_REGLAGES);
   return contenu ? config_depuis_texte(*contenu) : config_par_defaut();
 }
 
@@ -135,7 +140,7 @@ std::string config_en_texte(const Valeur& record) {
 
 void save_config(const Valeur& record, const std::filesystem::path& fichier) {
   const std::string texte = config_en_texte(record);
-  FichierPartage(fichier).ecrire(texte);
+  FichierPartage(fichier, PLAFOND_REGLAGES).ecrire(texte);
 }
 
 std::string valeur_en_clair(const Valeur& v) {
@@ -150,8 +155,47 @@ Valeur valeur_depuis_argument(std::string_view texte) {
   return v;
 }
 
+namespace {
+
+std::string liste(auto const& valeurs) {
+  std::string out;
+  for (std::string_view v : valeurs) out += (out.empty() ? "" : ", ") + std::string(v);
+  return out;
+}
+
+// 100, 0.5: as the settings page shows them.
+std::string borne_en_texte(double x) {
+  if (x == std::trunc(x)) return std::to_string(static_cast<long long>(x));
+  return _reel_en_texte(x);
+}
+
+// Why a value of the right type is not one the setting may take; empty when it is.
+std::string hors_des_valeurs_permises(std::string_view cle, const Valeur& v) {
+  for (const BornesReglage& b : BORNES_REGLAGES) {
+    if (b.cle != cle || !v.is_number()) continue;
+    const double x = v.get<double>();
+    if (!(x >= b.min && x <= b.max))
+      return "entre " + borne_en_texte(b.min) + " et " + borne_en_texte(b.max) + " attendu";
+  }
+  if (cle == "langue" && v.is_string()) {
+    std::array<std::string_view, LANGUES.size()> codes{};
+    for (std::size_t i = 0; i < LANGUES.size(); ++i) codes[i] = LANGUES[i].code;
+    if (std::find(codes.begin(), codes.end(), v.get<std::string>()) == codes.end())
+      return "un code de langue attendu (" + liste(codes) + ")";
+  }
+  if (cle == "reponse_longueur" && v.is_string() &&
+      std::find(LONGUEURS_REPONSE.begin(), LONGUEURS_REPONSE.end(), v.get<std::string>()) ==
+          LONGUEURS_REPONSE.end())
+    return "une longueur attendue (" + liste(LONGUEURS_REPONSE) + ")";
+  return {};
+}
+
+}  // namespace
+
 ValeurReglage valeur_pour_reglage(std::string_view cle, std::string_view texte) {
-  const std::string nom(cle);
+  // Shown back on a terminal: its control characters written out.
+  const std::string nom = text::echapper_controles(cle);
+  if (text::sans_blancs(cle).empty()) return {std::nullopt, "réglage refusé: clé vide", {}};
   // The record itself is one level: a value may take every other one.
   constexpr std::size_t max = PROFONDEUR_JSON_MAX - 1;
   if (profondeur_json(texte, max) > max) {
@@ -176,10 +220,12 @@ ValeurReglage valeur_pour_reglage(std::string_view cle, std::string_view texte) 
   } else if (!v.is_string()) {
     v = std::string(texte);
   }
-  if (attendu != nullptr) {
+  std::string pourquoi =
+      attendu != nullptr ? std::string(attendu) + " attendu" : hors_des_valeurs_permises(cle, v);
+  if (!pourquoi.empty()) {
     const std::string montre = text::couper(texte, 40);  // enough to recognise it
     return {std::nullopt,
-            "valeur refusée pour " + nom + ": " + attendu + " attendu, pas " + montre +
+            "valeur refusée pour " + nom + ": " + pourquoi + ", pas " + text::echapper_controles(montre) +
                 (montre.size() < texte.size() ? "…" : ""),
             {}};
   }
@@ -241,19 +287,23 @@ bool Settings::modifier_config(const std::string& cle, Valeur valeur) {
 }
 
 bool Settings::modifier_et_sauver(const std::string& cle, Valeur valeur) {
-  const std::string ligne = "⚙️ " + cle + " = " + valeur_en_clair(valeur);
+  const std::string ligne =
+      "⚙️ " + text::echapper_controles(cle) + " = " + text::echapper_controles(valeur_en_clair(valeur));
   std::lock_guard ecriture(ecriture_);
   // Held until the end: another process waits, then reads what this one wrote.
   std::optional<FichierPartage> fichier;
   std::string erreur;
   try {
-    fichier.emplace(fichier_);
+    fichier.emplace(fichier_, PLAFOND_REGLAGES);
   } catch (const std::exception& e) {
     erreur = e.what();
   }
   std::optional<Valeur> record;
   if (fichier) {
-    if (const auto disque = fichier->lire()) record = _depuis_texte(*disque);
+    if (const auto disque = fichier->lire()) {
+      record = _depuis_texte(*disque);
+      if (!record) fichier->illisible();
+    }
   }
   if (!record) record = copie();
   en_attente_[cle] = std::move(valeur);

@@ -188,6 +188,55 @@ std::string sans_blancs(std::string_view s) {
   return std::string(s.substr(octet_debut, octet_fin - octet_debut));
 }
 
+bool est_controle_ou_format(char32_t cp) {
+  if (cp < 0x20 || cp == 0x7F) return true;
+  if (cp < 0x80 || cp > 0x10FFFF) return false;
+  switch (utf8proc_category(static_cast<utf8proc_int32_t>(cp))) {
+    case UTF8PROC_CATEGORY_CC:
+    case UTF8PROC_CATEGORY_CF:
+    case UTF8PROC_CATEGORY_ZL:
+    case UTF8PROC_CATEGORY_ZP:
+      return true;
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+// "\u{202E}": at least four upper-case hex digits, in braces so that the
+// digits that follow in the text cannot be read as part of it.
+void ajouter_hex(std::string& out, const char* prefixe, unsigned valeur, int chiffres) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  out += prefixe;
+  out += '{';
+  while (chiffres < 8 && (valeur >> (4 * chiffres)) != 0) ++chiffres;
+  for (int i = chiffres - 1; i >= 0; --i) out += HEX[(valeur >> (4 * i)) & 0xF];
+  out += '}';
+}
+
+}  // namespace
+
+std::string echapper_controles(std::string_view texte) {
+  std::string out;
+  out.reserve(texte.size());
+  for (std::size_t i = 0; i < texte.size();) {
+    char32_t cp = 0;
+    const std::size_t n = lire_point(texte, i, cp);
+    if (cp == OCTET_INVALIDE) {
+      ajouter_hex(out, "\\x", static_cast<unsigned char>(texte[i]), 2);
+    } else if (cp == U'\\') {
+      out += "\\\\";  // so that no typed text reads as an escape
+    } else if (est_controle_ou_format(cp)) {
+      ajouter_hex(out, "\\u", static_cast<unsigned>(cp), 4);
+    } else {
+      out.append(texte.substr(i, n));
+    }
+    i += n;
+  }
+  return out;
+}
+
 bool contient(std::string_view texte, std::string_view motif) {
   return texte.find(motif) != std::string_view::npos;
 }
@@ -234,6 +283,14 @@ bool contient_mot(std::string_view texte, std::string_view mot) {
     char32_t apres = 0;
     if (fin < texte.size()) lire_point(texte, fin, apres);
     if (!est_lettre_ou_chiffre(apres)) return true;
+  }
+  return false;
+}
+
+bool contient_en_debut_de_mot(std::string_view texte, std::string_view debut) {
+  if (debut.empty()) return false;
+  for (std::size_t pos = texte.find(debut); pos != std::string_view::npos; pos = texte.find(debut, pos + 1)) {
+    if (!est_lettre_ou_chiffre(point_avant(texte, pos))) return true;
   }
   return false;
 }

@@ -24,13 +24,24 @@ std::string couper(std::string_view s, std::size_t n);  // first n code points
 std::string minuscules(std::string_view s);             // Unicode lower case
 std::string majuscules(std::string_view s);             // Unicode upper case
 bool est_blanc(char32_t cp);                            // Unicode white space
-std::string sans_blancs(std::string_view s);            // trim both ends
+// Controls (Cc), format characters (Cf) and the line and paragraph separators.
+bool est_controle_ou_format(char32_t cp);
+// The text with what a terminal or a line-based reader would act on, or what
+// would hide or reorder text without showing (bidi controls, zero-width
+// characters), written out in one visible form: every control character, every
+// format character (Unicode Cf) and the line and paragraph separators as
+// \u{HHHH}, a byte that is not UTF-8 as \x{HH}, the backslash as \\.
+// Everything else, emoji and arrows included, is kept as it is.
+std::string echapper_controles(std::string_view texte);
+std::string sans_blancs(std::string_view s);  // trim both ends
 bool contient(std::string_view texte, std::string_view motif);
 // A letter, a combining mark (part of the letter before it) or a decimal digit.
 bool est_lettre_ou_chiffre(char32_t cp);
 // True when `mot` occurs as a whole word: neither the character before it
 // nor the one after it is a letter or a digit. An invalid byte is neither.
 bool contient_mot(std::string_view texte, std::string_view mot);
+// `debut` where a word starts, whatever follows it ("n'" in "n'importe").
+bool contient_en_debut_de_mot(std::string_view texte, std::string_view debut);
 std::string remplacer_tout(std::string_view s, std::string_view de, std::string_view vers);
 bool utf8_valide(std::string_view s);
 

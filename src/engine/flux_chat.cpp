@@ -19,10 +19,20 @@ bool LectureFlux::lire(std::string_view morceau) {
     // The first byte that is not blank tells a whole JSON body from events.
     std::size_t i = 0;
     while (i < morceau.size() && _blanc(morceau[i])) ++i;
-    if (i == morceau.size()) return true;
+    if (i == morceau.size()) {
+      blancs_.append(morceau);
+      return true;
+    }
     mode_ = morceau[i] == '{' || morceau[i] == '[' ? Mode::Json : Mode::Flux;
   }
   if (mode_ == Mode::Json) return true;  // the HTTP layer keeps the body
+  // However the body was cut, the events read the same.
+  std::string avec_blancs;
+  if (!blancs_.empty()) {
+    avec_blancs = std::move(blancs_) + std::string(morceau);
+    blancs_.clear();
+    morceau = avec_blancs;
+  }
   for (const std::string& donnees : sse_.lire(morceau)) {
     if (!_evenement(donnees)) return false;
   }

@@ -35,6 +35,7 @@ class LectureFlux {
   const EcouteurIa* ecouteur_;
   Mode mode_ = Mode::Inconnu;
   net::LecteurSse sse_;
+  std::string blancs_;  // blank pieces before the mode is known: part of the stream's first line
   std::string texte_;
   std::string probleme_;
   bool fin_ = false;

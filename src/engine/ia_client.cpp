@@ -1,11 +1,14 @@
 #include "engine/ia_client.h"
 
+#include <algorithm>
 #include <exception>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/console.h"
 #include "core/json_file.h"
+#include "core/reglages_permis.h"
+#include "core/text.h"
 #include "net/http.h"
 
 namespace nerio {
@@ -71,19 +74,8 @@ std::string IaClient::corps_requete(std::string_view question, double temperatur
   return corps.dump(-1, ' ', true, ordered_json::error_handler_t::replace);
 }
 
-namespace {
-
-enum class Resultat { Reponse, Delai, Echec };
-
-struct Tentative {
-  Resultat resultat = Resultat::Echec;
-  std::optional<std::string> contenu;
-};
-
-Tentative _lire_reponse(const net::Reponse& r) {
-  if (r.issue == net::Issue::DelaiDepasse) return {Resultat::Delai, std::nullopt};
-  if (r.issue != net::Issue::Statut || r.statut != 200) return {};
-  const auto json = analyser_json<nlohmann::json>(r.corps);
+ContenuChat contenu_depuis_reponse(std::string_view corps) {
+  const auto json = analyser_json<nlohmann::json>(corps);
   if (json.is_discarded() || !json.is_object()) return {};
   const auto choix = json.find("choices");
   if (choix == json.end() || !choix->is_array() || choix->empty()) return {};
@@ -93,9 +85,33 @@ Tentative _lire_reponse(const net::Reponse& r) {
   if (message == premier.end() || !message->is_object()) return {};
   const auto contenu = message->find("content");
   if (contenu == message->end()) return {};
-  if (contenu->is_null()) return {Resultat::Reponse, std::nullopt};
+  if (contenu->is_null()) return {true, std::nullopt};
   if (!contenu->is_string()) return {};
-  return {Resultat::Reponse, contenu->get<std::string>()};
+  return {true, contenu->get<std::string>()};
+}
+
+namespace {
+
+enum class Resultat { Reponse, Delai, Echec };
+
+// A file edited by hand may hold any number: the service gets one in range.
+double temperature(double creativite) {
+  constexpr BornesReglage b = bornes_de("ia_creativite");
+  if (!(creativite >= b.min)) return b.min;  // NaN included
+  return std::min(creativite, b.max);
+}
+
+struct Tentative {
+  Resultat resultat = Resultat::Echec;
+  std::optional<std::string> contenu;
+};
+
+Tentative _lire_reponse(const net::Reponse& r) {
+  if (r.issue == net::Issue::DelaiDepasse) return {Resultat::Delai, std::nullopt};
+  if (r.issue != net::Issue::Statut || r.statut != 200) return {};
+  auto lu = contenu_depuis_reponse(r.corps);
+  if (!lu.lu) return {};
+  return {Resultat::Reponse, std::move(lu.contenu)};
 }
 
 // One streamed attempt: the body is read while it arrives, and the silence
@@ -133,9 +149,9 @@ Tentative _tentative_en_flux(net::Requete& requete, const EcouteurIa& ecouteur) 
   const bool complet = flux.fini() && r.issue != net::Issue::DelaiDepasse;
   if (flux.a_contenu()) {
     if (!complet) {
-      const bool delai_depasse = silence || r.issue == net::Issue::DelaiDepasse;
-      const std::string pourquoi = !panne.empty() ? panne
-                                   : delai_depasse
+      const std::string pourquoi = !panne.empty()    ? panne
+                                   : r.total_depasse ? r.erreur
+                                   : silence || r.issue == net::Issue::DelaiDepasse
                                        ? "plus rien reçu depuis " + std::to_string(delai.count()) + " ms"
                                    : !flux.probleme().empty()      ? flux.probleme()
                                    : r.issue != net::Issue::Statut ? r.erreur
@@ -184,15 +200,20 @@ ReponseIa IaClient::demander(std::string_view question, const EcouteurIa& ecoute
   try {
     const bool progressive = settings_.reponse_progressive();
     auto delai = options_.premier_delai;
+    const auto fin = std::chrono::steady_clock::now() + options_.delai_total;
     for (int tentative = 0; tentative < 2; ++tentative) {
+      const auto reste =
+          std::chrono::duration_cast<std::chrono::milliseconds>(fin - std::chrono::steady_clock::now());
+      if (!progressive && reste.count() <= 0) break;
       net::Requete requete;
       requete.methode = "POST";
       requete.url = p.adresse + "/chat/completions";
       requete.entetes = entetes_ia(p.cle);
-      requete.corps = corps_requete(question, settings_.ia_creativite(), progressive, p.modele);
+      requete.corps = corps_requete(question, temperature(settings_.ia_creativite()), progressive, p.modele);
       requete.delai_connexion = delai;
       requete.delai_donnees = delai;
       requete.corps_max = options_.corps_max;
+      requete.delai_total = progressive ? options_.delai_total_flux : reste;
       const auto essai =
           progressive ? _tentative_en_flux(requete, chronometre) : _lire_reponse(net::envoyer(requete));
       if (essai.resultat == Resultat::Reponse) {

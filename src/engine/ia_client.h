@@ -2,6 +2,7 @@
 // The remote language model, over an OpenAI-style chat-completions interface:
 // one question in, the first choice's text out, or a fixed French text.
 #include <chrono>
+
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+#include "net/delais.h"
 
 #include "core/settings.h"
 #include "engine/flux_chat.h"
@@ -49,14 +51,25 @@ struct ReponseIa {
   std::chrono::milliseconds total{0};
 };
 
+// The content of a whole chat-completions answer (choices[0].message.content):
+// `lu` false when the body is not one; `contenu` empty for a null content.
+struct ContenuChat {
+  bool lu = false;
+  std::optional<std::string> contenu;
+};
+ContenuChat contenu_depuis_reponse(std::string_view corps);
+
+
 class IaClient {
  public:
   struct Options {
     std::string api_key;
     std::string api_base = std::string(API_BASE_PAR_DEFAUT);
     std::chrono::milliseconds premier_delai{12000};
-    std::chrono::milliseconds second_delai{15000};  // used only after a first time-out
-    std::size_t corps_max = CORPS_MAX_IA;           // a longer answer fails the attempt
+    std::chrono::milliseconds second_delai{15000};                       // used only after a first time-out
+    std::chrono::milliseconds delai_total = net::DELAI_TOTAL_CHAT;       // the whole reply, both attempts
+    std::chrono::milliseconds delai_total_flux = net::DELAI_TOTAL_FLUX;  // each streamed attempt
+    std::size_t corps_max = CORPS_MAX_IA;                                // a longer answer fails the attempt
     std::string modele = std::string(MODELE_IA);
     // The service that needs a key: without one, no request goes there.
     std::string adresse_mimo = std::string(API_BASE_PAR_DEFAUT);

@@ -93,6 +93,11 @@ std::chrono::milliseconds depuis(std::chrono::steady_clock::time_point debut) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut);
 }
 
+// "n'" (or "n’") starting a word: "je n'confirme", "n’importe".
+bool elision_negative(std::string_view c) {
+  return text::contient_en_debut_de_mot(c, "n'") || text::contient_en_debut_de_mot(c, "n\u2019");
+}
+
 // Uniform at every reply; one generator per thread, so no lock.
 std::string au_hasard(std::initializer_list<std::string_view> choix) {
   thread_local std::mt19937 gen{std::random_device{}()};
@@ -214,6 +219,8 @@ std::optional<std::string> ReplyEngine::_regles(const std::string& texte, const 
   static const Declencheurs sauvegarde{"sauvegarde", "copie", "backup"};
   static const Declencheurs restaure{"restaure", "restore", "nerio"};
   static const Declencheurs confirme{"oui", "confirme", "confirmer"};
+  // "non, je ne confirme pas" holds "confirme" too: any negation keeps the files.
+  static const Declencheurs negation{"non", "pas", "jamais", "annule", "ne"};
   static const Declencheurs identite{"qui es tu", "ton nom"};
   static const Declencheurs blague{"blague"};
   static constexpr std::string_view SERVICES_FERMES[] = {"youtube", "netflix", "spotify",
@@ -283,7 +290,8 @@ std::optional<std::string> ReplyEngine::_regles(const std::string& texte, const 
   }
   if (pris(19, sauvegarde)) return _copier(false);
   if (pris(20, restaure)) return std::string(INVITE_RESTAURATION);
-  if (restauration_en_attente() && pris(21, confirme, true)) return _copier(true);
+  if (restauration_en_attente() && !negation.mot_trouve(c) && !elision_negative(c) && pris(21, confirme, true))
+    return _copier(true);
   if (pris(22, identite)) return "C'est NERIO! ⚡ Ton assistant IA!";
   if (pris(23, blague)) {
     return au_hasard({"Pourquoi les plongeurs plongent en arrière? Sinon tombent dans le bateau! 😂",

@@ -29,11 +29,14 @@ void _initialiser_curl() {
 struct Transfert {
   CURL* easy = nullptr;
   std::chrono::milliseconds delai_donnees{0};
+  std::chrono::milliseconds delai_total{0};
+  Horloge::time_point debut = Horloge::now();
   bool connecte = false;
   Horloge::time_point derniere_activite{};
   curl_off_t vu_descendant = 0;
   curl_off_t vu_montant = 0;
   bool silence_depasse = false;
+  bool total_depasse = false;
   // Bytes taken so far against their bounds; past one, the callbacks refuse
   // the data and curl ends the transfer.
   std::size_t corps_max = 0;
@@ -55,7 +58,11 @@ struct Transfert {
     }
   }
 
-  bool trop_de_silence() {
+  // A peer that sends a byte now and then is never silent for long: the
+  // total deadline ends it all the same.
+  bool trop_long() {
+    if (delai_total.count() > 0 && Horloge::now() - debut >= delai_total) total_depasse = true;
+    if (total_depasse) return true;
     suivre_connexion();
     if (delai_donnees.count() <= 0 || !connecte) return false;
     if (Horloge::now() - derniere_activite >= delai_donnees) silence_depasse = true;
@@ -64,10 +71,15 @@ struct Transfert {
 
   // How long the loop may sleep before it must look at the clock again.
   int attente_ms() const {
-    if (!connecte || delai_donnees.count() <= 0) return 20;
-    const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(derniere_activite +
-                                                                             delai_donnees - Horloge::now());
-    return static_cast<int>(std::clamp<long long>(reste.count() + 1, 1, 1000));
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    long long reste = connecte ? 1000 : 20;
+    if (connecte && delai_donnees.count() > 0)
+      reste = duration_cast<milliseconds>(derniere_activite + delai_donnees - Horloge::now()).count();
+    if (delai_total.count() > 0)
+      reste = std::min<long long>(reste,
+                                  duration_cast<milliseconds>(debut + delai_total - Horloge::now()).count());
+    return static_cast<int>(std::clamp<long long>(reste + 1, 1, 1000));
   }
 };
 
@@ -156,7 +168,7 @@ int _progression(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_
     t->vu_montant = ulnow;
     t->activite();
   }
-  return t->trop_de_silence() ? 1 : 0;
+  return t->trop_long() ? 1 : 0;
 }
 
 bool _entete_sain(std::string_view s) {
@@ -193,6 +205,7 @@ Reponse _envoyer(const Requete& requete) {
   Transfert t;
   t.easy = easy.get();
   t.delai_donnees = requete.delai_donnees;
+  t.delai_total = requete.delai_total;
   t.corps_max = requete.corps_max;
   t.sur_morceau = &requete.sur_morceau;
   t.reponse = &reponse;
@@ -277,7 +290,7 @@ Reponse _envoyer(const Requete& requete) {
       }
     }
     if (fini || en_cours == 0) break;
-    if (t.trop_de_silence()) break;
+    if (t.trop_long()) break;
     if (curl_multi_poll(multi.get(), nullptr, 0, t.attente_ms(), nullptr) != CURLM_OK) {
       resultat = CURLE_FAILED_INIT;
       break;
@@ -293,12 +306,15 @@ Reponse _envoyer(const Requete& requete) {
   }
   if (t.arrete_par_client) return _echec("transfert arrêté par le client");
 
-  if (t.silence_depasse || (fini && resultat == CURLE_OPERATION_TIMEDOUT)) {
+  if (t.total_depasse || t.silence_depasse || (fini && resultat == CURLE_OPERATION_TIMEDOUT)) {
     Reponse r;
     r.issue = Issue::DelaiDepasse;
-    r.erreur = t.silence_depasse ? "délai dépassé : aucune donnée reçue à temps"
-                                 : std::string("délai dépassé : ") +
-                                       (tampon_erreur[0] ? tampon_erreur : curl_easy_strerror(resultat));
+    r.total_depasse = t.total_depasse;
+    r.erreur = t.total_depasse ? "délai dépassé : échange non terminé au bout de " +
+                                     std::to_string(requete.delai_total.count()) + " ms"
+               : t.silence_depasse ? "délai dépassé : aucune donnée reçue à temps"
+                                   : std::string("délai dépassé : ") +
+                                         (tampon_erreur[0] ? tampon_erreur : curl_easy_strerror(resultat));
     return r;
   }
   if (!fini) return _echec("transfert interrompu");

@@ -20,6 +20,9 @@ struct Requete {
   std::string corps;
   std::chrono::milliseconds delai_connexion{12000};  // connection time-out
   std::chrono::milliseconds delai_donnees{12000};    // longest silence while waiting for data; <= 0: none
+  // Longest the whole exchange may take, connection included; <= 0: none.
+  // Reported as a silence is (DelaiDepasse).
+  std::chrono::milliseconds delai_total{0};
   // Most body bytes the exchange may receive, however they are used: past it
   // the transfer stops at once. Each client sets its own; the default only
   // keeps a client that forgets bounded.
@@ -35,7 +38,7 @@ struct Requete {
 inline constexpr std::size_t ENTETES_MAX = std::size_t{256} << 10;
 
 // Statut: the server answered (any status); DelaiDepasse: no connection in
-// time or too long without data; TropVolumineux: the body (announced or
+// time, too long without data or past the total deadline; TropVolumineux: the body (announced or
 // received) or the headers went past their bound; Echec: anything else
 // (refused, name, TLS...).
 enum class Issue { Statut, DelaiDepasse, TropVolumineux, Echec };
@@ -46,6 +49,7 @@ struct Reponse {
   std::string corps;                                         // never more than the request's corps_max bytes
   std::vector<std::pair<std::string, std::string>> entetes;  // names lower-cased
   std::string erreur;                                        // failure text otherwise
+  bool total_depasse = false;  // DelaiDepasse through the total deadline, not a silence
 };
 
 // Blocks for the whole exchange. Thread-safe, never throws. TLS peers are

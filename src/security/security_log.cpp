@@ -20,39 +20,7 @@ std::mutex& _mutex_journal() {
   return *m;
 }
 
-void _ajouter_hex(std::string& out, const char* prefixe, unsigned valeur, int chiffres) {
-  static constexpr char HEX[] = "0123456789abcdef";
-  out += prefixe;
-  for (int i = chiffres - 1; i >= 0; --i) out += HEX[(valeur >> (4 * i)) & 0xF];
-}
-
 }  // namespace
-
-std::string echapper_controles(std::string_view texte) {
-  std::string out;
-  out.reserve(texte.size());
-  for (std::size_t i = 0; i < texte.size();) {
-    char32_t cp = 0;
-    const std::size_t n = text::lire_point(texte, i, cp);
-    if (cp == text::OCTET_INVALIDE) {
-      _ajouter_hex(out, "\\x", static_cast<unsigned char>(texte[i]), 2);
-    } else if (cp == U'\n') {
-      out += "\\n";
-    } else if (cp == U'\r') {
-      out += "\\r";
-    } else if (cp == U'\t') {
-      out += "\\t";
-    } else if (cp < 0x20 || cp == 0x7F) {
-      _ajouter_hex(out, "\\x", static_cast<unsigned>(cp), 2);
-    } else if ((cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029) {
-      _ajouter_hex(out, "\\u", static_cast<unsigned>(cp), 4);
-    } else {
-      out.append(texte.substr(i, n));
-    }
-    i += n;
-  }
-  return out;
-}
 
 SecurityLog::SecurityLog(std::filesystem::path fichier) : fichier_(std::move(fichier)) {}
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/text.h"
+
 namespace nerio {
 
 class SecurityLog {
@@ -24,10 +26,9 @@ class SecurityLog {
   std::filesystem::path fichier_;
 };
 
-// The text with what a terminal or a line-based reader would act on written
-// out: \n, \r and \t, other C0 controls and DEL as \xHH, C1 controls and the
-// Unicode line and paragraph separators as \uHHHH, a byte that is not UTF-8 as
-// \xHH. Everything else, emoji and arrows included, is kept as it is.
-std::string echapper_controles(std::string_view texte);
+// As text::echapper_controles: what the log holds of any text.
+inline std::string echapper_controles(std::string_view texte) {
+  return text::echapper_controles(texte);
+}
 
 }  // namespace nerio

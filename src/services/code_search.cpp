@@ -115,6 +115,7 @@ std::vector<ResultatCode> _chercher(const std::string& terme, int max_resultats,
   requete.entetes = {{"Accept", "application/vnd.github.v3+json"}};
   requete.delai_connexion = options.delai_connexion;
   requete.delai_donnees = options.delai_donnees;
+  requete.delai_total = options.delai_total;
   requete.corps_max = options.corps_max;
 
   const net::Reponse reponse = net::envoyer(requete);
@@ -135,6 +136,10 @@ std::vector<ResultatCode> _chercher(const std::string& terme, int max_resultats,
 }
 
 }  // namespace
+
+std::vector<ResultatCode> resultats_depuis_reponse(const std::string& corps, std::size_t max_resultats) {
+  return _lire_resultats(corps, max_resultats).resultats;
+}
 
 OptionsGithub OptionsGithub::depuis_env() {
   OptionsGithub o;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "net/delais.h"
+
 namespace nerio {
 
 // One repository found: one element of the service's `items` array.
@@ -41,7 +43,8 @@ struct OptionsGithub {
   std::string api_base = std::string(GITHUB_API_PAR_DEFAUT);  // "/search/repositories" is added to it
   std::chrono::milliseconds delai_connexion{10000};
   std::chrono::milliseconds delai_donnees{10000};  // longest wait for data
-  std::size_t corps_max = CORPS_MAX_GITHUB;        // a longer answer fails the search
+  std::chrono::milliseconds delai_total = net::DELAI_TOTAL_GITHUB;
+  std::size_t corps_max = CORPS_MAX_GITHUB;  // a longer answer fails the search
 
   // GITHUB_API_URL from the environment (trimmed, trailing '/' removed) when
   // it is set and not blank, else the public API; default waits.
@@ -53,6 +56,10 @@ struct OptionsGithub {
 // Blocks for one HTTP request; never throws.
 std::vector<ResultatCode> chercher_code_github(const std::string& terme, int max_resultats = 5,
                                                const OptionsGithub& options = OptionsGithub::depuis_env());
+
+// The repositories of one search answer's body, at most max_resultats; empty
+// when the body is not one.
+std::vector<ResultatCode> resultats_depuis_reponse(const std::string& corps, std::size_t max_resultats);
 
 // The Shell/Batch alert first when it applies, then one alert per suspect
 // word found, in the order of MOTS_SUSPECTS.

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
 #include "core/json_file.h"
+#include "core/plafonds.h"
 #include "core/text.h"
 #include "services/menu_chemin.h"
 
@@ -52,7 +55,7 @@ RestaurantStore::~RestaurantStore() = default;
 
 void RestaurantStore::_charger_etat() {
   nettoyer_temporaires(fichier_);  // left by a writer that was killed
-  const auto contenu = lire_fichier(fichier_);
+  const auto contenu = lire_fichier(fichier_, PLAFOND_RESTAURANTS);
   if (!contenu) return;
   if (auto etat = etat_restaurants_depuis_texte(*contenu)) _adopter(std::move(*etat));
 }
@@ -70,7 +73,7 @@ ResultatOperation RestaurantStore::_modifier(Changement changement) {
   std::optional<FichierPartage> fichier;
   std::exception_ptr echec;
   try {
-    fichier.emplace(fichier_);
+    fichier.emplace(fichier_, PLAFOND_RESTAURANTS);
   } catch (const std::system_error&) {
     echec = std::current_exception();
   }
@@ -82,6 +85,8 @@ ResultatOperation RestaurantStore::_modifier(Changement changement) {
       if (auto etat = etat_restaurants_depuis_texte(*contenu)) {
         _adopter(std::move(*etat));
         depuis_disque = true;
+      } else {
+        fichier->illisible();
       }
     }
   }
@@ -190,18 +195,33 @@ ResultatOperation RestaurantStore::ajouter_point(const std::string& nom_restaura
 
 ResultatOperation RestaurantStore::inscrire_restaurant(const std::string& nom, const std::string& categorie,
                                                        const std::string& menu_image) {
+  return inscrire_restaurant(nom, categorie,
+                             [menu_image](const std::vector<std::string>&) { return menu_image; });
+}
+
+ResultatOperation RestaurantStore::inscrire_restaurant(const std::string& nom, const std::string& categorie,
+                                                       PlacerPhoto placer_photo) {
   const std::string nom_net = text::sans_blancs(nom);
   const auto cat = std::find_if(CATEGORIES.begin(), CATEGORIES.end(),
                                 [&](const Categorie& c) { return c.filtre == categorie; });
   if (nom_net.empty() || cat == CATEGORIES.end()) return {false, "Nom ou catégorie invalide"};
 
-  return _modifier([this, nom_net, cat, categorie, menu_image]() -> std::pair<ResultatOperation, bool> {
+  // A change may be made again after a failed save: the photo is placed once.
+  auto place = std::make_shared<std::optional<std::string>>();
+  return _modifier([this, nom_net, cat, categorie, placer_photo = std::move(placer_photo),
+                    place]() -> std::pair<ResultatOperation, bool> {
     if (_par_nom(nom_net) != nullptr) return {{false, "Ce restaurant existe déjà"}, false};
     std::int64_t plus_grand = 0;
     for (const auto& e : restaurants_) plus_grand = std::max(plus_grand, e.vue.id);
     if (plus_grand == std::numeric_limits<std::int64_t>::max()) {
       throw std::runtime_error("plus aucun identifiant de restaurant libre");
     }
+    if (!*place) {
+      std::vector<std::string> photos;
+      for (const auto& e : restaurants_) photos.push_back(e.vue.menu_image);
+      *place = placer_photo(photos);
+    }
+    const std::string& menu_image = **place;
 
     Enregistrement e;
     e.vue = {plus_grand + 1, nom_net, cat->filtre, cat->emoji, menu_image, false};

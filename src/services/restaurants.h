@@ -94,6 +94,13 @@ class RestaurantStore {
   ResultatOperation ajouter_point(const std::string& nom_restaurant);
   ResultatOperation inscrire_restaurant(const std::string& nom, const std::string& categorie,
                                         const std::string& menu_image = {});
+  // Puts the menu photo in place and gives the path the store keeps. Called
+  // under the file's lock with the photos the store names as it is on disk,
+  // so that two processes never choose the same file; only when the
+  // registration is accepted, and once. What it throws ends the registration.
+  using PlacerPhoto = std::function<std::string(const std::vector<std::string>& photos_du_magasin)>;
+  ResultatOperation inscrire_restaurant(const std::string& nom, const std::string& categorie,
+                                        PlacerPhoto placer_photo);
 
   const std::filesystem::path& fichier() const { return fichier_; }
 

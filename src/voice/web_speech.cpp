@@ -90,6 +90,7 @@ std::optional<std::string> reconnaitre_phrase(std::span<const std::int16_t> phra
   requete.corps = corps_reconnaissance(phrase, frequence, locale);
   requete.delai_connexion = options.delai_connexion;
   requete.delai_donnees = options.delai_donnees;
+  requete.delai_total = options.delai_total;
   requete.corps_max = options.corps_max;
   const net::Reponse reponse = net::envoyer(requete);
   if (reponse.issue != net::Issue::Statut || reponse.statut != 200) return std::nullopt;

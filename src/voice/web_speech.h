@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "net/delais.h"
+
 namespace nerio {
 
 // A transcript of one short phrase is well under a kilobyte.
@@ -18,6 +20,7 @@ struct OptionsReconnaissance {
   std::string url = "https://speech.googleapis.com/v1/speech:recognize";
   std::chrono::milliseconds delai_connexion{10000};
   std::chrono::milliseconds delai_donnees{15000};
+  std::chrono::milliseconds delai_total = net::DELAI_TOTAL_PAROLE;
   std::size_t corps_max = CORPS_MAX_RECONNAISSANCE;  // a longer answer recognises nothing
 };
 

@@ -245,8 +245,6 @@ class ConnexionTest : public QObject {
         << static_cast<int>(C::Refus) << profil << QString::fromUtf8(auth::MESSAGE_REFUS) << false;
     QTest::newRow("vérificateur qui ne correspond pas")
         << static_cast<int>(C::CodeDUnAutre) << profil << QString::fromUtf8(auth::MESSAGE_GENERAL) << false;
-    QTest::newRow("state d'une autre demande")
-        << static_cast<int>(C::EtatFaux) << profil << QString::fromUtf8(auth::MESSAGE_GENERAL) << false;
     QTest::newRow("userinfo 401: le jeton reste")
         << static_cast<int>(C::Accord) << static_cast<int>(peers::ReponseUserinfo::Genre::Statut)
         << QString::fromUtf8(auth::MESSAGE_GENERAL) << true;

@@ -133,9 +133,10 @@ class EmojiTest : public QObject {
       QByteArray b;
       QDataStream out(&b, QIODevice::WriteOnly);
       out.setVersion(QDataStream::Qt_6_0);
-      out << quint32(0x4e454d31) << QString::fromLatin1(qVersion()) << copies;
+      out << quint32(0x4e454d32) << QString::fromLatin1(qVersion()) << copies;
       if (cote > 0)
-        out << QStringLiteral("clé") << 1.0 << 1.0 << 1.0 << qint32(0) << qint32(0) << cote << cote << 1.0;
+        out << QStringLiteral("clé") << 1.0 << 1.0 << 1.0 << qint32(0) << qint32(0) << cote << cote << 1.0
+            << quint64(0) << quint64(0);
       return b;
     };
     QTest::newRow("vide") << QByteArray();

@@ -220,9 +220,9 @@ class RestaurantsInscriptionTest : public QObject {
              QStringLiteral("rvb"));
   }
 
-  void un_fichier_laisse_par_un_ancien_enregistrement_est_remplace() {
-    // A photo no stored restaurant uses (left by a run whose save failed) is
-    // not worth a new name.
+  void un_fichier_laisse_par_un_ancien_enregistrement_est_garde() {
+    // A photo no stored restaurant uses (left by a run whose save failed, or
+    // another process's under way) is never overwritten.
     BancResto b;
     fs::create_directories(b.menus());
     std::ofstream(b.menus() / "orphelin.png") << "ancien";
@@ -231,8 +231,9 @@ class RestaurantsInscriptionTest : public QObject {
     saisir(f, QStringLiteral("Orphelin"), QStringLiteral("Café"));
     choisir(f, source);
     f->enregistrer();
-    QCOMPARE(fichiers(b.menus()), std::vector<std::string>{"orphelin.png"});
-    QCOMPARE(contenu(b.menus() / "orphelin.png"), contenu(source));
+    QCOMPARE(fichiers(b.menus()), (std::vector<std::string>{"orphelin-2.png", "orphelin.png"}));
+    QCOMPARE(contenu(b.menus() / "orphelin.png"), std::string("ancien"));
+    QCOMPARE(contenu(b.menus() / "orphelin-2.png"), contenu(source));
   }
 
   void inscription_refusee_garde_la_fenetre_et_ne_copie_rien_data() {
@@ -318,7 +319,7 @@ class RestaurantsInscriptionTest : public QObject {
     QVERIFY(label->height() > QFontMetrics(f->font()).height());
   }
 
-  void une_copie_impossible_arrete_tout_sans_message() {
+  void une_copie_impossible_arrete_tout_et_dit_pourquoi() {
     BancResto b;
     const fs::path source = photo(b.bac.dir / "disparue.png", QSize(40, 40));
     app::FenetreInscription* f = b.ouvrir();
@@ -332,7 +333,12 @@ class RestaurantsInscriptionTest : public QObject {
     QCOMPARE(b.fenetre().activites.size(), 0u);
     QVERIFY(f->isVisible());
     QVERIFY(fichiers(b.menus()).empty());
-    QCOMPARE(console.texte(), std::string());
+    QVERIFY(console.texte().find("Photo du menu non copiée: ") == 0);
+    // Said on the window itself, in the system's words.
+    auto* statut = f->findChild<QLabel*>(QStringLiteral("inscription_statut"));
+    QVERIFY(statut != nullptr && statut->isVisible());
+    QVERIFY(statut->text().startsWith(QStringLiteral("⚠️ Photo du menu non copiée : ")));
+    QVERIFY(statut->text().contains(QStringLiteral("disparue.png")));
   }
 
   void un_etat_impossible_a_ecrire_est_dit_sur_la_console() {

@@ -118,28 +118,30 @@ TEST(ConnexionGoogle, succes_ecrit_le_credential_protege_et_le_verifie) {
   }
 }
 
-// A second flow may start while the first waits: each has its own listener
-// and browser page, both complete, and the file holds one whole credential.
-TEST(ConnexionGoogle, deux_flux_a_la_fois) {
+// A second flow started while the first waits ends the first, closes its
+// listener, and completes on its own.
+TEST(ConnexionGoogle, un_nouveau_flux_termine_le_precedent) {
   BancConnexion b;
   b.nav->retenir();
   IssueConnexion issues[2];
   std::thread premier([&] { issues[0] = connecter_google(b.options()); });
+  while (b.nav->visites().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   std::thread second([&] { issues[1] = connecter_google(b.options()); });
+  premier.join();  // ended by the second, without any browser
+  EXPECT_FALSE(issues[0].reussie);
+  EXPECT_TRUE(issues[0].remplacee) << issues[0].detail;
+  EXPECT_FALSE(issues[0].jeton_ecrit);
+  const std::string retour_premier = params_de(b.nav->visites().at(0).adresse).at("redirect_uri");
+  net::Requete r;
+  r.url = retour_premier + "?code=x&state=y";
+  r.delai_connexion = std::chrono::milliseconds(2000);
+  EXPECT_EQ(net::envoyer(r).issue, net::Issue::Echec);  // its port is closed
   while (b.nav->visites().size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   b.nav->liberer();
-  premier.join();
   second.join();
-  EXPECT_TRUE(issues[0].reussie) << issues[0].detail;
   EXPECT_TRUE(issues[1].reussie) << issues[1].detail;
-  const auto visites = b.nav->visites();
-  EXPECT_NE(params_de(visites[0].adresse).at("redirect_uri"),
-            params_de(visites[1].adresse).at("redirect_uri"));
-  EXPECT_NE(params_de(visites[0].adresse).at("state"), params_de(visites[1].adresse).at("state"));
-  const auto jetons = b.peer.jetons_emis();
-  ASSERT_EQ(jetons.size(), 2u);
-  const auto j = nlohmann::json::parse(lire_jeton(b.jeton()).value());
-  EXPECT_TRUE(j.at("token") == jetons[0] || j.at("token") == jetons[1]);
+  EXPECT_FALSE(issues[1].remplacee);
+  EXPECT_EQ(b.peer.jetons_emis().size(), 1u);
 }
 
 TEST(ConnexionGoogle, le_listener_se_ferme_apres_sa_redirection) {
@@ -152,7 +154,8 @@ TEST(ConnexionGoogle, le_listener_se_ferme_apres_sa_redirection) {
   EXPECT_EQ(net::envoyer(r).issue, net::Issue::Echec);
 }
 
-// Each refusal ends with its message and writes nothing.
+// Each refusal ends with its message and writes nothing. (A redirect with
+// another state ends nothing: the listener waits on for the real one.)
 TEST(ConnexionGoogle, redirections_refusees_n_ecrivent_aucun_jeton) {
   struct Cas {
     const char* nom;
@@ -162,9 +165,6 @@ TEST(ConnexionGoogle, redirections_refusees_n_ecrivent_aucun_jeton) {
     const char* page;  // what the listener told the browser
   };
   const Cas cas[] = {
-      {"state d'une autre demande", peers::Consentement::etat_faux(), MESSAGE_GENERAL, 0,
-       "La connexion n'a pas abouti"},
-      {"sans state", peers::Consentement::etat_absent(), MESSAGE_GENERAL, 0, "La connexion n'a pas abouti"},
       {"consentement refusé", peers::Consentement::refus(), MESSAGE_REFUS, 0, "La connexion n'a pas abouti"},
       // The redirect itself is in order; the provider refuses the verifier.
       {"code d'un autre vérificateur", peers::Consentement::code_d_un_autre(), MESSAGE_GENERAL, 1,

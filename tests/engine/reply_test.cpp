@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <fstream>
 #include <mutex>
@@ -254,6 +256,17 @@ TEST(Moteur, la_restauration_ne_se_confirme_que_par_un_mot_entier) {
       {"confirmez", false},
       {"inconfirmable", false},
       {"oui2", false},
+      // A negation anywhere keeps the files, whatever else the message holds.
+      {"OUI !", true},
+      {"oui, confirme", true},
+      {"non, je ne confirme pas", false},
+      {"surtout pas oui", false},
+      {"oui... enfin non", false},
+      {"jamais, oui", false},
+      {"annule, oui", false},
+      {"je n'confirme rien", false},
+      {"je n\u2019confirme rien", false},
+      {"oui, ne fais rien", false},
   };
   Banc b;
   std::filesystem::create_directories(b.dir / "app");
@@ -271,7 +284,8 @@ TEST(Moteur, la_restauration_ne_se_confirme_que_par_un_mot_entier) {
   std::size_t restaurations = 0;
   for (const auto& l : test::lignes_du_journal(b.dir / "data" / "security.log"))
     restaurations += l == "RESTORE: Restauration confirmée";
-  EXPECT_EQ(restaurations, 6u);
+  EXPECT_EQ(restaurations, static_cast<std::size_t>(std::count_if(std::begin(cas), std::end(cas),
+                                                                  [](const auto& c) { return c.restaure; })));
 }
 
 TEST(Moteur, toute_autre_reponse_apres_l_invite_retire_le_drapeau) {

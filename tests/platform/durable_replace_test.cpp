@@ -33,6 +33,13 @@ void poser(const fs::path& p, const std::string& octets) {
   std::ofstream(p, std::ios::binary) << octets;
 }
 
+// The whole file as the state readers see it, with no cap to speak of.
+std::optional<std::string> lire_entier(const fs::path& chemin) {
+  auto lu = lire_fichier_regulier(chemin, std::size_t{1} << 30);
+  if (lu.etat != EtatLecture::lu) return std::nullopt;
+  return std::move(lu.octets);
+}
+
 TEST(EcritureSurDisque, relit_exactement_les_octets_ecrits) {
   struct Cas {
     const char* nom;
@@ -94,18 +101,6 @@ TEST(RemplacementDurable, un_echec_laisse_source_et_cible_telles_quelles) {
   EXPECT_EQ(lire(cible), "ancien");
 }
 
-TEST(LectureEntiere, octets_exacts_ou_rien) {
-  test::TempDir dir;
-  const std::string octets("a\r\nb\0\xff", 6);
-  poser(dir / "f", octets);
-  EXPECT_EQ(lire_fichier_entier(dir / "f"), octets);
-  poser(dir / "vide", "");
-  EXPECT_EQ(lire_fichier_entier(dir / "vide"), "");
-  EXPECT_EQ(lire_fichier_entier(dir / "absent"), std::nullopt);
-  fs::create_directory(dir / "dossier");
-  EXPECT_EQ(lire_fichier_entier(dir / "dossier"), std::nullopt);
-}
-
 // On Windows a reader holding the file makes the writer's rename wait, and a
 // rename under way makes the reader's open wait; neither side may ever fail
 // nor see a mix. The reader pauses between reads, as real ones do: one that
@@ -121,7 +116,7 @@ TEST(LectureEntiere, pendant_des_remplacements_chaque_lecture_voit_une_version_e
   std::atomic<int> mauvaises{0};
   std::thread lecteur([&] {
     while (!fini) {
-      const auto lu = lire_fichier_entier(cible);
+      const auto lu = lire_entier(cible);
       if (!lu || (*lu != a && *lu != b)) ++mauvaises;
       ++lectures;
       std::this_thread::sleep_for(std::chrono::microseconds(500));  // see below

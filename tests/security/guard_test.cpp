@@ -78,7 +78,7 @@ TEST(DetecterInjection, table_et_ligne_ecrite) {
       {"OnError=boom", true, "Tentative détectée: OnError=boom"},
       // A line break in the message cannot forge a line of its own.
       {"1=1\n[2020-01-01 00:00:00] INIT: Clé API chargée: sk-x", true,
-       "Tentative détectée: 1=1\\n[2020-01-01 00:00:00] INIT: Clé API chargée: s"},
+       "Tentative détectée: 1=1\\u{000A}[2020-01-01 00:00:00] INIT: Clé API chargée: s"},
       {"quelle heure est-il ?", false, ""},
       {"1 = 1 et sub process", false, ""},
       {"", false, ""},

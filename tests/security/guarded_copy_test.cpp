@@ -75,6 +75,13 @@ struct Banc {
   std::string reussite() const { return "BACKUP: Sauvegarde réussie: " + s + " → " + d; }
 };
 
+// The log writes a backslash twice, so that no path reads as an escape.
+std::string barres_echappees(const std::string& s) {
+  std::string out;
+  for (char ch : s) out += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+  return out;
+}
+
 TEST(VerifierFichier, extension_de_la_derniere_composante_sans_casse) {
   struct Cas {
     std::string chemin;
@@ -107,8 +114,9 @@ TEST(VerifierFichier, extension_de_la_derniere_composante_sans_casse) {
     SecurityLog journal(dir / "security.log");
     EXPECT_EQ(verifier_fichier(c.chemin, journal), c.permis) << c.chemin;
     const std::vector<std::string> attendu =
-        c.permis ? std::vector<std::string>{}
-                 : std::vector<std::string>{"ALERT: Fichier dangereux détecté: " + c.chemin};
+        c.permis
+            ? std::vector<std::string>{}
+            : std::vector<std::string>{"ALERT: Fichier dangereux détecté: " + barres_echappees(c.chemin)};
     EXPECT_EQ(lignes(journal), attendu) << c.chemin;
   }
 }
@@ -134,8 +142,8 @@ TEST(SauvegardeSecurisee,
 
   ASSERT_TRUE(b.copier());
   EXPECT_EQ(lignes(b.journal), (std::vector<std::string>{
-                                   "ALERT: Fichier dangereux détecté: " + b.s + "\\setup.EXE",
-                                   "BLOCK: Fichier bloqué: " + b.s + "\\setup.EXE",
+                                   "ALERT: Fichier dangereux détecté: " + b.s + "\\\\setup.EXE",
+                                   "BLOCK: Fichier bloqué: " + b.s + "\\\\setup.EXE",
                                    b.reussite(),
                                }));
 

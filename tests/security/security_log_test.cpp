@@ -57,16 +57,27 @@ TEST(SecurityLog, ligne_datee_evenement_et_details_avec_fin_de_ligne) {
 TEST(SecurityLog, un_evenement_une_ligne_caracteres_de_controle_echappes) {
   const std::pair<std::string, std::string> cas[] = {
       {"1=1\n[2020-01-01 00:00:00] INIT: Clé API chargée: sk-a****bcde",
-       "1=1\\n[2020-01-01 00:00:00] INIT: Clé API chargée: sk-a****bcde"},
-      {"a\r\nb\rc\td", "a\\r\\nb\\rc\\td"},
-      {"\x1b[2J\x1b]0;titre\x07 fin", "\\x1b[2J\\x1b]0;titre\\x07 fin"},
-      {std::string("nul\0bs\x08\x7f", 8), "nul\\x00bs\\x08\\x7f"},
+       "1=1\\u{000A}[2020-01-01 00:00:00] INIT: Clé API chargée: sk-a****bcde"},
+      {"a\r\nb\rc\td", "a\\u{000D}\\u{000A}b\\u{000D}c\\u{0009}d"},
+      {"\x1b[2J\x1b]0;titre\x07 fin", "\\u{001B}[2J\\u{001B}]0;titre\\u{0007} fin"},
+      {std::string("nul\0bs\x08\x7f", 8), "nul\\u{0000}bs\\u{0008}\\u{007F}"},
       // C1 controls (NEL, CSI) and the Unicode line and paragraph separators.
-      {"a\u0085b\u009b31mc\u2028d\u2029e", "a\\u0085b\\u009b31mc\\u2028d\\u2029e"},
+      {"a\u0085b\u009b31mc\u2028d\u2029e", "a\\u{0085}b\\u{009B}31mc\\u{2028}d\\u{2029}e"},
+      // Bidi controls and invisible format characters would reorder or hide text.
+      {"\u202Etxt.exe\u202C \u2066a\u2067b\u2068c\u2069 z\u200Bw\u200F\u061C\uFEFF",
+       "\\u{202E}txt.exe\\u{202C} \\u{2066}a\\u{2067}b\\u{2068}c\\u{2069} "
+       "z\\u{200B}w\\u{200F}\\u{061C}\\u{FEFF}"},
+      // Format characters past the basic plane (tag characters) too.
+      {"drapeau\U000E0067\U000E007F", "drapeau\\u{E0067}\\u{E007F}"},
+      // A typed backslash cannot pass for an escape.
+      {"\\n[2026] INIT: faux", "\\\\n[2026] INIT: faux"},
       // Bytes that are not UTF-8, a lone 0x9b among them, keep the file UTF-8.
-      {"x\xc3(y\x9bz\xff", "x\\xc3(y\\x9bz\\xff"},
-      // Everything else as it is: accents, emoji, arrows, quotes, backslashes.
-      {"E:/quorvel-main → C:/NERIO 🔒 « é » \"q\" \\n", "E:/quorvel-main → C:/NERIO 🔒 « é » \"q\" \\n"},
+      {"x\xc3(y\x9bz\xff", "x\\x{C3}(y\\x{9B}z\\x{FF}"},
+      // The zero-width joiner is a format character like the others.
+      {"👩\u200D💻", "👩\\u{200D}💻"},
+      // Everything else as it is: accents, emoji, variation selectors, arrows, quotes.
+      {"E:/quorvel-main → C:/NERIO 🔒 ❤️ « é » \"q\"",
+       "E:/quorvel-main → C:/NERIO 🔒 ❤️ « é » \"q\""},
   };
   test::TempDir dir;
   SecurityLog journal(dir / "security.log");
@@ -89,7 +100,7 @@ TEST(SecurityLog, un_evenement_une_ligne_caracteres_de_controle_echappes) {
     std::smatch m;
     ASSERT_TRUE(std::regex_search(lignes[i], m, PREFIXE)) << lignes[i];
     const std::string attendu =
-        i < std::size(cas) ? "INJECTION: Tentative détectée: " + cas[i].second : "ERR\\nOR: x";
+        i < std::size(cas) ? "INJECTION: Tentative détectée: " + cas[i].second : "ERR\\u{000A}OR: x";
     EXPECT_EQ(lignes[i].substr(m.length(0)), attendu);
     EXPECT_EQ(lignes[i].find_first_of("\r\n\x1b"), std::string::npos) << lignes[i];
   }

@@ -3,8 +3,10 @@
 #include <QDataStream>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
+#include <QRawFont>
 #include <QStringView>
 #include <QTextLayout>
 #include <cmath>
@@ -14,7 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/drawing/somme_pixels.h"
 #include "core/json_file.h"
+#include "core/plafonds.h"
 
 namespace nerio::app {
 namespace {
@@ -53,12 +57,16 @@ struct Copie {
   qreal descent = 0;
   QImage image;  // empty: drawn in the pen's colour, by the toolkit
   QPoint origine;
+  quint64 polices = 0;   // identite_polices of what drew it
+  bool verifiee = true;  // false once read back, until its fonts are checked
 };
 
 struct Police {
   qreal ascent = 0;
   qreal descent = 0;
   int hauteur = 0;
+  quint64 polices = 0;
+  bool verifiee = true;
 };
 
 struct Cache {
@@ -75,37 +83,67 @@ Cache& cache() {
   return *c;
 }
 
-constexpr quint32 SIGNATURE = 0x4e454d31;  // "NEM1"
+constexpr quint32 SIGNATURE = 0x4e454d32;  // "NEM2"
 constexpr int COTE_MAX = 512;              // a copy larger than this is not one of ours
 constexpr int ENTREES_MAX = 4096;
+
+// Which font files draw `texte` in `f`: the fonts the layout actually falls
+// back on (the emoji font, not the one asked for), each by its names and its
+// "head" table, which holds the file's revision, checksum and date. Another
+// version of the same font gives another identity.
+quint64 identite_polices(const QFont& f, const QString& texte) {
+  QTextLayout mise_en_page(texte, f);
+  mise_en_page.beginLayout();
+  mise_en_page.createLine().setLineWidth(1e6);
+  mise_en_page.endLayout();
+  QByteArray octets;
+  for (const QGlyphRun& run : mise_en_page.glyphRuns()) {
+    const QRawFont brute = run.rawFont();
+    octets +=
+        brute.familyName().toUtf8() + '|' + brute.styleName().toUtf8() + '|' + brute.fontTable("head") + '|';
+  }
+  return qHash(octets, 0x4e455249);
+}
 
 QString cle_police(const QFont& f, qreal dpr) {
   return f.key() + QLatin1Char('|') + QString::number(dpr);
 }
 
-// One entry of the file; false when it claims what a copy cannot be.
-bool lire_copie(QDataStream& in, QString& cle, Copie& copie) {
-  qint32 x = 0, y = 0, l = 0, h = 0;
-  double dpr = 1;
-  in >> cle >> copie.avance >> copie.ascent >> copie.descent >> x >> y >> l >> h >> dpr;
-  if (l < 0 || h < 0 || l > COTE_MAX || h > COTE_MAX || !(dpr > 0 && dpr <= 8)) return false;
-  if (l == 0 || h == 0) return true;  // a symbol in the pen's colour: metrics only
-  QImage image(l, h, QImage::Format_ARGB32_Premultiplied);
-  for (int r = 0; r < h; ++r) {
-    if (in.readRawData(reinterpret_cast<char*>(image.scanLine(r)), l * 4) != l * 4) return false;
-  }
-  image.setDevicePixelRatio(dpr);
-  copie.image = std::move(image);
-  copie.origine = QPoint(x, y);
-  return true;
+// The pixels' checksum, with the metrics mixed in: they place the pixels.
+quint64 somme_copie(const Copie& c) {
+  const double mesures[] = {c.avance, c.ascent, c.descent, static_cast<double>(c.origine.x()),
+                            static_cast<double>(c.origine.y())};
+  return somme_pixels(c.image) ^
+         qHash(QByteArray::fromRawData(reinterpret_cast<const char*>(mesures), sizeof mesures), 0x454d4f4a);
 }
 
-void lire(Cache& c) {
-  c.lu = true;
-  if (c.fichier.empty()) return;
-  const auto octets = lire_fichier(c.fichier);
-  if (!octets) return;
-  const QByteArray donnees = QByteArray::fromRawData(octets->data(), static_cast<qsizetype>(octets->size()));
+enum class Entree { bonne, abimee, fausse };
+
+// One entry of the file. fausse: it claims what a copy cannot be (the rest
+// of the file cannot be trusted); abimee: its checksum fails, it alone goes.
+Entree lire_copie(QDataStream& in, QString& cle, Copie& copie) {
+  qint32 x = 0, y = 0, l = 0, h = 0;
+  double dpr = 1;
+  quint64 somme = 0;
+  in >> cle >> copie.avance >> copie.ascent >> copie.descent >> x >> y >> l >> h >> dpr >> copie.polices >>
+      somme;
+  copie.verifiee = false;
+  copie.origine = QPoint(x, y);
+  if (l < 0 || h < 0 || l > COTE_MAX || h > COTE_MAX || !(dpr > 0 && dpr <= 8)) return Entree::fausse;
+  if (l > 0 && h > 0) {  // else a symbol in the pen's colour: metrics only
+    QImage image(l, h, QImage::Format_ARGB32_Premultiplied);
+    for (int r = 0; r < h; ++r) {
+      if (in.readRawData(reinterpret_cast<char*>(image.scanLine(r)), l * 4) != l * 4) return Entree::fausse;
+    }
+    image.setDevicePixelRatio(dpr);
+    copie.image = std::move(image);
+  }
+  return somme_copie(copie) == somme ? Entree::bonne : Entree::abimee;
+}
+
+// The copies of a file's bytes into `c`; nothing when the file is not one of ours.
+void analyser(Cache& c, std::string_view octets) {
+  const QByteArray donnees = QByteArray::fromRawData(octets.data(), static_cast<qsizetype>(octets.size()));
   QDataStream in(donnees);
   in.setVersion(QDataStream::Qt_6_0);
   quint32 signature = 0;
@@ -120,8 +158,10 @@ void lire(Cache& c) {
   for (qint32 i = 0; i < n_copies && in.status() == QDataStream::Ok; ++i) {
     QString cle;
     Copie copie;
-    if (!lire_copie(in, cle, copie)) return;
-    copies.insert(cle, copie);
+    const Entree e = lire_copie(in, cle, copie);
+    if (e == Entree::fausse) return;
+    if (e == Entree::bonne) copies.insert(cle, copie);
+    if (e == Entree::abimee) c.modifie = true;  // the file is written anew without it
   }
   qint32 n_polices = 0;
   in >> n_polices;
@@ -131,13 +171,20 @@ void lire(Cache& c) {
     QString cle;
     Police p;
     qint32 h = 0;
-    in >> cle >> p.ascent >> p.descent >> h;
+    in >> cle >> p.ascent >> p.descent >> h >> p.polices;
     p.hauteur = h;
+    p.verifiee = false;
     polices.insert(cle, p);
   }
   if (in.status() != QDataStream::Ok || !in.atEnd()) return;
   c.copies = std::move(copies);
   c.polices = std::move(polices);
+}
+
+void lire(Cache& c) {
+  c.lu = true;
+  if (c.fichier.empty()) return;
+  if (const auto octets = lire_fichier(c.fichier, PLAFOND_DESSINS)) analyser(c, *octets);
 }
 
 Cache& cache_lu() {
@@ -186,12 +233,30 @@ Copie faire_copie(const QFont& f, const QString& run, qreal dpr) {
   return c;
 }
 
+// The entry `cle` of `table`, the end when there is none or when it was read
+// back from the file and made with other font files than `f` draws `texte`
+// with now (an emoji font updated or replaced): such an entry is not ours.
+template <class Entree>
+typename QHash<QString, Entree>::iterator entree_a_jour(QHash<QString, Entree>& table, const QString& cle,
+                                                        const QFont& f, const QString& texte) {
+  auto it = table.find(cle);
+  if (it == table.end() || it->verifiee) return it;
+  if (it->polices == identite_polices(f, texte)) {
+    it->verifiee = true;
+    return it;
+  }
+  table.erase(it);
+  return table.end();
+}
+
 const Copie& copie(const QFont& f, const QString& run, qreal dpr) {
   Cache& c = cache_lu();
   const QString cle = cle_police(f, dpr) + QLatin1Char('|') + run;
-  auto it = c.copies.find(cle);
+  auto it = entree_a_jour(c.copies, cle, f, run);
   if (it == c.copies.end()) {
-    it = c.copies.insert(cle, faire_copie(f, run, dpr));
+    Copie neuve = faire_copie(f, run, dpr);
+    neuve.polices = identite_polices(f, run);
+    it = c.copies.insert(cle, neuve);
     c.modifie = true;
   }
   return *it;
@@ -200,16 +265,24 @@ const Copie& copie(const QFont& f, const QString& run, qreal dpr) {
 const Police& police_de(const QFont& f, qreal dpr) {
   Cache& c = cache_lu();
   const QString cle = cle_police(f, dpr);
-  auto it = c.polices.find(cle);
+  const QString temoin = QStringLiteral("x");
+  auto it = entree_a_jour(c.polices, cle, f, temoin);
   if (it == c.polices.end()) {
     const QFontMetricsF fm(f);
-    it = c.polices.insert(cle, Police{fm.ascent(), fm.descent(), QFontMetrics(f).height()});
+    it = c.polices.insert(
+        cle, Police{fm.ascent(), fm.descent(), QFontMetrics(f).height(), identite_polices(f, temoin), true});
     c.modifie = true;
   }
   return *it;
 }
 
 }  // namespace
+
+int copies_lisibles(std::string_view octets) {
+  Cache c;
+  analyser(c, octets);
+  return static_cast<int>(c.copies.size() + c.polices.size());
+}
 
 void definir_fichier_emoji(const std::filesystem::path& fichier) {
   Cache& c = cache();
@@ -232,13 +305,15 @@ void enregistrer_emoji() {
     const QImage& im = k.image;
     out << it.key() << k.avance << k.ascent << k.descent << static_cast<qint32>(k.origine.x())
         << static_cast<qint32>(k.origine.y()) << static_cast<qint32>(im.width())
-        << static_cast<qint32>(im.height()) << static_cast<double>(im.isNull() ? 1.0 : im.devicePixelRatio());
+        << static_cast<qint32>(im.height()) << static_cast<double>(im.isNull() ? 1.0 : im.devicePixelRatio())
+        << k.polices << somme_copie(k);
     for (int r = 0; r < im.height(); ++r)
       out.writeRawData(reinterpret_cast<const char*>(im.constScanLine(r)), im.width() * 4);
   }
   out << static_cast<qint32>(c.polices.size());
   for (auto it = c.polices.cbegin(); it != c.polices.cend(); ++it)
-    out << it.key() << it.value().ascent << it.value().descent << static_cast<qint32>(it.value().hauteur);
+    out << it.key() << it.value().ascent << it.value().descent << static_cast<qint32>(it.value().hauteur)
+        << it.value().polices;
   try {
     std::error_code ec;
     std::filesystem::create_directories(c.fichier.parent_path(), ec);

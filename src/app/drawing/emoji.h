@@ -13,6 +13,7 @@
 #include <QSizeF>
 #include <QString>
 #include <filesystem>
+#include <string_view>
 
 namespace nerio::app {
 
@@ -21,6 +22,11 @@ void definir_fichier_emoji(const std::filesystem::path& fichier);
 // Writes the copies made since the file was read, if any (through a
 // temporary file and a rename). Called once the window is up.
 void enregistrer_emoji();
+// How many entries (copies and font metrics) the bytes of a copies file
+// give that pass their checks; none for a file that is not one. Touches no
+// font and no cache: for the fuzz target.
+int copies_lisibles(std::string_view octets);
+
 // Forgets what memory holds (the file stays): a fresh start, for tests.
 void oublier_emoji_en_memoire();
 // Off, every text is measured and drawn by the toolkit alone: what the

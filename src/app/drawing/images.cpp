@@ -15,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "app/drawing/somme_pixels.h"
+#include "core/json_file.h"
 #include "core/path_text.h"
+#include "core/plafonds.h"
 
 namespace nerio::app {
 namespace {
@@ -71,29 +74,14 @@ QByteArray format_du_nom(const std::filesystem::path& chemin) {
 }
 
 // A prepared copy on disk: a short header (signature, width, height, pixel
-// format), then the pixels as they are in memory. Only 32-bit formats.
-constexpr char SIGNATURE[8] = {'N', 'R', 'I', 'M', 'G', '2', 0, 0};
+// format, checksum of the pixels), then the pixels as they are in memory.
+// Only 32-bit formats.
+constexpr char SIGNATURE[8] = {'N', 'R', 'I', 'M', 'G', '3', 0, 0};
 
 std::optional<QImage> lire_copie(const std::filesystem::path& fichier) {
-  std::ifstream in(fichier, std::ios::binary);
-  if (!in) return std::nullopt;
-  char sig[8];
-  std::int32_t entete[3];
-  if (!in.read(sig, sizeof sig) || std::memcmp(sig, SIGNATURE, sizeof sig) != 0) return std::nullopt;
-  if (!in.read(reinterpret_cast<char*>(entete), sizeof entete)) return std::nullopt;
-  const auto [largeur, hauteur, format] = entete;
-  if (largeur <= 0 || hauteur <= 0 || largeur > 16384 || hauteur > 16384 || format <= 0 ||
-      format >= QImage::NImageFormats)
-    return std::nullopt;
-  QImage image(largeur, hauteur, static_cast<QImage::Format>(format));
-  if (image.isNull() || image.depth() != 32) return std::nullopt;
-  const std::size_t ligne = static_cast<std::size_t>(largeur) * 4;
-  for (int y = 0; y < hauteur; ++y) {
-    if (!in.read(reinterpret_cast<char*>(image.scanLine(y)), static_cast<std::streamsize>(ligne)))
-      return std::nullopt;
-  }
-  if (in.peek() != std::char_traits<char>::eof()) return std::nullopt;
-  return image;
+  const auto octets = lire_fichier(fichier, PLAFOND_DESSINS);
+  if (!octets) return std::nullopt;
+  return copie_depuis_octets(*octets);
 }
 
 // Through a temporary file and a rename, so a reader never sees half a copy;
@@ -111,8 +99,10 @@ void ecrire_copie(const std::filesystem::path& dossier, const std::string& prefi
   {
     std::ofstream out(temporaire, std::ios::binary | std::ios::trunc);
     const std::int32_t entete[3] = {image.width(), image.height(), static_cast<std::int32_t>(image.format())};
+    const std::uint64_t somme = somme_pixels(image);
     out.write(SIGNATURE, sizeof SIGNATURE);
     out.write(reinterpret_cast<const char*>(entete), sizeof entete);
+    out.write(reinterpret_cast<const char*>(&somme), sizeof somme);
     for (int y = 0; y < image.height(); ++y)
       out.write(reinterpret_cast<const char*>(image.constScanLine(y)),
                 static_cast<std::streamsize>(image.width()) * 4);
@@ -137,6 +127,28 @@ inline unsigned char octet(float v) {
 }
 
 }  // namespace
+
+std::optional<QImage> copie_depuis_octets(std::string_view octets) {
+  std::int32_t entete[3];
+  std::uint64_t somme = 0;
+  constexpr std::size_t debut = sizeof SIGNATURE + sizeof entete + sizeof somme;
+  if (octets.size() < debut || std::memcmp(octets.data(), SIGNATURE, sizeof SIGNATURE) != 0)
+    return std::nullopt;
+  std::memcpy(entete, octets.data() + sizeof SIGNATURE, sizeof entete);
+  std::memcpy(&somme, octets.data() + sizeof SIGNATURE + sizeof entete, sizeof somme);
+  const auto [largeur, hauteur, format] = entete;
+  if (largeur <= 0 || hauteur <= 0 || largeur > 16384 || hauteur > 16384 || format <= 0 ||
+      format >= QImage::NImageFormats)
+    return std::nullopt;
+  const std::size_t ligne = static_cast<std::size_t>(largeur) * 4;
+  if (octets.size() != debut + ligne * static_cast<std::size_t>(hauteur)) return std::nullopt;
+  QImage image(largeur, hauteur, static_cast<QImage::Format>(format));
+  if (image.isNull() || image.depth() != 32) return std::nullopt;
+  for (int y = 0; y < hauteur; ++y)
+    std::memcpy(image.scanLine(y), octets.data() + debut + ligne * static_cast<std::size_t>(y), ligne);
+  if (somme_pixels(image) != somme) return std::nullopt;
+  return image;
+}
 
 std::optional<QImage> charger_image(const std::filesystem::path& chemin) {
   std::error_code ec;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace nerio::app {
 
@@ -35,6 +36,10 @@ std::optional<QImage> image_preparee(const std::filesystem::path& source,
 // gives nothing.
 QImage dessin_prepare(const std::filesystem::path& cache_dir, const std::string& prefixe,
                       const std::string& nom, const std::function<QImage()>& dessiner);
+
+// A prepared copy from its file's bytes: nothing when the header, the size or
+// the checksum of the pixels is not right.
+std::optional<QImage> copie_depuis_octets(std::string_view octets);
 
 // Forgets the copies kept in memory (the files stay): a fresh start, for tests.
 void oublier_images_en_memoire();

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/json_file.h"
+#include "core/plafonds.h"
 #include "core/text.h"
 #include "core/time_format.h"
 
@@ -52,7 +53,7 @@ std::vector<Conversation> depuis_texte(std::string_view octets) {
 
 std::vector<Conversation> charger_conversations(const std::filesystem::path& fichier) {
   nettoyer_temporaires(fichier);
-  const auto octets = lire_fichier(fichier);
+  const auto octets = lire_fichier(fichier, PLAFOND_HISTORIQUE);
   if (!octets) return {};
   return depuis_texte(*octets);
 }
@@ -84,16 +85,17 @@ std::string en_texte(const std::vector<Conversation>& conversations, std::size_t
 void sauver_conversations(const std::filesystem::path& fichier,
                           const std::vector<Conversation>& conversations) {
   const std::string texte = en_texte(conversations);
-  FichierPartage(fichier).ecrire(texte);
+  FichierPartage(fichier, PLAFOND_HISTORIQUE).ecrire(texte);
 }
 
 std::vector<Conversation> modifier_conversations(const std::filesystem::path& fichier,
                                                  const std::vector<Conversation>& memoire,
                                                  const Changement& changement) {
-  const FichierPartage partage(fichier);
+  FichierPartage partage(fichier, PLAFOND_HISTORIQUE);
   std::vector<Conversation> liste;
   const auto octets = partage.lire();
   const Json racine = octets ? analyser_json(*octets) : Json(Json::value_t::discarded);
+  if (octets && !racine.is_array()) partage.illisible();
   if (racine.is_array()) {
     liste = depuis_json(racine);
     for (const Conversation& c : memoire) {

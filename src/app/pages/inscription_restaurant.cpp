@@ -25,13 +25,6 @@ QLabel* etiquette_formulaire(const QString& texte) {
   return l;
 }
 
-bool photo_utilisee(const RestaurantStore& store, const std::string& chemin) {
-  for (const Restaurant& r : store.get_tous_restaurants()) {
-    if (r.menu_image == chemin) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 FenetreInscription::FenetreInscription(const Palette& c, RestaurantStore& store, fs::path dossier_menus,
@@ -106,6 +99,14 @@ FenetreInscription::FenetreInscription(const Palette& c, RestaurantStore& store,
   creer_button->setCursor(Qt::PointingHandCursor);
   connect(creer_button, &QAbstractButton::clicked, this, &FenetreInscription::enregistrer);
   placer(f, creer_button, QMargins(0, 12, 0, 0));
+  // Why the last attempt went nowhere (a photo that could not be copied).
+  statut_ = new QLabel;
+  statut_->setObjectName(QStringLiteral("inscription_statut"));
+  statut_->setTextFormat(Qt::PlainText);
+  statut_->setWordWrap(true);
+  colorer(statut_, Palette::ink);
+  statut_->hide();
+  placer(f, statut_, QMargins(0, 8, 0, 0));
   f->addStretch(1);
 
   auto* bas = new QHBoxLayout;
@@ -118,6 +119,11 @@ QString FenetreInscription::texte_photo() const {
   auto* bloc =
       zone_photo_->count() > 0 ? qobject_cast<TexteBloc*>(zone_photo_->itemAt(0)->widget()) : nullptr;
   return bloc != nullptr ? bloc->texte() : QString();
+}
+
+void FenetreInscription::_dire_statut(const QString& texte) {
+  statut_->setText(texte);
+  statut_->setVisible(!texte.isEmpty());
 }
 
 void FenetreInscription::_montrer_photo(const QString& texte) {
@@ -158,44 +164,40 @@ void FenetreInscription::enregistrer() {
   const std::string nom = nom_entry->text().toStdString();
   const std::string categorie = categorie_combo->currentText().toStdString();
 
-  // The photo's final name is chosen before anything is written, free of every
-  // stored restaurant's photo; the copy takes it only if the store accepts.
+  // The photo is copied under a temporary name first; its final name is
+  // chosen under the store's lock, against the store on disk and the files in
+  // the folder, and taken only if the store accepts the registration.
   std::optional<CopieMenu> copie;
-  std::string chemin_menu;
+  const std::string base = base_menu(nom);
+  const std::string ext = extension_menu(chemin_photo_);
   if (!chemin_photo_.empty()) {
-    std::vector<std::string> utilises;
-    for (const Restaurant& r : store_.get_tous_restaurants()) utilises.push_back(r.menu_image);
     try {
       fs::create_directories(dossier_menus_);
-      copie.emplace(chemin_photo_, chemin_menu_libre(dossier_menus_, base_menu(nom),
-                                                     extension_menu(chemin_photo_), utilises));
-    } catch (const std::exception&) {
-      return;  // the photo vanished or cannot be read: nothing is registered, the window stays
+      copie.emplace(chemin_photo_, dossier_menus_ / chemin_utf8(base + ext));
+    } catch (const std::exception& e) {
+      // Nothing is registered; the window stays, saying why.
+      _dire_statut(QStringLiteral("⚠️ Photo du menu non copiée : ") + QString::fromStdString(e.what()));
+      console_ligne(std::string("Photo du menu non copiée: ") + e.what());
+      return;
     }
-    chemin_menu = utf8(copie->final());
   }
+  const auto placer_photo = [&](const std::vector<std::string>& utilises) -> std::string {
+    if (!copie) return {};
+    copie->garder(chemin_menu_libre(dossier_menus_, base, ext, utilises));
+    return utf8(copie->final());
+  };
 
   ResultatOperation resultat;
   try {
-    resultat = store_.inscrire_restaurant(nom, categorie, chemin_menu);
-  } catch (const std::exception& e) {
-    console_ligne(std::string("Inscription du restaurant non enregistrée: ") + e.what());
-    // The record stays in memory for this run: keep its photo with it.
-    if (copie && photo_utilisee(store_, chemin_menu)) {
-      try {
-        copie->garder();
-      } catch (const std::exception& e2) {
-        console_ligne(std::string("Photo du menu non copiée: ") + e2.what());
-      }
-    }
+    resultat = store_.inscrire_restaurant(nom, categorie, placer_photo);
+  } catch (const fs::filesystem_error& e) {
+    _dire_statut(QStringLiteral("⚠️ Photo du menu non copiée : ") + QString::fromStdString(e.what()));
+    console_ligne(std::string("Photo du menu non copiée: ") + e.what());
     return;
-  }
-  if (resultat.succes && copie) {
-    try {
-      copie->garder();
-    } catch (const std::exception& e) {
-      console_ligne(std::string("Photo du menu non copiée: ") + e.what());
-    }
+  } catch (const std::exception& e) {
+    // The record stays in memory for this run, with its photo in place.
+    console_ligne(std::string("Inscription du restaurant non enregistrée: ") + e.what());
+    return;
   }
   emit activite(resultat.succes ? QStringLiteral("🍽️") : QStringLiteral("⚠️"),
                 QStringLiteral("Restaurant"), QString::fromStdString(resultat.message), Statut::terminee);

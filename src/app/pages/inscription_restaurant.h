@@ -4,15 +4,16 @@
 // several may be open at once, each with its own inputs.
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QString>
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "app/feed/activite.h"
 #include "app/drawing/palette.h"
 #include "app/drawing/widgets.h"
+#include "app/feed/activite.h"
 #include "services/restaurants.h"
 
 namespace nerio::app {
@@ -48,12 +49,14 @@ class FenetreInscription : public QWidget {
  private:
   void _photo_choisie(const QString& chemin);
   void _montrer_photo(const QString& texte);
+  void _dire_statut(const QString& texte);
 
   const Palette& couleurs_;
   RestaurantStore& store_;
   std::filesystem::path dossier_menus_;
   std::filesystem::path chemin_photo_;
   QVBoxLayout* zone_photo_ = nullptr;
+  QLabel* statut_ = nullptr;
   QPointer<QFileDialog> dialogue_;
 };
 

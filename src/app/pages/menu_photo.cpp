@@ -21,6 +21,7 @@ namespace {
 constexpr std::string_view MARQUE = ".neria-copie-";
 constexpr std::int64_t AGE_ABANDON = 24 * 3600;
 constexpr std::size_t LONGUEUR_BASE = 100;
+constexpr std::size_t LONGUEUR_EXTENSION = 10;
 
 std::int64_t maintenant() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -40,7 +41,11 @@ std::string extension_menu(const fs::path& choisi) {
   const std::string nom = utf8(choisi.filename());
   const auto point = nom.rfind('.');
   if (point == std::string::npos) return {};
-  return text::minuscules(std::string_view(nom).substr(point));
+  std::string ext = ".";
+  for (const char c : text::minuscules(std::string_view(nom).substr(point + 1))) {
+    if (((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) && ext.size() <= LONGUEUR_EXTENSION) ext += c;
+  }
+  return ext.size() > 1 ? ext : std::string();
 }
 
 std::string base_menu(std::string_view nom_saisi) {
@@ -75,6 +80,8 @@ std::string base_menu(std::string_view nom_saisi) {
 fs::path chemin_menu_libre(const fs::path& dossier, const std::string& base, const std::string& ext,
                            const std::vector<std::string>& utilises) {
   const auto pris = [&](const fs::path& candidat) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(candidat, ec))) return true;
     for (const std::string& u : utilises) {
       if (!u.empty() && meme_fichier(chemin_utf8(u), candidat)) return true;
     }
@@ -87,10 +94,10 @@ fs::path chemin_menu_libre(const fs::path& dossier, const std::string& base, con
   return candidat;
 }
 
-CopieMenu::CopieMenu(const fs::path& source, fs::path final) : final_(std::move(final)) {
+CopieMenu::CopieMenu(const fs::path& source, const fs::path& modele) {
   std::random_device hasard;
   const std::uint64_t nombre = (static_cast<std::uint64_t>(hasard()) << 32) | hasard();
-  temporaire_ = final_;
+  temporaire_ = modele;
   temporaire_ +=
       chemin_utf8(std::string(MARQUE) + std::to_string(maintenant()) + "-" + std::to_string(nombre));
   try {
@@ -108,8 +115,9 @@ CopieMenu::~CopieMenu() {
   fs::remove(temporaire_, ec);
 }
 
-void CopieMenu::garder() {
-  fs::rename(temporaire_, final_);
+void CopieMenu::garder(fs::path final) {
+  fs::rename(temporaire_, final);
+  final_ = std::move(final);
   garde_ = true;
 }
 

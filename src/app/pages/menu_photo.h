@@ -9,8 +9,9 @@
 
 namespace nerio::app {
 
-// The chosen file's extension: its name from the last dot on, in lower case;
-// empty when the name has no dot.
+// The chosen file's extension: its name from the last dot on, in lower case,
+// keeping only a-z and 0-9 and at most 10 of them, so the final name stays
+// far under the 255 bytes a file name may have; empty when nothing is left.
 std::string extension_menu(const std::filesystem::path& choisi);
 
 // The name as typed, in lower case, each run of characters other than a-z and
@@ -20,24 +21,25 @@ std::string extension_menu(const std::filesystem::path& choisi);
 std::string base_menu(std::string_view nom_saisi);
 
 // dossier/base+ext, or the first of base-2, base-3, ... when a path in
-// `utilises` (the photos of the stored restaurants) already names it.
+// `utilises` (the photos of the stored restaurants) already names it or a
+// file of that name is already in `dossier`.
 std::filesystem::path chemin_menu_libre(const std::filesystem::path& dossier, const std::string& base,
                                         const std::string& ext, const std::vector<std::string>& utilises);
 
-// The chosen photo copied (content and times) to a temporary file beside its
-// final path. garder() renames it into place; otherwise the destructor removes
-// it, so a refused registration leaves nothing behind.
+// The chosen photo copied (content and times) to a temporary file named after
+// `modele` (in its folder). garder() renames it to its final name; otherwise
+// the destructor removes it, so a refused registration leaves nothing behind.
 class CopieMenu {
  public:
   // Throws std::filesystem::filesystem_error when the copy fails (nothing is
   // left behind then either).
-  CopieMenu(const std::filesystem::path& source, std::filesystem::path final);
+  CopieMenu(const std::filesystem::path& source, const std::filesystem::path& modele);
   ~CopieMenu();
   CopieMenu(const CopieMenu&) = delete;
   CopieMenu& operator=(const CopieMenu&) = delete;
 
   // Throws std::filesystem::filesystem_error when the rename fails.
-  void garder();
+  void garder(std::filesystem::path final);
   const std::filesystem::path& final() const { return final_; }
   const std::filesystem::path& temporaire() const { return temporaire_; }
 

@@ -12,6 +12,7 @@
 #include "core/json_file.h"
 #include "core/notes_file.h"
 #include "core/path_text.h"
+#include "core/plafonds.h"
 
 namespace nerio::app {
 namespace {
@@ -93,7 +94,8 @@ void PageNotes::charger_notes() {
   notes_text->clear();
   std::error_code ec;
   if (!std::filesystem::exists(fichier_, ec)) return;
-  const auto octets = std::filesystem::is_regular_file(fichier_, ec) ? lire_fichier(fichier_) : std::nullopt;
+  const auto octets =
+      std::filesystem::is_regular_file(fichier_, ec) ? lire_fichier(fichier_, PLAFOND_NOTES) : std::nullopt;
   if (!octets) {
     // The window goes on with an empty area; the file stays untouched until a save.
     console_ligne("Notes illisibles: " + utf8(fichier_));

@@ -12,8 +12,11 @@
 #include "app/pages/conversations_page.h"
 #include "app/window/taille_ecran.h"
 #include "app/window/tampon_fenetre.h"
+#include "app/window/ui_post.h"
 #include "core/console.h"
 #include "core/langues.h"
+#include "core/mise_de_cote.h"
+#include "core/path_text.h"
 #include "platform/font_config.h"
 #include "services/code_search.h"
 
@@ -44,6 +47,17 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   listening = settings().ecoute_auto();
   neon_ = settings().neon();
 
+  // A state file found unusable is kept beside itself: the feed says where.
+  ecouter_mises_de_cote([fenetre = QPointer<NerioPro>(this)](const std::filesystem::path& fichier,
+                                                             const std::filesystem::path& copie) {
+    const QString texte = QStringLiteral("%1 était illisible : gardé sous %2, un fichier neuf le remplace.")
+                              .arg(QString::fromStdString(utf8(fichier.filename())),
+                                   QString::fromStdString(utf8(copie.filename())));
+    app::post_to_ui(fenetre, [fenetre, texte] {
+      fenetre->ajouter_activite(QStringLiteral("⚠️"), QStringLiteral("Fichier illisible"), texte,
+                                app::texte_statut(app::Statut::erreur));
+    });
+  });
   definir_fichier_emoji(dossier_cache_images() / "emoji.bin");
   definir_dossier_barres(dossier_cache_images());
   creer_sidebar();

@@ -66,6 +66,7 @@ void NerioPro::_connexion_google_worker(QPointer<NerioPro> fenetre, auth::Option
     return;
   }
   console_ligne("Connexion Google : " + issue.detail);
+  if (issue.remplacee) return;  // the newer flow speaks for itself
   post_to_ui(fenetre, [fenetre, message = QString::fromStdString(issue.message)] {
     fenetre->_connexion_google_erreur(message);
   });

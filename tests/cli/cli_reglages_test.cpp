@@ -1,0 +1,88 @@
+// neria-cli --set with what the settings page could never produce: refused
+// with exit status 2, a French reason, and nothing written.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/json_file.h"
+#include "testkit/process.h"
+#include "testkit/temp_dir.h"
+
+namespace nerio {
+namespace {
+
+struct Sortie {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+Sortie lancer(const test::TempDir& dir, const std::string& argument) {
+  std::ofstream(dir / "stdin", std::ios::binary);
+  const std::vector<std::string> args = {NERIA_CLI_PATH, "--set", argument};
+  const std::vector<std::string> env = {"MIMO_API_KEY", "MIMO_API_BASE",
+                                        "NERIA_SOURCE_DIR=" + dir.path().string()};
+  Sortie s;
+  s.code = test::executer({args, env, dir / "stdin", dir / "stdout", dir / "stderr"}).value_or(-1);
+  s.out = lire_fichier(dir / "stdout").value_or("");
+  s.err = lire_fichier(dir / "stderr").value_or("");
+  return s;
+}
+
+TEST(CliReglages, valeurs_hors_de_ce_que_la_page_propose_refusees_sans_rien_ecrire) {
+  const struct {
+    const char* argument;
+    const char* raison;
+  } cas[] = {
+      {"volume", "❌ réglage refusé: « volume » sans « = »"},
+      {"=5", "❌ réglage refusé: clé vide"},
+      {"  =5", "❌ réglage refusé: clé vide"},
+      {"volume=-5", "❌ valeur refusée pour volume: entre 0 et 1 attendu, pas -5"},
+      {"volume=1e308", "❌ valeur refusée pour volume: entre 0 et 1 attendu, pas 1e308"},
+      {"volume=1.01", "❌ valeur refusée pour volume: entre 0 et 1 attendu, pas 1.01"},
+      {"vitesse=10000", "❌ valeur refusée pour vitesse: entre 100 et 250 attendu, pas 10000"},
+      {"vitesse=99", "❌ valeur refusée pour vitesse: entre 100 et 250 attendu, pas 99"},
+      {"ia_creativite=-1000", "❌ valeur refusée pour ia_creativite: entre 0 et 1 attendu, pas -1000"},
+      {"langue=klingon",
+       "❌ valeur refusée pour langue: un code de langue attendu (fr, en, es, de, pl, it), pas klingon"},
+      {"langue=FR", "❌ valeur refusée pour langue: un code de langue attendu"},
+      {"reponse_longueur=infinie",
+       "❌ valeur refusée pour reponse_longueur: une longueur attendue (courte, normale, longue), pas "
+       "infinie"},
+      {"volume=\x1b[2J", "❌ valeur refusée pour volume: un nombre réel attendu, pas \\u{001B}[2J"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.argument);
+    test::TempDir dir;
+    const Sortie s = lancer(dir, c.argument);
+    EXPECT_EQ(s.code, 2);
+    EXPECT_THAT(s.err, testing::StartsWith(c.raison));
+    EXPECT_THAT(s.err, testing::Not(testing::HasSubstr("Usage")));
+    EXPECT_EQ(s.out, "");
+    EXPECT_FALSE(std::filesystem::exists(dir / ".nerio_data" / "config.json"));
+  }
+}
+
+// The edges of each range are the page's own values, and stay accepted.
+TEST(CliReglages, bornes_et_valeurs_connues_acceptees) {
+  for (const char* argument : {"volume=0", "volume=1", "vitesse=100", "vitesse=250", "ia_creativite=0",
+                               "ia_creativite=1", "langue=pl", "reponse_longueur=courte"}) {
+    SCOPED_TRACE(argument);
+    test::TempDir dir;
+    EXPECT_EQ(lancer(dir, argument).code, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / ".nerio_data" / "config.json"));
+  }
+}
+
+// A key never seen is kept, and shown back with its control characters written out.
+TEST(CliReglages, cle_inconnue_montree_echappee) {
+  test::TempDir dir;
+  const Sortie s = lancer(dir, "cl\x1b[31mé\u202e=1");
+  EXPECT_EQ(s.code, 0);
+  EXPECT_THAT(s.err, testing::HasSubstr("réglage inconnu: cl\\u{001B}[31mé\\u{202E}"));
+  EXPECT_EQ(s.err.find('\x1b'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace nerio
