@@ -97,11 +97,13 @@ class FeedImagesTest : public QObject {
                                    : scene == QStringLiteral("long") ? long_echange()
                                                                      : cartes();
     w->feed()->afficher(a);
+    QTRY_VERIFY(w->feed()->au_repos());
     QTest::qWait(20);
     if (a_la_fin) {
       QScrollBar* barre =
           w->feed()->findChild<QAbstractScrollArea*>(QStringLiteral("activites_canvas"))->verticalScrollBar();
       barre->setValue(barre->maximum());
+      QTRY_VERIFY(w->feed()->au_repos());
       QTest::qWait(20);
     }
     const QImage vu = w->feed()->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -12,9 +12,12 @@
 #include <QScrollArea>
 #include <QString>
 #include <QTextLayout>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 #include <optional>
+
+#include "app/drawing/corps_texte.h"
 
 namespace nerio::app {
 
@@ -152,7 +155,11 @@ class Bulle : public QWidget {
     int espace_entete = 6;
     int enveloppe = 610;
   };
-  Bulle(const QString& entete, const QString& texte, const Style& style, QWidget* parent = nullptr);
+  // `source`, when given, is drawn in small grey letters under the bubble.
+  Bulle(const QString& entete, const QString& texte, const Style& style, QWidget* parent = nullptr,
+        const QString& source = {});
+  const QString& source() const { return source_; }
+  bool entiere() const { return corps_.entier(); }  // the body laid out to its end
   const QString& texte() const { return texte_; }
   const QString& entete() const { return entete_; }
   QColor fond() const { return style_.fond; }
@@ -161,26 +168,35 @@ class Bulle : public QWidget {
   QSize minimumSizeHint() const override;
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int largeur) const override;
+  // The height a bubble of `texte` takes in a row of `largeur`, without
+  // building one (an estimate for a text too long to lay out at once).
+  static int hauteur_pour(const QString& texte, const QString& source, const Style& style, int largeur);
 
  protected:
-  void paintEvent(QPaintEvent*) override;
+  void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent*) override;
 
  private:
   int enveloppe_pour(int largeur) const;  // the wrap width a row of `largeur` allows
   int extra_largeur() const;              // margins, outline and padding across
   int extra_hauteur() const;              // the same down, with the header
+  // Lays the body out at `enveloppe` unless it is already; a long body goes
+  // on in slices between events.
+  void disposer_corps(int enveloppe);
+  void placer_cadre();
+  void prevoir_suite();
+  void continuer();
 
   QString entete_;
   QString texte_;
+  QString source_;
   Style style_;
-  QTextLayout corps_;
+  CorpsTexte corps_;
   QSizeF corps_naturel_;  // the body at the full wrap width
-  QSizeF corps_taille_;   // and at the width it is laid out at now
-  int corps_enveloppe_ = -1;
   QRect cadre_;
   int hauteur_entete_ = 0;
   int largeur_entete_ = 0;
+  QTimer* suite_ = nullptr;  // the next slice of a long body
   mutable int cache_enveloppe_ = -1, cache_hauteur_ = 0;
 };
 
