@@ -71,7 +71,7 @@ void Feed::set_suivre_le_fil(bool suivre) {
 bool Feed::au_repos() const {
   if (a_mesurer_ < entrees_.size()) return false;
   return std::all_of(bati_.begin(), bati_.end(), [this](std::size_t i) {
-    const auto* b = qobject_cast<const Bulle*>(entrees_[i].widget);
+    const auto* b = i < entrees_.size() ? qobject_cast<const Bulle*>(entrees_[i].widget) : nullptr;
     return b == nullptr || b->entiere();
   });
 }
@@ -86,8 +86,9 @@ bool Feed::eventFilter(QObject* objet, QEvent* e) {
   // A bubble whose long text is still being laid out grew.
   if (objet == interieur_ && e->type() == QEvent::LayoutRequest && !en_ajustement_) {
     bool change = false;
-    for (Entree& entree : entrees_) {
-      if (entree.widget == nullptr) continue;
+    for (const std::size_t i : bati_) {
+      if (i >= entrees_.size() || entrees_[i].widget == nullptr) continue;
+      Entree& entree = entrees_[i];
       const int avant = entree.hauteur;
       mesurer(entree);
       change = change || entree.hauteur != avant;
