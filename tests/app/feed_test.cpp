@@ -5,6 +5,7 @@
 #include <QScrollBar>
 
 #include "app/drawing/widgets.h"
+#include "app/feed/bulle.h"
 #include "fenetre.h"
 #include "geometrie.h"
 

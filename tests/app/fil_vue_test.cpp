@@ -6,6 +6,7 @@
 
 #include "app/drawing/corps_texte.h"
 #include "app/drawing/widgets.h"
+#include "app/feed/bulle.h"
 #include "fenetre.h"
 #include "geometrie.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/drawing/palette.h"
-#include "app/drawing/widgets.h"
+#include "app/feed/bulle.h"
 #include "app/feed/activite.h"
 
 namespace nerio::app {
