@@ -128,18 +128,38 @@ void CorpsTexte::dessiner(QPainter& p, QPointF origine, const QRectF& zone) cons
     entiere_->draw(&p, origine);
     return;
   }
-  if (lignes_.empty()) return;
   const auto premiere =
       static_cast<std::size_t>(std::max<qreal>(0, (zone.top() - origine.y()) / interligne_));
   const auto apres = static_cast<std::size_t>(
       std::max<qreal>(0, std::ceil((zone.bottom() - origine.y()) / interligne_) + 1));
+  // Lines not made yet are shown spread over the rest of the text, as far
+  // down as the bubble reaches, until the layout gets there: a view far
+  // down a long text is never blank.
+  const qreal lignes_estimees = std::max<qreal>(taille().height() / interligne_, static_cast<qreal>(apres));
+  const qreal a_faire = std::max<qreal>(1, lignes_estimees - static_cast<qreal>(lignes_.size()));
+  const qreal par_ligne = static_cast<qreal>(texte_.size() - position_) / a_faire;
+  const std::size_t derniere = entier() ? lignes_.size() : apres;
   QTextOption option(Qt::AlignLeft);
   option.setWrapMode(QTextOption::NoWrap);
   p.setFont(police_);
-  for (std::size_t k = premiere; k < std::min(apres, lignes_.size()); ++k) {
-    const Ligne& l = lignes_[k];
-    if (l.longueur == 0) continue;
-    QTextLayout mise_en_page(texte_.mid(l.debut, l.longueur), police_);
+  for (std::size_t k = premiere; k < std::min(apres, derniere); ++k) {
+    QString texte;
+    if (k < lignes_.size()) {
+      texte = texte_.mid(lignes_[k].debut, lignes_[k].longueur);
+    } else {
+      const auto debut =
+          position_ + static_cast<qsizetype>(static_cast<qreal>(k - lignes_.size()) * par_ligne);
+      if (debut >= texte_.size()) break;
+      // From the start of the line it falls in, at most a line's width.
+      const qsizetype fenetre = std::min<qsizetype>(debut, morceau_);
+      const qsizetype retour =
+          QStringView(texte_).mid(debut - fenetre, fenetre).lastIndexOf(QLatin1Char('\n'));
+      const qsizetype depuis = retour >= 0 ? debut - fenetre + retour + 1 : debut;
+      texte = texte_.mid(depuis, morceau_);
+      texte.truncate(texte.indexOf(QLatin1Char('\n')) < 0 ? texte.size() : texte.indexOf(QLatin1Char('\n')));
+    }
+    if (texte.isEmpty()) continue;
+    QTextLayout mise_en_page(texte, police_);
     mise_en_page.setTextOption(option);
     mise_en_page.beginLayout();
     QTextLine ligne = mise_en_page.createLine();

@@ -142,8 +142,12 @@ void Bulle::placer_cadre() {
   const QMargins& m = style_.marges;
   const QMargins& i = style_.interne;
   const int largeur_cadre = contenu + 2 + i.left() + i.right();
-  const int hauteur_cadre = static_cast<int>(std::ceil(t.height())) + extra_hauteur() - m.top() - m.bottom() -
-                            hauteur_source(source_);
+  int hauteur_cadre = static_cast<int>(std::ceil(t.height())) + extra_hauteur() - m.top() - m.bottom() -
+                      hauteur_source(source_);
+  // Until a long body is whole its height is an estimate, and the row's
+  // may be a step behind: the bubble fills the row rather than leave a gap.
+  if (!corps_.entier())
+    hauteur_cadre = std::max(hauteur_cadre, height() - m.top() - m.bottom() - hauteur_source(source_));
   const int x = style_.a_droite ? width() - m.right() - largeur_cadre : m.left();
   cadre_ = QRect(x, m.top(), largeur_cadre, hauteur_cadre);
 }
@@ -160,8 +164,11 @@ void Bulle::paintEvent(QPaintEvent* e) {
   p.drawText(QRect(origine, QSize(cadre_.width(), hauteur_entete_)), Qt::AlignLeft | Qt::AlignVCenter,
              entete_);
   p.setPen(style_.couleur_texte);
+  // A line shown ahead of the layout may be longer than the bubble is wide.
+  if (!corps_.entier()) p.setClipRect(cadre_.adjusted(1, 1, -1, -1), Qt::IntersectClip);
   corps_.dessiner(p, QPointF(origine.x(), origine.y() + hauteur_entete_ + style_.espace_entete), e->rect());
   if (!source_.isEmpty()) {
+    p.setClipping(false);
     const QFont f = police_source();
     p.setFont(f);
     p.setPen(Palette::gray);
