@@ -19,25 +19,7 @@
 
 namespace {
 
-struct Bac {
-  nerio::test::TempDir dir;
-  nerio::AppPaths chemins;
-  std::unique_ptr<nerio::Settings> settings;
-  Bac() {
-    chemins.source_dir = std::filesystem::path(NERIA_SOURCE_ROOT);
-    chemins.app_home = dir.path();
-    chemins.data_dir = dir / "data";
-    chemins.private_dir = dir / "private";
-    settings = std::make_unique<nerio::Settings>(chemins.config_file());
-  }
-  nerio::ServicesNerio services() {
-    nerio::ServicesNerio s;
-    s.settings = settings.get();
-    s.chemins = chemins;
-    s.parler = [](const std::string&) {};
-    return s;
-  }
-};
+using nerio::bench::Bac;
 
 // The longest gap between two turns of the event loop since start().
 struct Sonde {

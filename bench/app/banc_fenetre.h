@@ -8,10 +8,34 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
+#include "app/window/services.h"
 #include "core/console.h"
+#include "testkit/temp_dir.h"
 
 namespace nerio::bench {
+
+// A window's folders in a scratch directory, with speech that does nothing.
+struct Bac {
+  test::TempDir dir;
+  AppPaths chemins;
+  std::unique_ptr<Settings> settings;
+  Bac() {
+    chemins.source_dir = std::filesystem::path(NERIA_SOURCE_ROOT);
+    chemins.app_home = dir.path();
+    chemins.data_dir = dir / "data";
+    chemins.private_dir = dir / "private";
+    settings = std::make_unique<Settings>(chemins.config_file());
+  }
+  ServicesNerio services() {
+    ServicesNerio s;
+    s.settings = settings.get();
+    s.chemins = chemins;
+    s.parler = [](const std::string&) {};
+    return s;
+  }
+};
 
 [[noreturn]] inline void executer_bancs_fenetre(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM",

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 
 #include "app/drawing/widgets.h"
+#include "app/feed/bulle.h"
 #include "fenetre.h"
 #include "geometrie.h"
 
@@ -13,11 +14,31 @@ using namespace nerio::test;
 
 namespace {
 
+QWidget* interieur(NerioPro& w) {
+  return w.feed()->findChild<QWidget*>(QStringLiteral("activites_inner"));
+}
+
+QWidget* vue(NerioPro& w) {
+  return w.feed()->findChild<QAbstractScrollArea*>(QStringLiteral("activites_canvas"))->viewport();
+}
+
+// The blocks built, top to bottom: those in view and a margin around it.
 QList<QWidget*> blocs(NerioPro& w) {
-  QList<QWidget*> out;
-  QWidget* contenu = w.feed()->activites_inner->findChild<QWidget*>(QStringLiteral("activites_contenu"));
-  if (contenu == nullptr) return out;
-  for (QWidget* c : contenu->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) out << c;
+  QList<QWidget*> out = interieur(w)->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  std::sort(out.begin(), out.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+  return out;
+}
+
+// Every entry the feed holds, built or not: its kind and what it shows.
+QStringList entrees(NerioPro& w) {
+  QStringList out;
+  for (std::size_t i = 0; i < w.feed()->nombre(); ++i) {
+    const app::Activite& a = w.feed()->entree(i);
+    const QString genre = a.genre == app::Genre::carte        ? QStringLiteral("carte")
+                          : a.genre == app::Genre::bulle_user ? QStringLiteral("bulle_user")
+                                                              : QStringLiteral("bulle_assistant");
+    out << genre + QLatin1Char(':') + a.texte;
+  }
   return out;
 }
 
@@ -32,8 +53,8 @@ QString chevauchements(NerioPro& w) {
   QString out;
   for (int i = 0; i < b.size(); ++i) {
     for (int j = i + 1; j < b.size(); ++j) {
-      const QRect a = rect_dans(b[i], w.feed()->activites_inner);
-      const QRect c = rect_dans(b[j], w.feed()->activites_inner);
+      const QRect a = rect_dans(b[i], interieur(w));
+      const QRect c = rect_dans(b[j], interieur(w));
       if (a.intersects(c)) {
         out += QStringLiteral("%1 (%2,%3 %4x%5) et %6 (%7,%8 %9x%10)\n")
                    .arg(i)
@@ -56,7 +77,7 @@ QString chevauchements(NerioPro& w) {
 QRect cadre_bulle(NerioPro& w, int i) {
   auto* b = qobject_cast<app::Bulle*>(blocs(w).at(i));
   if (b == nullptr) return {};
-  return b->cadre().translated(rect_dans(b, w.feed()->activites_canvas->viewport()).topLeft());
+  return b->cadre().translated(rect_dans(b, vue(w)).topLeft());
 }
 
 historique::Conversation conversation(const std::string& id, int messages) {
@@ -80,10 +101,11 @@ class FeedTest : public QObject {
     QCOMPARE(w->activites.size(), std::size_t(50));
     QCOMPARE(w->activites.front().texte, QStringLiteral("2"));
     QCOMPARE(w->activites.back().texte, QStringLiteral("51"));
-    const auto b = blocs(*w);
-    QCOMPARE(b.size(), 50);
-    QCOMPARE(texte_de(b.front()), QStringLiteral("2"));
-    QCOMPARE(texte_de(b.back()), QStringLiteral("51"));
+    const QStringList e = entrees(*w);
+    QCOMPARE(e.size(), 50);
+    QCOMPARE(e.front(), QStringLiteral("carte:2"));
+    QCOMPARE(e.back(), QStringLiteral("carte:51"));
+    QCOMPARE(texte_de(blocs(*w).front()), QStringLiteral("2"));
     QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"))
                 .match(w->activites.back().time)
                 .hasMatch());
@@ -282,7 +304,7 @@ class FeedTest : public QObject {
         "À RÉESSAYER");
     w->ajouter_activite("👤", "Toi", QStringLiteral("Motsansespacesquinefinitjamais").repeated(12), "TOI");
     QTest::qWait(10);
-    QWidget* vue = w->feed()->activites_canvas->viewport();
+    QWidget* vue = ::vue(*w);
     QString faute;
     for (QWidget* b : blocs(*w)) {
       QList<QWidget*> morceaux{b};
@@ -329,13 +351,15 @@ class FeedTest : public QObject {
     for (int i = 0; i < 60; ++i) {
       w->ajouter_activite("•", i % 2 ? "Toi" : "Carte", QString::number(i), i % 3 ? "TERMINÉE" : "EN COURS");
     }
-    QStringList vu;
-    for (QWidget* b : blocs(*w)) vu << b->objectName() + ":" + texte_de(b);
+    QStringList vu_construit;
+    for (QWidget* b : blocs(*w)) vu_construit << b->objectName() + ":" + texte_de(b);
+    const QStringList vu = entrees(*w);
     w->afficher_activites();
     w->feed()->reconstruire(w->activites);
     QStringList reconstruit;
     for (QWidget* b : blocs(*w)) reconstruit << b->objectName() + ":" + texte_de(b);
-    QCOMPARE(vu, reconstruit);
+    QCOMPARE(vu_construit, reconstruit);
+    QCOMPARE(vu, entrees(*w));
     QCOMPARE(vu.size(), 50);
     QCOMPARE(vu.front(), QStringLiteral("carte:10"));
     QCOMPARE(vu.back(), QStringLiteral("bulle_user:59"));
@@ -343,8 +367,10 @@ class FeedTest : public QObject {
     w->activites.clear();
     w->afficher_activites();
     QVERIFY(blocs(*w).isEmpty());
+    QVERIFY(entrees(*w).isEmpty());
     w->ajouter_activite("•", "Carte", "seule");
     QCOMPARE(blocs(*w).size(), 1);
+    QCOMPARE(entrees(*w), QStringList{QStringLiteral("carte:seule")});
   }
 
   void defilement_garde_sa_position() {
@@ -352,7 +378,8 @@ class FeedTest : public QObject {
     auto w = bac.fenetre();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     for (int i = 0; i < 30; ++i) w->ajouter_activite("•", "Carte", QString::number(i));
-    auto* barre = w->feed()->activites_canvas->verticalScrollBar();
+    auto* barre =
+        w->feed()->findChild<QAbstractScrollArea*>(QStringLiteral("activites_canvas"))->verticalScrollBar();
     QVERIFY(barre->maximum() > 200);
     barre->setValue(120);
     w->ajouter_activite("•", "Carte", "encore");
@@ -413,7 +440,7 @@ class FeedTest : public QObject {
     QTest::mouseClick(w->historique_sidebar()->findChildren<app::BoutonPlat*>()[1], Qt::LeftButton);
     QCOMPARE(w->conversation_id().value(), std::string("1"));
     QCOMPARE(w->page_courante, QStringLiteral("accueil"));
-    QCOMPARE(blocs(*w).size(), 80);
+    QCOMPARE(entrees(*w).size(), 80);
     QCOMPARE(w->activites[0].titre, QStringLiteral("Toi"));
     QCOMPARE(w->activites[0].status, QStringLiteral("TOI"));
     QCOMPARE(w->activites[1].titre, QStringLiteral("Neria"));
@@ -423,7 +450,7 @@ class FeedTest : public QObject {
     QCOMPARE(w->conversations()[1].messages.back().texte, std::string("suite"));
     QCOMPARE(w->conversations()[0].id, std::string("2"));
     w->ajouter_activite("•", "Carte", "x");
-    QCOMPARE(blocs(*w).size(), 50);
+    QCOMPARE(entrees(*w).size(), 50);
     // An unknown id changes nothing.
     w->ouvrir_conversation("inconnu");
     QCOMPARE(w->conversation_id().value(), std::string("1"));

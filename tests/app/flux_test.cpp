@@ -89,9 +89,7 @@ const std::string ENTIERE = "Voici la première phrase. Puis une deuxième ! Pi 
 // A fresh conversation whose feed counts its assistant bubbles in `compteur`.
 void conversation_comptee(NerioPro& w, CompteurBulles& compteur) {
   w.nouvelle_conversation(false);
-  enfant<QWidget>(&w, "activites_inner")
-      ->findChild<QWidget*>("activites_contenu")
-      ->installEventFilter(&compteur);
+  enfant<QWidget>(&w, "activites_inner")->installEventFilter(&compteur);
 }
 
 }  // namespace

@@ -76,7 +76,10 @@ class RestaurantsPageTest : public QObject {
                                       "🥐 Boulangerie", "🍗 Poulet", "🥩 Restaurant", "☕ Café"}));
     // The list scrolls with the same dark bar as the feed, not the light default.
     const QPalette liste = w.page_rest()->rest_canvas->verticalScrollBar()->palette();
-    const QPalette fil = w.feed()->activites_canvas->verticalScrollBar()->palette();
+    const QPalette fil = w.feed()
+                             ->findChild<QAbstractScrollArea*>(QStringLiteral("activites_canvas"))
+                             ->verticalScrollBar()
+                             ->palette();
     for (const auto role : {QPalette::Window, QPalette::Button, QPalette::Light, QPalette::Dark}) {
       QCOMPARE(liste.color(role), fil.color(role));
     }

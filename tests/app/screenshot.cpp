@@ -2,9 +2,10 @@
 // start, after a short typed exchange, the conversations page, the welcome
 // dialog, the restaurants page with a few cards (at the default and the minimum
 // size) and a registration window being filled, a long exchange at the
-// window's minimum size and at 1920 x 1080, the settings page and the code
-// search page with a report from a local GitHub stand-in; the later choices'
-// sections at both sizes with the date in French, and the folder chooser.
+// window's minimum size and at 1920 x 1080, every page at both sizes, replies
+// of an extreme shape, the settings page and the code search page with a
+// report from a local GitHub stand-in; the later choices' sections at both
+// sizes with the date in French, and the folder chooser.
 // Usage: neria_screenshot <output folder>
 #include <QApplication>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
 #include <cstdio>
 
@@ -209,6 +211,35 @@ int main(int argc, char** argv) {
     ok = sauver(w.get(), dossier, qPrintable(nom)) && ok;
   }
   w->resize(1500, 920);
+
+  // Every page at the minimum size and at full HD.
+  for (const QSize taille : {w->minimumSize(), QSize(1920, 1080)}) {
+    w->resize(taille);
+    for (const char* page : {"accueil", "conversations", "restaurants", "recherche", "automatisation",
+                             "videos", "notes", "securite", "parametres"}) {
+      w->changer_page(QString::fromLatin1(page));
+      QTest::qWait(50);
+      const QString nom = QStringLiteral("page_%1_%2x%3.png")
+                              .arg(QLatin1String(page))
+                              .arg(taille.width())
+                              .arg(taille.height());
+      ok = sauver(w.get(), dossier, qPrintable(nom)) && ok;
+    }
+  }
+  w->resize(1500, 920);
+
+  // Replies of an extreme shape: one word of 4 MiB, then 100 000 short lines.
+  w->changer_page(QStringLiteral("accueil"));
+  QScrollBar* barre =
+      w->feed()->findChild<QAbstractScrollArea*>(QStringLiteral("activites_canvas"))->verticalScrollBar();
+  w->ajouter_activite(QStringLiteral("ϟ"), QStringLiteral("Neria"), QStringLiteral("m").repeated(4 << 20));
+  barre->setValue(barre->maximum());
+  ok = sauver(w.get(), dossier, "reponse_mot_4_mio.png") && ok;
+  QString lignes;
+  for (int i = 0; i < 100000; ++i) lignes += QStringLiteral("ligne %1\n").arg(i);
+  w->ajouter_activite(QStringLiteral("ϟ"), QStringLiteral("Neria"), lignes);
+  barre->setValue(barre->maximum() - 5000);
+  ok = sauver(w.get(), dossier, "reponse_100000_lignes.png") && ok;
 
   w->changer_page(QStringLiteral("parametres"));
   ok = sauver(w.get(), dossier, "parametres.png") && ok;

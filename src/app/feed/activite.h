@@ -39,6 +39,7 @@ struct Activite {
   QString time;    // "%H:%M:%S", or the stored "%H:%M" of a reopened message
   Genre genre = Genre::carte;
   Statut statut = Statut::terminee;
+  QString source{};      // where a reply came from, shown small under its bubble; empty: nothing shown
   std::uint64_t id = 0;  // set on an entry that changes after it is shown (a reply still arriving)
 
   // An entry from texts alone, kind and status read from them.

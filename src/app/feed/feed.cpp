@@ -1,8 +1,10 @@
 #include "app/feed/feed.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
@@ -17,66 +19,273 @@ constexpr int ENVELOPPE_CARTE = 600;
 const QMargins MARGES_BULLE_USER(12 + 80, 7, 12, 7);  // the row's margins, 80 on the open side
 const QMargins MARGES_BULLE_NERIA(12, 7, 12 + 80, 7);
 const QMargins INTERNE_BULLE(16, 12, 16, 12);
+const QMargins MARGES_CARTE(3, 5, 3, 5);
 // The widest an entry asks for: a bubble wrapped at full width, with its
 // margins, outline and padding. Cards fill the same width.
 const int LARGEUR_ENTREES = MARGES_BULLE_USER.left() + MARGES_BULLE_USER.right() + 2 + INTERNE_BULLE.left() +
                             INTERNE_BULLE.right() + ENVELOPPE_BULLE;
+constexpr int HAUTEUR_CARTE_ESTIMEE = 100;
+// Exact measures made between two events, for entries out of view.
+constexpr auto TRANCHE = std::chrono::milliseconds(2);
+
+Bulle::Style style_bulle(bool user) {
+  return Bulle::Style{user ? Palette::user_bubble : Palette::dark_card,
+                      user ? Palette::navy_outline : Palette::card_outline,
+                      user ? Palette::user_header : Palette::cyan,
+                      Palette::bubble_text,
+                      police(9, true),
+                      police(12),
+                      user ? MARGES_BULLE_USER : MARGES_BULLE_NERIA,
+                      INTERNE_BULLE,
+                      user};
+}
 
 }  // namespace
 
-Feed::Feed(const Palette& c, QWidget* parent) : QWidget(parent), couleurs_(c) {
+Feed::Feed(const Palette& c, QWidget* parent)
+    : QWidget(parent), couleurs_(c), styles_{style_bulle(false), style_bulle(true)} {
   setObjectName(QStringLiteral("feed"));
   QVBoxLayout* l = colonne(this);
-  activites_canvas = defilement_vertical(c.bg, false, Qt::ScrollBarAlwaysOn);  // width: ajuster
-  activites_canvas->setObjectName(QStringLiteral("activites_canvas"));
-  activites_inner = new Cadre(c.bg);
-  activites_inner->setObjectName(QStringLiteral("activites_inner"));
-  colonne(activites_inner);
-  activites_canvas->setWidget(activites_inner);
-  l->addWidget(activites_canvas);
-  activites_inner->resize(0, 0);
-  activites_canvas->viewport()->installEventFilter(this);
-  activites_inner->installEventFilter(this);
+  zone_ = defilement_vertical(c.bg, false, Qt::ScrollBarAlwaysOn);  // width: ajuster
+  zone_->setObjectName(QStringLiteral("activites_canvas"));
+  interieur_ = new Cadre(c.bg);
+  interieur_->setObjectName(QStringLiteral("activites_inner"));
+  zone_->setWidget(interieur_);
+  l->addWidget(zone_);
+  interieur_->resize(0, 0);
+  zone_->viewport()->installEventFilter(this);
+  interieur_->installEventFilter(this);
+  // A timer, not a queued call, so that input and paint events come between slices.
+  mesure_.setSingleShot(true);
+  mesure_.setInterval(0);
+  connect(&mesure_, &QTimer::timeout, this, &Feed::mesurer_le_reste);
+  connect(zone_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    if (!en_ajustement_) ajuster();
+  });
+}
+
+void Feed::set_suivre_le_fil(bool suivre) {
+  suivre_ = suivre;
+}
+
+bool Feed::au_repos() const {
+  if (a_mesurer_ < entrees_.size()) return false;
+  return std::all_of(bati_.begin(), bati_.end(), [this](std::size_t i) {
+    const auto* b = i < entrees_.size() ? qobject_cast<const Bulle*>(entrees_[i].widget) : nullptr;
+    return b == nullptr || b->entiere();
+  });
+}
+
+bool Feed::a_la_fin() const {
+  const QScrollBar* barre = zone_->verticalScrollBar();
+  return barre->value() >= barre->maximum();
 }
 
 bool Feed::eventFilter(QObject* objet, QEvent* e) {
-  const bool vue = objet == activites_canvas->viewport() && e->type() == QEvent::Resize;
-  const bool contenu = objet == activites_inner && e->type() == QEvent::LayoutRequest;
-  if (vue || contenu) ajuster();
+  if (objet == zone_->viewport() && e->type() == QEvent::Resize) ajuster();
+  // A bubble whose long text is still being laid out grew.
+  if (objet == interieur_ && e->type() == QEvent::LayoutRequest && !en_ajustement_) {
+    bool change = false;
+    for (const std::size_t i : bati_) {
+      if (i >= entrees_.size() || entrees_[i].widget == nullptr) continue;
+      Entree& entree = entrees_[i];
+      const int avant = entree.hauteur;
+      mesurer(entree);
+      change = change || entree.hauteur != avant;
+    }
+    if (change) ajuster();
+  }
   return QWidget::eventFilter(objet, e);
 }
 
 void Feed::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
-  // Blocks made while the page was hidden get their places now.
+  // Entries given while the page was hidden get their places now.
   ajuster();
 }
 
-void Feed::ajuster() {
+void Feed::estimer(Entree& e) const {
+  if (e.activite.genre == Genre::carte) {
+    e.hauteur = HAUTEUR_CARTE_ESTIMEE;
+  } else {
+    // From the text's length alone: no layout for an entry far from view.
+    const Estimation& m = estimations_[e.activite.genre == Genre::bulle_user ? 1 : 0];
+    const QString& t = e.activite.texte;
+    const qsizetype lignes = t.count(QLatin1Char('\n')) + static_cast<qsizetype>(t.size() * m.par_caractere);
+    e.hauteur =
+        m.une_ligne + static_cast<int>(lignes) * m.interligne + (e.activite.source.isEmpty() ? 0 : m.source);
+  }
+  e.largeur = -1;
+}
+
+void Feed::preparer_estimations() {
+  for (const bool user : {false, true}) {
+    const Bulle::Style& style = styles_[user ? 1 : 0];
+    Estimation& m = estimations_[user ? 1 : 0];
+    m.une_ligne = Bulle::hauteur_pour(QString(), QString(), style, largeur_);
+    m.source = Bulle::hauteur_pour(QString(), QStringLiteral("x"), style, largeur_) - m.une_ligne;
+    const QFontMetrics fm(style.police_texte);
+    m.interligne = fm.lineSpacing();
+    const int autour =
+        style.marges.left() + style.marges.right() + 2 + style.interne.left() + style.interne.right();
+    const int enveloppe = std::max(1, std::min(style.enveloppe, largeur_ - autour));
+    m.par_caractere = static_cast<double>(fm.averageCharWidth()) / enveloppe;
+  }
+}
+
+void Feed::mesurer(Entree& e) {
+  if (e.widget != nullptr) {
+    const int w =
+        e.activite.genre == Genre::carte ? largeur_ - MARGES_CARTE.left() - MARGES_CARTE.right() : largeur_;
+    e.hauteur = e.widget->heightForWidth(w);
+    if (e.activite.genre == Genre::carte) e.hauteur += MARGES_CARTE.top() + MARGES_CARTE.bottom();
+  } else if (e.activite.genre == Genre::carte) {
+    // A card's height comes from its layout: measured on the card itself.
+    e.widget = construire(e.activite);
+    mesurer(e);
+    return;
+  } else {
+    e.hauteur = Bulle::hauteur_pour(e.activite.texte, e.activite.source,
+                                    styles_[e.activite.genre == Genre::bulle_user ? 1 : 0], largeur_);
+  }
+  e.largeur = largeur_;
+}
+
+void Feed::positionner() {
+  positions_.resize(entrees_.size() + 1);
+  int y = 0;
+  auto p = positions_.begin();
+  for (const Entree& e : entrees_) {
+    *p++ = y;
+    y += e.hauteur;
+  }
+  *p = y;
+}
+
+void Feed::ajuster(bool vers_la_fin) {
+  if (en_ajustement_) return;
+  // Following, a view at the end stays there while heights above change.
+  vers_la_fin = vers_la_fin || (suivre_ && a_la_fin() && zone_->verticalScrollBar()->maximum() > 0);
+  en_ajustement_ = true;
+  QScrollBar* barre = zone_->verticalScrollBar();
   // As wide as the entries ask, but never wider than what is visible, so
   // that entries wrap instead of running past the right edge.
-  const int largeur = std::max(1, std::min(LARGEUR_ENTREES, activites_canvas->viewport()->width()));
-  QLayout* l = activites_inner->layout();
-  const int hauteur = l->hasHeightForWidth() ? l->totalHeightForWidth(largeur) : l->totalSizeHint().height();
-  if (activites_inner->size() == QSize(largeur, hauteur)) return;
-  const int position = activites_canvas->verticalScrollBar()->value();
-  activites_inner->resize(largeur, hauteur);
-  activites_canvas->verticalScrollBar()->setValue(position);
+  const int largeur = std::max(1, std::min(LARGEUR_ENTREES, zone_->viewport()->width()));
+  if (largeur != largeur_) {
+    largeur_ = largeur;
+    preparer_estimations();
+    for (Entree& e : entrees_) estimer(e);
+    a_mesurer_ = 0;
+  }
+  const int vue = zone_->viewport()->height();
+  const int marge = std::max(vue / 2, 200);
+  positionner();
+  // The entry at the top of the view and how far into it the view starts:
+  // measures made above it must not move what is seen.
+  const int valeur = barre->value();
+  std::size_t ancre = 0;
+  int decalage = 0;
+  if (!entrees_.empty()) {
+    ancre = static_cast<std::size_t>(std::upper_bound(positions_.begin(), positions_.end() - 1, valeur) -
+                                     positions_.begin());
+    ancre = ancre == 0 ? 0 : ancre - 1;
+    decalage = valeur - positions_[ancre];
+  }
+  if (vers_la_fin && !entrees_.empty()) {
+    ancre = entrees_.size() - 1;
+    decalage = 0;
+  }
+  // Exact heights for the entries in view and the margin around it.
+  int couvert = 0;
+  for (std::size_t i = ancre; i < entrees_.size() && couvert < vue + marge + decalage; ++i) {
+    if (entrees_[i].largeur != largeur_) mesurer(entrees_[i]);
+    couvert += entrees_[i].hauteur;
+  }
+  couvert = 0;
+  const int au_dessus = vers_la_fin ? vue + marge : marge;
+  for (std::size_t i = ancre; i-- > 0 && couvert < au_dessus;) {
+    if (entrees_[i].largeur != largeur_) mesurer(entrees_[i]);
+    couvert += entrees_[i].hauteur;
+  }
+  positionner();
+  const int total = positions_.back();
+  interieur_->resize(largeur_, total);
+  barre->setRange(0, std::max(0, total - vue));
+  if (vers_la_fin) {
+    barre->setValue(barre->maximum());
+  } else if (!entrees_.empty()) {
+    barre->setValue(positions_[ancre] + decalage);
+  }
+  placer_blocs();
+  en_ajustement_ = false;
+  if (a_mesurer_ < entrees_.size() && !mesure_.isActive()) mesure_.start();
+}
+
+void Feed::mesurer_le_reste() {
+  QElapsedTimer montre;
+  montre.start();
+  bool mesure = false;
+  for (; a_mesurer_ < entrees_.size(); ++a_mesurer_) {
+    Entree& e = entrees_[a_mesurer_];
+    if (e.largeur == largeur_) continue;
+    const bool construit = e.widget != nullptr;
+    mesurer(e);
+    // A card measured out of view does not stay built.
+    if (!construit) oublier(e);
+    mesure = true;
+    if (std::chrono::nanoseconds(montre.nsecsElapsed()) >= TRANCHE) break;
+  }
+  if (mesure) ajuster();
+}
+
+void Feed::oublier(Entree& e) {
+  delete e.widget;
+  e.widget = nullptr;
+}
+
+void Feed::placer_blocs() {
+  const int valeur = zone_->verticalScrollBar()->value();
+  const int vue = zone_->viewport()->height();
+  const int marge = std::max(vue / 2, 200);
+  // The entries that meet [valeur - marge, valeur + vue + marge).
+  const auto debut = static_cast<std::size_t>(
+      std::upper_bound(positions_.begin(), positions_.end() - 1, valeur - marge) - positions_.begin());
+  const std::size_t premier = debut == 0 ? 0 : debut - 1;
+  const auto fin = static_cast<std::size_t>(
+      std::lower_bound(positions_.begin(), positions_.end() - 1, valeur + vue + marge) - positions_.begin());
+  std::vector<std::size_t> bati;
+  for (const std::size_t i : bati_) {
+    if (i < entrees_.size() && (i < premier || i >= fin)) oublier(entrees_[i]);
+  }
+  for (std::size_t i = premier; i < fin; ++i) {
+    Entree& e = entrees_[i];
+    const int y = positions_[i];
+    if (e.largeur != largeur_) {  // not measured: held out until it is
+      oublier(e);
+      continue;
+    }
+    if (e.widget == nullptr) e.widget = construire(e.activite);
+    bati.push_back(i);
+    if (e.activite.genre == Genre::carte) {
+      e.widget->setGeometry(QRect(QPoint(0, y), QSize(largeur_, e.hauteur)).marginsRemoved(MARGES_CARTE));
+    } else {
+      e.widget->setGeometry(0, y, largeur_, e.hauteur);  // spans the row; the bubble draws itself on its side
+    }
+    e.widget->show();
+  }
+  bati_ = std::move(bati);
+}
+
+QWidget* Feed::construire(const Activite& a) {
+  QWidget* bloc = a.genre != Genre::carte ? bulle(a) : carte(a);
+  bloc->setParent(interieur_);
+  return bloc;
 }
 
 QWidget* Feed::bulle(const Activite& a) {
   const bool user = a.genre == Genre::bulle_user;
-  // The row's margins (12 around, 80 on the open side) belong to the bubble.
-  Bulle::Style style{user ? Palette::user_bubble : Palette::dark_card,
-                     user ? Palette::navy_outline : Palette::card_outline,
-                     user ? Palette::user_header : Palette::cyan,
-                     Palette::bubble_text,
-                     police(9, true),
-                     police(12),
-                     user ? MARGES_BULLE_USER : MARGES_BULLE_NERIA,
-                     INTERNE_BULLE,
-                     user};
-  auto* b = new Bulle(user ? QStringLiteral("👤 Vous") : QStringLiteral("ϟ Neria"), a.texte, style);
+  auto* b = new Bulle(user ? QStringLiteral("👤 Vous") : QStringLiteral("ϟ Neria"), a.texte,
+                      styles_[user ? 1 : 0], nullptr, a.source);
   b->setObjectName(user ? QStringLiteral("bulle_user") : QStringLiteral("bulle_assistant"));
   return b;
 }
@@ -130,83 +339,62 @@ QWidget* Feed::carte(const Activite& a) {
   return carte;
 }
 
-QWidget* Feed::ajouter_bloc(QWidget* contenu, const Activite& a) {
-  auto* l = static_cast<QVBoxLayout*>(contenu->layout());
-  QWidget* bloc = nullptr;
-  if (a.genre != Genre::carte) {
-    bloc = bulle(a);
-    l->addWidget(bloc);  // spans the row; the bubble draws itself on its side
-  } else {
-    bloc = carte(a);
-    placer(l, bloc, QMargins(3, 5, 3, 5));
-  }
-  // Shown now, so the layout counts it even while the page is hidden.
-  bloc->show();
-  return bloc;
-}
-
 void Feed::reconstruire(const std::deque<Activite>& activites) {
-  const int position = activites_canvas->verticalScrollBar()->value();
-  // A new container built off screen, then swapped in: no relayout of the
-  // visible feed per widget created or destroyed.
-  auto* contenu = new QWidget;
-  contenu->setObjectName(QStringLiteral("activites_contenu"));
-  colonne(contenu);
-  std::deque<Bloc> blocs;
-  for (const Activite& a : activites) blocs.push_back({a, ajouter_bloc(contenu, a)});
-  delete contenu_;
-  contenu_ = contenu;
-  blocs_ = std::move(blocs);
-  contenu->setParent(activites_inner);
-  activites_inner->layout()->addWidget(contenu);
-  contenu->show();
-  ajuster();
-  activites_canvas->verticalScrollBar()->setValue(position);
+  for (Entree& e : entrees_) oublier(e);
+  entrees_.clear();
+  bati_.clear();
+  a_mesurer_ = 0;
+  for (const Activite& a : activites) {
+    entrees_.push_back({a});
+    estimer(entrees_.back());
+  }
+  ajuster(suivre_);
 }
 
 void Feed::afficher(const std::deque<Activite>& activites) {
-  // How many blocks fell off the front, if what remains starts the new list.
+  // How many entries fell off the front, if what remains starts the new list.
   std::optional<std::size_t> retires;
-  for (std::size_t k = 0; contenu_ != nullptr && k <= blocs_.size(); ++k) {
-    const std::size_t gardes = blocs_.size() - k;
+  for (std::size_t k = 0; k <= entrees_.size(); ++k) {
+    const std::size_t gardes = entrees_.size() - k;
     if (gardes > activites.size()) continue;
     bool pareil = true;
-    for (std::size_t i = 0; i < gardes && pareil; ++i) pareil = blocs_[k + i].activite == activites[i];
+    for (std::size_t i = 0; i < gardes && pareil; ++i) pareil = entrees_[k + i].activite == activites[i];
     if (pareil) {
       retires = k;
       break;
     }
   }
-  if (!retires || (*retires == blocs_.size() && !blocs_.empty())) {
+  if (!retires || (*retires == entrees_.size() && !entrees_.empty())) {
     reconstruire(activites);
     return;
   }
-  const int position = activites_canvas->verticalScrollBar()->value();
-  QLayout* l = contenu_->layout();
+  const bool suivre = suivre_ && a_la_fin() && activites.size() > entrees_.size() - *retires;
   for (std::size_t k = 0; k < *retires; ++k) {
-    delete blocs_.front().widget;
-    delete l->takeAt(0);
-    blocs_.pop_front();
+    oublier(entrees_.front());
+    entrees_.pop_front();
   }
-  for (std::size_t i = blocs_.size(); i < activites.size(); ++i) {
-    blocs_.push_back({activites[i], ajouter_bloc(contenu_, activites[i])});
+  std::vector<std::size_t> bati;
+  for (const std::size_t i : bati_) {
+    if (i >= *retires) bati.push_back(i - *retires);
   }
-  ajuster();
-  activites_canvas->verticalScrollBar()->setValue(position);
+  bati_ = std::move(bati);
+  a_mesurer_ -= std::min(a_mesurer_, *retires);
+  for (std::size_t i = entrees_.size(); i < activites.size(); ++i) {
+    entrees_.push_back({activites[i]});
+    estimer(entrees_.back());
+  }
+  ajuster(suivre);
 }
 
 bool Feed::actualiser(std::size_t index, const Activite& a) {
-  if (contenu_ == nullptr || index >= blocs_.size() || blocs_[index].activite.id != a.id || a.id == 0)
-    return false;
-  const int position = activites_canvas->verticalScrollBar()->value();
-  QWidget* ancien = blocs_[index].widget;
-  QWidget* nouveau = a.genre != Genre::carte ? bulle(a) : carte(a);
-  delete contenu_->layout()->replaceWidget(ancien, nouveau);
-  delete ancien;
-  nouveau->show();
-  blocs_[index] = {a, nouveau};
-  activites_inner->adjustSize();
-  activites_canvas->verticalScrollBar()->setValue(position);
+  if (index >= entrees_.size() || entrees_[index].activite.id != a.id || a.id == 0) return false;
+  const bool suivre = suivre_ && a_la_fin();
+  Entree& e = entrees_[index];
+  e.activite = a;
+  oublier(e);
+  estimer(e);
+  a_mesurer_ = std::min(a_mesurer_, index);
+  ajuster(suivre);
   return true;
 }
 

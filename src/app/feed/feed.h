@@ -1,13 +1,20 @@
 #pragma once
 // The home page's feed: chat bubbles for the exchange, cards with a status
-// badge for every other event. Redrawn whole from the list of entries.
+// badge for every other event. It holds every entry but builds widgets only
+// for those in view and a margin around it; the others are only heights,
+// measured once per width (an estimate from the text's length until then,
+// replaced in slices between events), so a conversation of thousands of
+// messages opens at the cost of a screenful.
 #include <QScrollArea>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <deque>
+#include <vector>
 
-#include "app/feed/activite.h"
 #include "app/drawing/palette.h"
+#include "app/feed/bulle.h"
+#include "app/feed/activite.h"
 
 namespace nerio::app {
 
@@ -18,17 +25,29 @@ class Feed : public QWidget {
 
   // Shows `activites`, oldest first; the scroll position stays where it was.
   // When the list only lost entries at the front and gained some at the end
-  // (the usual case: one entry added to a full feed), only those blocks are
-  // removed and built; any other change rebuilds every block.
+  // (the usual case: one entry added to a full feed), the entries kept keep
+  // their measures; any other change starts again from the list.
   void afficher(const std::deque<Activite>& activites);
   void reconstruire(const std::deque<Activite>& activites);
   // The entry at `index` changed in place (a reply that grows): only its
-  // block is rebuilt. False when the feed does not show that entry there;
+  // block is built again. False when the feed does not show that entry there;
   // the caller then shows the whole list again.
   bool actualiser(std::size_t index, const Activite& a);
 
-  QScrollArea* activites_canvas = nullptr;
-  QWidget* activites_inner = nullptr;
+  // When on, a new entry brings the view to it if the view was at the end,
+  // and a whole new list (a conversation opened) is shown from its end.
+  void set_suivre_le_fil(bool suivre);
+  bool suivre_le_fil() const { return suivre_; }
+
+  std::size_t nombre() const { return entrees_.size(); }
+  const Activite& entree(std::size_t i) const { return entrees_.at(i).activite; }
+  // The widget drawing entry `i`; null while it is out of view.
+  QWidget* bloc(std::size_t i) const { return entrees_.at(i).widget; }
+  // Every entry measured at this width and every bubble built laid out
+  // whole: nothing left to do between events.
+  bool au_repos() const;
+  // Whether the view shows the end of the list.
+  bool a_la_fin() const;
 
  signals:
   void copier(const QString& texte);
@@ -39,21 +58,47 @@ class Feed : public QWidget {
   void showEvent(QShowEvent* e) override;
 
  private:
-  // Gives the inner frame the width the entries ask for, held to the visible
-  // width, and the height they need at that width.
-  void ajuster();
+  struct Entree {
+    Activite activite;
+    int hauteur = 0;   // the row's, margins included
+    int largeur = -1;  // the width `hauteur` was measured at; -1: an estimate
+    QWidget* widget = nullptr;
+  };
+  // Gives the entries the visible width (held to what they ask), measures
+  // those in view, keeps the entry at the top of the view in its place (or
+  // the end in view when `vers_la_fin`), and builds the blocks in view.
+  void ajuster(bool vers_la_fin = false);
+  void estimer(Entree& e) const;
+  void preparer_estimations();  // for the width the entries have now
+  void mesurer(Entree& e);
+  void positionner();
+  void placer_blocs();
+  void mesurer_le_reste();  // one slice of exact measures, then the next
+  QWidget* construire(const Activite& a);
   QWidget* bulle(const Activite& a);
   QWidget* carte(const Activite& a);
-  // Adds the block of `a` at the end of `contenu`'s layout; returns its widget.
-  QWidget* ajouter_bloc(QWidget* contenu, const Activite& a);
+  void oublier(Entree& e);
 
-  struct Bloc {
-    Activite activite;
-    QWidget* widget;
-  };
   const Palette& couleurs_;
-  QWidget* contenu_ = nullptr;
-  std::deque<Bloc> blocs_;
+  Bulle::Style styles_[2];  // the assistant's bubbles, the user's
+  // What an estimate of a bubble's height needs, per side, at the width now.
+  struct Estimation {
+    int une_ligne = 0;  // a bubble of one line
+    int interligne = 0;
+    int source = 0;            // the room of a source line
+    double par_caractere = 0;  // lines per character of text
+  };
+  Estimation estimations_[2];
+  QScrollArea* zone_ = nullptr;
+  QWidget* interieur_ = nullptr;
+  std::deque<Entree> entrees_;
+  std::vector<int> positions_;     // the top of every entry, then the total height
+  std::vector<std::size_t> bati_;  // the entries built, in order
+  std::size_t a_mesurer_ = 0;      // every entry before it is measured at this width
+  int largeur_ = -1;
+  bool suivre_ = false;
+  QTimer mesure_;  // the next slice of exact measures
+  bool en_ajustement_ = false;
 };
 
 }  // namespace nerio::app
