@@ -21,8 +21,9 @@ struct Poignee {
 LectureFichier lire_fichier_regulier(const std::filesystem::path& chemin, std::size_t plafond) {
   Poignee f;
   // The link itself is opened, never what it leads to; a named pipe with no
-  // server fails at once instead of waiting.
-  const DWORD partage = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  // server fails at once instead of waiting. No delete sharing: with it a
+  // writer's rename over the file fails instead of waiting for the reader.
+  const DWORD partage = FILE_SHARE_READ | FILE_SHARE_WRITE;
   const DWORD drapeaux = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
   f.h = CreateFileW(chemin.c_str(), GENERIC_READ, partage, nullptr, OPEN_EXISTING, drapeaux, nullptr);
   // While a writer renames its new version over the file, Windows refuses to
