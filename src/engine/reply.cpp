@@ -86,7 +86,7 @@ void source_ia(SourceReponse& s, const ReponseIa& r) {
     return;
   }
   s.genre = SourceReponse::Genre::ToutFait;
-  s.detail = r.texte == TEXTE_IA_NON_CONNECTEE ? "IA non connectée" : "IA injoignable";
+  s.detail = r.texte == TEXTE_IA_NON_CONNECTEE ? std::string(DETAIL_IA_NON_CONNECTEE) : "IA injoignable";
 }
 
 std::chrono::milliseconds depuis(std::chrono::steady_clock::time_point debut) {

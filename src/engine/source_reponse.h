@@ -6,8 +6,13 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace nerio {
+
+// The detail of the stock answer given when no AI service is set up at all
+// (neither a key nor a server of one's own).
+inline constexpr std::string_view DETAIL_IA_NON_CONNECTEE = "IA non connectée";
 
 struct SourceReponse {
   enum class Genre { Regle, Table, Modele, ToutFait };
@@ -20,6 +25,11 @@ struct SourceReponse {
   std::optional<std::chrono::milliseconds> premier_morceau;  // Modele
   std::chrono::milliseconds total{0};                        // from the message to the reply
 };
+
+// The reply came without asking a model because none is set up.
+inline bool ia_non_connectee(const SourceReponse& s) {
+  return s.genre == SourceReponse::Genre::ToutFait && s.detail == DETAIL_IA_NON_CONNECTEE;
+}
 
 struct Reponse {
   std::string texte;

@@ -197,20 +197,24 @@ class SettingsPageTest : public QObject {
     const auto y = [&](QWidget* x) { return x->mapTo(p->colonne_param, QPoint(0, 0)).y(); };
     QVERIFY(y(demarrage) < y(section));
     QVERIFY(y(section) < y(texte));
+    const QStringList dans_la_section = {QStringLiteral("reponse_progressive"),
+                                         QStringLiteral("afficher_source")};
     for (QCheckBox* b : p->colonne_param->findChildren<QCheckBox*>())
-      QVERIFY2(b == p->var_progressive || y(b) < y(section), qPrintable(b->objectName()));
-    auto* b = enfant<QCheckBox>(p, "reponse_progressive");
-    QCOMPARE(b, p->var_progressive);
-    QVERIFY(!b->isChecked());
+      QVERIFY2(dans_la_section.contains(b->objectName()) || y(b) < y(section), qPrintable(b->objectName()));
     QVERIFY(!fs::exists(bac.chemins.config_file()));
-    for (const bool attendu : {true, false}) {
-      ConsoleCapturee console;
-      QTest::mouseClick(b, Qt::LeftButton);
-      QCOMPARE(bac.settings->reponse_progressive(), attendu);
-      QVERIFY(fichier(bac).find(std::string("\"reponse_progressive\": ") + (attendu ? "true" : "false")) !=
-              std::string::npos);
-      QCOMPARE(console.texte(),
-               std::string("⚙️ reponse_progressive = ") + (attendu ? "true" : "false") + "\n");
+    for (const QString& cle : dans_la_section) {
+      auto* b = enfant<QCheckBox>(p, qPrintable(cle));
+      QVERIFY(y(section) < y(b));
+      QVERIFY(!b->isChecked());
+      for (const bool attendu : {true, false}) {
+        ConsoleCapturee console;
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(bac.settings->booleen(cle.toStdString()), attendu);
+        QVERIFY(fichier(bac).find("\"" + cle.toStdString() + "\": " + (attendu ? "true" : "false")) !=
+                std::string::npos);
+        QCOMPARE(console.texte(),
+                 "⚙️ " + cle.toStdString() + " = " + (attendu ? "true" : "false") + "\n");
+      }
     }
     QVERIFY(bac.settings->modifier_config("reponse_progressive", true));
     auto w2 = bac.fenetre();

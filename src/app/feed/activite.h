@@ -40,6 +40,7 @@ struct Activite {
   Genre genre = Genre::carte;
   Statut statut = Statut::terminee;
   QString source{};      // where a reply came from, shown small under its bubble; empty: nothing shown
+  QString bouton{};      // a card's button, its text, which asks for what the title names; empty: none
   std::uint64_t id = 0;  // set on an entry that changes after it is shown (a reply still arriving)
 
   // An entry from texts alone, kind and status read from them.

@@ -332,6 +332,16 @@ QWidget* Feed::carte(const Activite& a) {
   const QString texte = a.texte;
   connect(copier_b, &QAbstractButton::clicked, this, [this, texte] { emit copier(texte); });
   connect(parler_b, &QAbstractButton::clicked, this, [this, texte] { emit parler(texte); });
+  if (!a.bouton.isEmpty()) {
+    auto* action_b = new BoutonPlat(
+        a.bouton, StyleBouton{Palette::blue, Palette::pure_white, Palette::blue_pressed, Palette::pure_white,
+                              police(8, true), QMargins(8, 2, 8, 2), std::nullopt});
+    action_b->setObjectName(QStringLiteral("action"));
+    action_b->setCursor(Qt::PointingHandCursor);
+    connect(action_b, &QAbstractButton::clicked, this, [this, titre = a.titre] { emit action(titre); });
+    bas->addWidget(action_b);
+    bas->addSpacing(5);
+  }
   bas->addWidget(copier_b);
   bas->addSpacing(5);
   bas->addWidget(parler_b);

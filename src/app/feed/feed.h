@@ -52,6 +52,8 @@ class Feed : public QWidget {
  signals:
   void copier(const QString& texte);
   void parler(const QString& texte);
+  // The button of the card titled `titre` was clicked.
+  void action(const QString& titre);
 
  protected:
   bool eventFilter(QObject* objet, QEvent* e) override;

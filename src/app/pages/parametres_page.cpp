@@ -226,6 +226,8 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
   var_progressive =
       _toggle_config(l, QStringLiteral("Réponses progressives (affichées et lues pendant qu'elles arrivent)"),
                      reglage<bool>("reponse_progressive"));
+  _toggle_config(l, QStringLiteral("Afficher la source de chaque réponse (sous sa bulle)"),
+                 reglage<bool>("afficher_source"));
   titre_ia_ = _section(l, QStringLiteral("🧠 SERVICE IA"));
   section_ia_ = new SectionServiceIa(c, settings_, service_ia);
   l->addWidget(section_ia_);

@@ -60,14 +60,12 @@ int main(int argc, char** argv) {
   services.settings = &noyau->settings;
   services.chemins = noyau->chemins;
   services.restaurants = &noyau->restaurants;
-  services.repondre = [moteur = &noyau->moteur](const std::string& m) -> std::optional<std::string> {
-    return moteur->repondre(m);
-  };
-  services.repondre_progressif =
-      [moteur = &noyau->moteur](const std::string& m, const std::function<void(std::string_view)>& ecouteur)
-      -> std::optional<std::string> { return moteur->repondre(m, ecouteur); };
+  services.repondre_avec_source =
+      [moteur = &noyau->moteur](const std::string& m, const std::function<void(std::string_view)>& ecouteur) {
+        return moteur->repondre_avec_source(m, ecouteur);
+      };
   services.parler = [voix](const std::string& t) { voix->parler(t); };
-  services.ecouter = [micro](int duree) { return micro->ecouter(duree); };
+  services.ecouter_en_detail = [micro](int duree) { return micro->ecouter_en_detail(duree); };
   services.arreter_voix = [voix] { voix->arreter(); };
   services.finir_ecoute = [micro] { micro->finir_phrase(); };
   services.raccourci = [](nerio::platform::RaccourciGlobal::Rappel rappel) {

@@ -126,7 +126,9 @@ QWidget* NerioPro::creer_page_accueil() {
                    police(9)),
          QMargins(20, 0, 20, 12), Qt::AlignLeft);
   feed_ = new Feed(couleurs);
+  feed_->set_suivre_le_fil(settings().lire(reglage<bool>("suivre_le_fil")));
   connect(feed_, &Feed::copier, this, &NerioPro::copier_texte);
+  connect(feed_, &Feed::action, this, &NerioPro::_action_carte);
   connect(feed_, &Feed::parler, this, [this](const QString& t) { _faire_parler(t.toStdString()); });
   auto* zone = new QHBoxLayout;
   zone->setContentsMargins(15, 0, 15, 0);
@@ -309,6 +311,8 @@ void NerioPro::_reglage_change(const QString& cle) {
     neon_ = settings().neon();
     tableau_->set_dates_francaises(settings().lire(reglage<bool>("dates_francaises")));
     tableau_->rafraichir(page_courante == QStringLiteral("accueil"), neon_, listening);
+  } else if (cle == QStringLiteral("suivre_le_fil")) {
+    feed_->set_suivre_le_fil(settings().lire(reglage<bool>("suivre_le_fil")));
   } else if (cle == QStringLiteral("langue")) {
     // Both language boxes show the one setting, whichever of them changed it.
     const std::string code = settings().langue();

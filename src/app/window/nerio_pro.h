@@ -84,17 +84,26 @@ class NerioPro : public QWidget {
   void afficher_historique_sidebar();
 
   // Chat exchange.
+  // A reply as it reaches the window: its text and, when the services tell,
+  // what gave it.
+  struct ReponseRecue {
+    std::string texte;
+    std::optional<SourceReponse> source;
+  };
+  using Repondeur = std::function<std::optional<ReponseRecue>(const std::string&)>;
   void envoyer_texte();
   void demarrer_ecoute_vocale();
-  void terminer(const std::string& texte);
+  // `raison`: why nothing was recognised, when the microphone says.
+  void terminer(const std::string& texte, const std::string& raison = {});
   // `conversation`: the one that was current when the message was sent. The
   // reply is stored there, and shown and spoken only if it is still current.
-  void _afficher_reponse(const std::string& reponse, const std::optional<std::string>& conversation);
+  void _afficher_reponse(const std::string& reponse, const std::optional<std::string>& conversation,
+                         const std::optional<SourceReponse>& source = std::nullopt);
   // Background halves: they touch no widget and only post back.
-  static void _capturer_commande_vocale(QPointer<NerioPro> fenetre, std::function<std::string(int)> ecouter);
-  static void _traiter(QPointer<NerioPro> fenetre,
-                       std::function<std::optional<std::string>(const std::string&)> repondre,
-                       std::string texte, std::optional<std::string> conversation);
+  static void _capturer_commande_vocale(QPointer<NerioPro> fenetre,
+                                        std::function<SpeechInput::Ecoute(int)> ecouter);
+  static void _traiter(QPointer<NerioPro> fenetre, Repondeur repondre, std::string texte,
+                       std::optional<std::string> conversation);
 
   // The voice stopped, the key held to talk, the tray.
   void arreter_voix();
@@ -125,7 +134,8 @@ class NerioPro : public QWidget {
   // with the first piece and grows, each sentence is spoken once complete,
   // and the whole reply is stored when it is over.
   void _montrer_flux(const std::shared_ptr<app::FluxReponse>& flux);
-  void _terminer_flux(const std::shared_ptr<app::FluxReponse>& flux, const std::string& reponse);
+  void _terminer_flux(const std::shared_ptr<app::FluxReponse>& flux, const std::string& reponse,
+                      const std::optional<SourceReponse>& source = std::nullopt);
 
   // The settings page, scrolled to its AI service section.
   void ouvrir_service_ia();
@@ -207,12 +217,19 @@ class NerioPro : public QWidget {
   // What a message's thread calls: the engine, with a listener that brings
   // the pieces of a streamed reply to this window.
   // `conversation`: the one current when the message was sent.
-  std::function<std::optional<std::string>(const std::string&)> _repondeur(
-      const std::optional<std::string>& conversation);
-  void _dessiner_flux(app::FluxReponse& flux, const std::string& texte);
+  Repondeur _repondeur(const std::optional<std::string>& conversation);
+  // The grey line under a reply's bubble: empty unless afficher_source is on.
+  QString _ligne_source(const std::optional<SourceReponse>& source) const;
+  // The card that leads to the AI service section, once while it is in the feed.
+  void _inviter_service_ia();
+  void _action_carte(const QString& titre);  // a card's button was clicked
+  // The "Micro" card ends: done, or failed with `raison` when nothing came.
+  void _finir_carte_micro(const std::string& texte, const std::string& raison);
+  void _dessiner_flux(app::FluxReponse& flux, const std::string& texte, const QString& source = {});
   void _planifier_dessin(const std::shared_ptr<app::FluxReponse>& flux);
   void _dire_dans_l_ordre(const std::vector<std::string>& phrases);
   std::uint64_t dernier_id_activite_ = 0;
+  std::uint64_t carte_micro_ = 0;  // the "Micro" card of the capture running, ended by terminer
   void _reglage_change(const QString& cle);
 
   app::Sidebar* sidebar_ = nullptr;

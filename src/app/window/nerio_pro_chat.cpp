@@ -1,6 +1,7 @@
 // The chat exchange: typed messages, the one-shot voice capture, replies
 // computed on background threads and shown, stored and spoken on the UI thread.
 #include <exception>
+#include <utility>
 
 #include "app/window/lanceur.h"
 #include "app/window/nerio_pro.h"
@@ -32,30 +33,37 @@ void NerioPro::demarrer_ecoute_vocale() {
   _micro_en_cours = true;
   barre_->set_capture(true);
   tableau_->set_status(QStringLiteral("À l'écoute…"), couleurs.blue);
-  ajouter_carte(QStringLiteral("🎤"), QStringLiteral("Micro"),
-                QStringLiteral("Parle maintenant pendant quelques secondes."), Statut::en_cours);
+  Activite carte =
+      Activite::carte(QStringLiteral("🎤"), QStringLiteral("Micro"),
+                      QStringLiteral("Parle maintenant pendant quelques secondes."), Statut::en_cours, {});
+  carte.id = carte_micro_ = ++dernier_id_activite_;
+  _ajouter_activite(std::move(carte));
   QPointer<NerioPro> fenetre(this);
-  auto ecouter = services_.ecouter;
+  std::function<SpeechInput::Ecoute(int)> ecouter = services_.ecouter_en_detail;
+  if (!ecouter && services_.ecouter) {
+    ecouter = [e = services_.ecouter](int duree) { return SpeechInput::Ecoute{e(duree), {}}; };
+  }
   lanceur_de_fond().lancer("Micro", [fenetre, ecouter] { _capturer_commande_vocale(fenetre, ecouter); });
 }
 
 void NerioPro::_capturer_commande_vocale(QPointer<NerioPro> fenetre,
-                                         std::function<std::string(int)> ecouter) {
-  std::string texte;
+                                         std::function<SpeechInput::Ecoute(int)> ecouter) {
+  SpeechInput::Ecoute ecoute;
   try {
-    if (ecouter) texte = ecouter(5);
+    if (ecouter) ecoute = ecouter(5);
   } catch (const std::exception& e) {
     console_ligne(std::string("❌ Micro: ") + e.what());
-    texte.clear();
+    ecoute = {{}, e.what()};
   }
   // Posted whatever happened, so the button always comes back.
-  post_to_ui(fenetre, [fenetre, texte] { fenetre->terminer(texte); });
+  post_to_ui(fenetre, [fenetre, ecoute] { fenetre->terminer(ecoute.texte, ecoute.raison); });
 }
 
-void NerioPro::terminer(const std::string& texte) {
+void NerioPro::terminer(const std::string& texte, const std::string& raison) {
   _micro_en_cours = false;
   barre_->set_capture(false);
   tableau_->set_status(QStringLiteral("Prêt • ") + tableau_->quick_langue_var(), couleurs.green);
+  _finir_carte_micro(texte, raison);
   if (texte.empty()) {
     ajouter_carte(QStringLiteral("🎤"), QStringLiteral("Phrase non comprise"),
                   QStringLiteral("Je n'ai rien reconnu. Vérifie le micro ou écris ton message."),
@@ -75,11 +83,27 @@ void NerioPro::terminer(const std::string& texte) {
   });
 }
 
-void NerioPro::_traiter(QPointer<NerioPro> fenetre,
-                        std::function<std::optional<std::string>(const std::string&)> repondre,
-                        std::string texte, std::optional<std::string> conversation) {
+void NerioPro::_finir_carte_micro(const std::string& texte, const std::string& raison) {
+  const std::uint64_t id = std::exchange(carte_micro_, 0);
+  for (std::size_t i = activites.size(); id != 0 && i-- > 0;) {
+    Activite& carte = activites[i];
+    if (carte.id != id) continue;
+    carte.statut = texte.empty() ? Statut::erreur : Statut::terminee;
+    carte.status = texte_statut(carte.statut);
+    if (texte.empty()) {
+      carte.texte = raison.empty()
+                        ? QStringLiteral("Rien n'a été reconnu.")
+                        : QStringLiteral("Écoute impossible : %1.").arg(QString::fromStdString(raison));
+    }
+    if (!feed_->actualiser(i, carte)) afficher_activites();
+    return;
+  }
+}
+
+void NerioPro::_traiter(QPointer<NerioPro> fenetre, Repondeur repondre, std::string texte,
+                        std::optional<std::string> conversation) {
   if (!repondre) return;
-  std::optional<std::string> reponse;
+  std::optional<ReponseRecue> reponse;
   try {
     reponse = repondre(texte);
   } catch (const std::exception& e) {
@@ -91,11 +115,12 @@ void NerioPro::_traiter(QPointer<NerioPro> fenetre,
   }
   if (!reponse) return;
   post_to_ui(fenetre, [fenetre, r = std::move(*reponse), c = std::move(conversation)] {
-    fenetre->_afficher_reponse(r, c);
+    fenetre->_afficher_reponse(r.texte, c, r.source);
   });
 }
 
-void NerioPro::_afficher_reponse(const std::string& reponse, const std::optional<std::string>& conversation) {
+void NerioPro::_afficher_reponse(const std::string& reponse, const std::optional<std::string>& conversation,
+                                 const std::optional<SourceReponse>& source) {
   if (reponse.empty()) return;  // "stop" and the like: nothing shown, stored or spoken
   if (conversation != conversation_id()) {
     // Another conversation is on screen: the reply joins the one it answers,
@@ -103,9 +128,17 @@ void NerioPro::_afficher_reponse(const std::string& reponse, const std::optional
     if (conversation) _memoriser_message_dans(*conversation, "assistant", reponse);
     return;
   }
-  ajouter_bulle(Genre::bulle_assistant, QString::fromStdString(reponse));
+  Activite bulle = Activite::bulle(Genre::bulle_assistant, QString::fromStdString(reponse), {});
+  bulle.source = _ligne_source(source);
+  _ajouter_activite(std::move(bulle));
   _memoriser_message("assistant", reponse);
   _faire_parler(reponse);
+  if (source && ia_non_connectee(*source)) _inviter_service_ia();
+}
+
+QString NerioPro::_ligne_source(const std::optional<SourceReponse>& source) const {
+  if (!source || !services_.settings->lire(reglage<bool>("afficher_source"))) return {};
+  return QString::fromStdString(ligne_source(*source));
 }
 
 // parler only queues the text, so it is called right here.

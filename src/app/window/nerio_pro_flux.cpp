@@ -17,20 +17,43 @@ constexpr auto INTERVALLE_DESSIN = std::chrono::milliseconds(50);
 
 }  // namespace
 
-std::function<std::optional<std::string>(const std::string&)> NerioPro::_repondeur(
-    const std::optional<std::string>& conversation) {
-  if (!services_.repondre_progressif) return services_.repondre;
+NerioPro::Repondeur NerioPro::_repondeur(const std::optional<std::string>& conversation) {
+  using Ecouteur = std::function<void(std::string_view)>;
+  // Every service as one that streams and may tell the source.
+  std::function<std::optional<ReponseRecue>(const std::string&, const Ecouteur&)> progressif;
+  if (auto avec_source = services_.repondre_avec_source) {
+    progressif = [avec_source](const std::string& texte, const Ecouteur& e) -> std::optional<ReponseRecue> {
+      Reponse r = avec_source(texte, e);
+      return ReponseRecue{std::move(r.texte), std::move(r.source)};
+    };
+  } else if (auto sans_source = services_.repondre_progressif) {
+    progressif = [sans_source](const std::string& texte, const Ecouteur& e) -> std::optional<ReponseRecue> {
+      auto r = sans_source(texte, e);
+      if (!r) return std::nullopt;
+      return ReponseRecue{std::move(*r), std::nullopt};
+    };
+  } else if (auto entier = services_.repondre) {
+    return [entier](const std::string& texte) -> std::optional<ReponseRecue> {
+      auto r = entier(texte);
+      if (!r) return std::nullopt;
+      return ReponseRecue{std::move(*r), std::nullopt};
+    };
+  } else {
+    return {};
+  }
   QPointer<NerioPro> fenetre(this);
-  auto progressif = services_.repondre_progressif;
-  return [fenetre, progressif, conversation](const std::string& texte) -> std::optional<std::string> {
+  return [fenetre, progressif, conversation](const std::string& texte) -> std::optional<ReponseRecue> {
     auto flux = std::make_shared<FluxReponse>();
     flux->conversation = conversation;
     auto reponse = progressif(texte, [fenetre, flux](std::string_view morceau) {
       if (flux->ajouter(morceau)) post_to_ui(fenetre, [fenetre, flux] { fenetre->_montrer_flux(flux); });
     });
     if (flux->texte().empty()) return reponse;  // nothing came in pieces: shown whole, as always
-    post_to_ui(fenetre,
-               [fenetre, flux, r = reponse.value_or(flux->texte())] { fenetre->_terminer_flux(flux, r); });
+    std::string r = reponse ? std::move(reponse->texte) : flux->texte();
+    std::optional<SourceReponse> source = reponse ? std::move(reponse->source) : std::nullopt;
+    post_to_ui(fenetre, [fenetre, flux, r = std::move(r), s = std::move(source)] {
+      fenetre->_terminer_flux(flux, r, s);
+    });
     return std::nullopt;
   };
 }
@@ -63,12 +86,13 @@ void NerioPro::_planifier_dessin(const std::shared_ptr<FluxReponse>& flux) {
   });
 }
 
-void NerioPro::_dessiner_flux(FluxReponse& flux, const std::string& texte) {
+void NerioPro::_dessiner_flux(FluxReponse& flux, const std::string& texte, const QString& source) {
   flux.dessinee = std::chrono::steady_clock::now();
   // From the newest: the growing bubble is almost always among the last.
   for (std::size_t i = activites.size(); flux.bulle != 0 && i-- > 0;) {
     if (activites[i].id != flux.bulle) continue;
     activites[i].texte = QString::fromStdString(texte);
+    activites[i].source = source;
     if (!feed_->actualiser(i, activites[i])) afficher_activites();
     return;
   }
@@ -77,10 +101,12 @@ void NerioPro::_dessiner_flux(FluxReponse& flux, const std::string& texte) {
   flux.bulle = ++dernier_id_activite_;
   Activite bulle = Activite::bulle(Genre::bulle_assistant, QString::fromStdString(texte), {});
   bulle.id = flux.bulle;
+  bulle.source = source;
   _ajouter_activite(std::move(bulle));
 }
 
-void NerioPro::_terminer_flux(const std::shared_ptr<FluxReponse>& flux, const std::string& reponse) {
+void NerioPro::_terminer_flux(const std::shared_ptr<FluxReponse>& flux, const std::string& reponse,
+                              const std::optional<SourceReponse>& source) {
   const auto reste = flux->terminer();
   if (flux->conversation != conversation_id()) {
     // As a whole reply would: stored with the conversation it answers.
@@ -88,7 +114,7 @@ void NerioPro::_terminer_flux(const std::shared_ptr<FluxReponse>& flux, const st
     return;
   }
   _dire_dans_l_ordre(reste);
-  _dessiner_flux(*flux, reponse);
+  _dessiner_flux(*flux, reponse, _ligne_source(source));
   _memoriser_message("assistant", reponse);
 }
 

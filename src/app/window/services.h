@@ -10,9 +10,11 @@
 
 #include "core/app_paths.h"
 #include "core/settings.h"
+#include "engine/source_reponse.h"
 #include "platform/ouverture.h"
 #include "platform/raccourci_global.h"
 #include "services/restaurants.h"
+#include "voice/speech_input.h"
 
 namespace nerio {
 
@@ -31,8 +33,15 @@ struct ServicesNerio {
   // service while they arrive, on the message's thread. Empty: `repondre`.
   std::function<std::optional<std::string>(const std::string&, const std::function<void(std::string_view)>&)>
       repondre_progressif;
+  // The same with what gave the reply and how long it took, for the line
+  // under its bubble; when set, used instead of the two above.
+  std::function<Reponse(const std::string&, const std::function<void(std::string_view)>&)>
+      repondre_avec_source;
   std::function<void(const std::string&)> parler;  // returns at once
   std::function<std::string(int)> ecouter;         // blocks; lower-case text or ""
+  // The same with why nothing came (for the "Micro" card); when set, used
+  // instead of ecouter.
+  std::function<SpeechInput::Ecoute(int)> ecouter_en_detail;
   // Ends the sentence being read and empties the voice's queue; at once.
   std::function<void()> arreter_voix;
   // Ends the recording of the ecouter in progress now; what was said is kept.
