@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <regex>
 
 #include "core/dotenv.h"
 #include "core/json_file.h"
@@ -51,8 +52,9 @@ TEST(FichiersHostiles, reglages_lus_comme_defauts_puis_mis_de_cote_a_la_premiere
     const auto copies = test::mis_de_cote(fichier);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_TRUE(test::meme_chose(copies[0], c.sorte, octets));
-    EXPECT_THAT(copies[0].filename().string(),
-                testing::MatchesRegex("config\\.json\\.illisible-[0-9]{8}-[0-9]{6}"));
+    // std::regex: GoogleTest's own on Windows knows no classes or counts.
+    const std::string nom = copies[0].filename().string();
+    EXPECT_TRUE(std::regex_match(nom, std::regex(R"(config\.json\.illisible-\d{8}-\d{6})"))) << nom;
     ASSERT_EQ(ecoute.vues.size(), 1u);
     EXPECT_EQ(ecoute.vues[0], std::make_pair(fichier, copies[0]));
     EXPECT_THAT(console.texte(), testing::HasSubstr("config.json illisible, mis de côté: "));

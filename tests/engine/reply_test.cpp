@@ -229,9 +229,11 @@ TEST(Moteur, sauvegarde_puis_restauration_avec_le_drapeau) {
 
   const auto lignes = test::lignes_du_journal(b.dir / "data" / "security.log");
   EXPECT_THAT(lignes, testing::ElementsAre("BACKUP: Sauvegarde demandée",
-                                           "BACKUP: Sauvegarde réussie: " + app + " → " + sav,
+                                           "BACKUP: Sauvegarde réussie: " + test::barres_echappees(app) +
+                                               " → " + test::barres_echappees(sav),
                                            "RESTORE: Restauration confirmée",
-                                           "BACKUP: Sauvegarde réussie: " + sav + " → " + app));
+                                           "BACKUP: Sauvegarde réussie: " + test::barres_echappees(sav) +
+                                               " → " + test::barres_echappees(app)));
 
   std::filesystem::remove_all(b.dir / "app");
   EXPECT_EQ(b.dire("backup"), "❌ Erreur de sauvegarde!");

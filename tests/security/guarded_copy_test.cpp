@@ -72,15 +72,10 @@ struct Banc {
   std::string d = utf8(dst);
 
   bool copier() { return sauvegarde_securisee(s, d, journal); }
-  std::string reussite() const { return "BACKUP: Sauvegarde réussie: " + s + " → " + d; }
+  std::string reussite() const {
+    return "BACKUP: Sauvegarde réussie: " + test::barres_echappees(s) + " → " + test::barres_echappees(d);
+  }
 };
-
-// The log writes a backslash twice, so that no path reads as an escape.
-std::string barres_echappees(const std::string& s) {
-  std::string out;
-  for (char ch : s) out += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
-  return out;
-}
 
 TEST(VerifierFichier, extension_de_la_derniere_composante_sans_casse) {
   struct Cas {
@@ -114,9 +109,9 @@ TEST(VerifierFichier, extension_de_la_derniere_composante_sans_casse) {
     SecurityLog journal(dir / "security.log");
     EXPECT_EQ(verifier_fichier(c.chemin, journal), c.permis) << c.chemin;
     const std::vector<std::string> attendu =
-        c.permis
-            ? std::vector<std::string>{}
-            : std::vector<std::string>{"ALERT: Fichier dangereux détecté: " + barres_echappees(c.chemin)};
+        c.permis ? std::vector<std::string>{}
+                 : std::vector<std::string>{"ALERT: Fichier dangereux détecté: " +
+                                            test::barres_echappees(c.chemin)};
     EXPECT_EQ(lignes(journal), attendu) << c.chemin;
   }
 }

@@ -26,4 +26,12 @@ inline std::vector<std::string> lignes_du_journal(const std::filesystem::path& f
   return out;
 }
 
+// A text as the log writes it: each backslash twice, so that no path reads as
+// an escape.
+inline std::string barres_echappees(const std::string& s) {
+  std::string out;
+  for (char ch : s) out += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+  return out;
+}
+
 }  // namespace nerio::test
