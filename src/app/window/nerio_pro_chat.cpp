@@ -14,9 +14,9 @@ namespace nerio {
 using namespace app;
 
 void NerioPro::envoyer_texte() {
-  const std::string texte = text::sans_blancs(barre_->entry->text().toStdString());
+  const std::string texte = text::sans_blancs(barre_->entry()->text().toStdString());
   if (texte.empty()) return;
-  barre_->entry->clear();
+  barre_->entry()->clear();
   if (demande_de_silence(texte)) arreter_voix();  // now, not once the reply comes
   ajouter_bulle(Genre::bulle_user, QString::fromStdString(texte));
   _memoriser_message("user", texte);
@@ -28,10 +28,10 @@ void NerioPro::envoyer_texte() {
 }
 
 void NerioPro::demarrer_ecoute_vocale() {
-  if (_micro_en_cours) return;
-  _micro_en_cours = true;
+  if (micro_en_cours_) return;
+  micro_en_cours_ = true;
   barre_->set_capture(true);
-  tableau_->set_status(QStringLiteral("À l'écoute…"), couleurs.blue);
+  tableau_->set_status(QStringLiteral("À l'écoute…"), couleurs_.blue);
   ajouter_carte(QStringLiteral("🎤"), QStringLiteral("Micro"),
                 QStringLiteral("Parle maintenant pendant quelques secondes."), Statut::en_cours);
   QPointer<NerioPro> fenetre(this);
@@ -53,9 +53,9 @@ void NerioPro::_capturer_commande_vocale(QPointer<NerioPro> fenetre,
 }
 
 void NerioPro::terminer(const std::string& texte) {
-  _micro_en_cours = false;
+  micro_en_cours_ = false;
   barre_->set_capture(false);
-  tableau_->set_status(QStringLiteral("Prêt • ") + tableau_->quick_langue_var(), couleurs.green);
+  tableau_->set_status(QStringLiteral("Prêt • ") + tableau_->quick_langue_var(), couleurs_.green);
   if (texte.empty()) {
     ajouter_carte(QStringLiteral("🎤"), QStringLiteral("Phrase non comprise"),
                   QStringLiteral("Je n'ai rien reconnu. Vérifie le micro ou écris ton message."),
