@@ -93,6 +93,9 @@ Dashboard::Dashboard(const Palette& c, const std::filesystem::path& images_dir, 
   el->addWidget(cartes);
   placer(l, equipe, QMargins(18, 8, 18, 8));
   l->addStretch(1);
+  // The orb's portrait needs no font: it is read (or decoded and scaled, at a
+  // first start) now, while the font configuration still loads on its thread.
+  charger_portrait();
 }
 
 QWidget* Dashboard::carte_agent(const Agent& a) {
