@@ -80,6 +80,7 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   creer_dashboard();
   pages_.clear();
   creer_pages();
+  etat_.ajouter_ecouteur([this](const std::string& page) { montrer_page(QString::fromStdString(page)); });
   changer_page(QStringLiteral("accueil"));
   if (!est_connecte()) QTimer::singleShot(500, this, &NerioPro::afficher_connexion_demarrage);
   sidebar_->installEventFilter(this);
@@ -274,7 +275,10 @@ void NerioPro::scan_sec() {
 }
 
 void NerioPro::changer_page(const QString& page) {
-  page_courante_ = page;
+  etat_.changer_page(page.toStdString());
+}
+
+void NerioPro::montrer_page(const QString& page) {
   construire_page(page);
   sidebar_->surligner(page);
   const auto it = pages_.find(page);
@@ -294,7 +298,7 @@ void NerioPro::focus_chat() {
 }
 
 void NerioPro::animer() {
-  tableau_->rafraichir(page_courante_ == QStringLiteral("accueil"), neon_, listening_);
+  tableau_->rafraichir(etat_.accueil(), neon_, listening_);
   QTimer::singleShot(500, this, &NerioPro::animer);
 }
 
@@ -309,7 +313,7 @@ void NerioPro::_reglage_change(const QString& cle) {
   if (cle == QStringLiteral("neon") || cle == QStringLiteral("dates_francaises")) {
     neon_ = settings().neon();
     tableau_->set_dates_francaises(settings().lire(reglage<bool>("dates_francaises")));
-    tableau_->rafraichir(page_courante_ == QStringLiteral("accueil"), neon_, listening_);
+    tableau_->rafraichir(etat_.accueil(), neon_, listening_);
   } else if (cle == QStringLiteral("langue")) {
     // Both language boxes show the one setting, whichever of them changed it.
     const std::string code = settings().langue();

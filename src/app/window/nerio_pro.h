@@ -20,6 +20,7 @@
 #include "app/feed/activite.h"
 #include "app/feed/feed.h"
 #include "app/model/conversation_model.h"
+#include "app/model/etat_fenetre.h"
 #include "app/model/history.h"
 #include "app/model/reponse_progressive.h"
 #include "app/pages/automatisation_page.h"
@@ -139,7 +140,7 @@ class NerioPro : public QWidget {
   // The window's state, all owned by the UI thread.
   QWidget* root() { return this; }
   const app::Palette& couleurs() const { return couleurs_; }
-  const QString& page_courante() const { return page_courante_; }
+  QString page_courante() const { return QString::fromStdString(etat_.page()); }
   const std::deque<app::Activite>& activites() const { return activites_; }
   const std::optional<QImage>& google_button_photo() const { return google_button_photo_; }
   bool micro_en_cours() const { return micro_en_cours_; }
@@ -186,6 +187,7 @@ class NerioPro : public QWidget {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  void montrer_page(const QString& page);  // what the window state's listener does
   void creer_sidebar();
   std::filesystem::path dossier_cache_images() const;  // pictures prepared once, kept between runs
   void creer_dashboard();
@@ -251,7 +253,7 @@ class NerioPro : public QWidget {
   bool quitter_ = false;
   app::Palette couleurs_;
   bool listening_ = true;
-  QString page_courante_ = QStringLiteral("accueil");
+  app::EtatFenetre etat_;
   std::deque<app::Activite> activites_;
   std::optional<QImage> google_button_photo_;
   bool micro_en_cours_ = false;
