@@ -116,18 +116,17 @@ void plus_longue_pause_de_la_boucle(benchmark::State& state) {
   double pire_total = 0;
   for (auto _ : state) {
     const std::size_t attendu =
-        1 + 20 * 2 + 2;  // "Micro", the messages and replies, "Tu as dit" and its reply
-    w.activites.clear();
-    w.afficher_activites();
+        1 + 20 * 2 + 2;              // "Micro", the messages and replies, "Tu as dit" and its reply
+    w.nouvelle_conversation(false);  // an empty feed for each round
     Sonde sonde;
     sonde.start();
     w.demarrer_ecoute_vocale();
     for (int i = 0; i < 20; ++i) {
-      w.barre()->entry->setText(QStringLiteral("message %1").arg(i));
+      w.barre()->entry()->setText(QStringLiteral("message %1").arg(i));
       w.envoyer_texte();
     }
     sonde.repartir();  // the sends themselves are the user's own clicks
-    while (w.activites.size() < attendu || w._micro_en_cours)
+    while (w.activites().size() < attendu || w.micro_en_cours())
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     sonde.minuterie.stop();
     state.SetIterationTime(static_cast<double>(sonde.pire) / 1e9);
@@ -147,7 +146,7 @@ void glisser_le_volume_de_0_a_100(benchmark::State& state) {
   w.show();
   w.changer_page(QStringLiteral("parametres"));
   QCoreApplication::processEvents();
-  auto* curseur = static_cast<nerio::app::Glissiere*>(w.page_param()->scale_vol);
+  auto* curseur = static_cast<nerio::app::Glissiere*>(w.page_param()->scale_vol());
   double pire_total = 0;
   for (auto _ : state) {
     curseur->setValue(0);

@@ -103,7 +103,7 @@ void plus_longue_pause_avec_un_flux(benchmark::State& state) {
     w.nouvelle_conversation(false);
     QCoreApplication::processEvents();
     for (int i = 0; i < 20; ++i) {
-      w.barre()->entry->setText(QStringLiteral("message %1").arg(i));
+      w.barre()->entry()->setText(QStringLiteral("message %1").arg(i));
       w.envoyer_texte();
     }
     const double pire = pire_pause_ms([&] { return w.conversations().front().messages.size() < 40; });

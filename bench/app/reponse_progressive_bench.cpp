@@ -155,9 +155,9 @@ std::optional<Mesure> un_message(Banc& b, nerio::NerioPro& w) {
     if (flux_visible && !fini) pire = std::max(pire, t - precedent);
     precedent = t;
     flux_visible =
-        !progressive || (!w.activites.empty() && w.activites.back().titre == QStringLiteral("Neria"));
+        !progressive || (!w.activites().empty() && w.activites().back().titre == QStringLiteral("Neria"));
   });
-  w.barre()->entry->setText(QStringLiteral("zzz qqq"));
+  w.barre()->entry()->setText(QStringLiteral("zzz qqq"));
   const auto debut = Horloge::now();
   horloge.start();
   sonde.start();

@@ -106,11 +106,11 @@ void redessiner_100_photos_premiere_fois(benchmark::State& state) {
   Banc banc(true);
   for (auto _ : state) {
     state.PauseTiming();
-    banc.w->page_rest()->vignettes = nerio::app::CacheVignettes();
+    banc.w->page_rest()->oublier_vignettes();
     state.ResumeTiming();
     banc.redessiner();
   }
-  state.counters["thumbnails"] = static_cast<double>(banc.w->page_rest()->_menu_photos.size());
+  state.counters["thumbnails"] = static_cast<double>(banc.w->page_rest()->menu_photos().size());
 }
 BENCHMARK(redessiner_100_photos_premiere_fois)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -118,7 +118,7 @@ void redessiner_100_photos_seconde_fois(benchmark::State& state) {
   Banc banc(true);
   banc.redessiner();
   for (auto _ : state) banc.redessiner();
-  state.counters["thumbnails"] = static_cast<double>(banc.w->page_rest()->_menu_photos.size());
+  state.counters["thumbnails"] = static_cast<double>(banc.w->page_rest()->menu_photos().size());
 }
 BENCHMARK(redessiner_100_photos_seconde_fois)->Unit(benchmark::kMillisecond);
 

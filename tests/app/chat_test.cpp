@@ -77,7 +77,7 @@ void taper(QWidget* w, const QString& texte) {
 }
 
 int compter(const NerioPro& w, const QString& titre) {
-  return static_cast<int>(std::count_if(w.activites.begin(), w.activites.end(),
+  return static_cast<int>(std::count_if(w.activites().begin(), w.activites().end(),
                                         [&](const app::Activite& a) { return a.titre == titre; }));
 }
 
@@ -106,16 +106,16 @@ class ChatTest : public QObject {
     QTest::keyClick(entry, Qt::Key_Return);
     // At once: the bubble, the empty entry and the stored message.
     QCOMPARE(entry->text(), QString());
-    QCOMPARE(w->activites.size(), std::size_t(1));
-    QCOMPARE(w->activites[0].titre, QStringLiteral("Toi"));
-    QCOMPARE(w->activites[0].status, QStringLiteral("TOI"));
-    QCOMPARE(w->activites[0].texte, message);
+    QCOMPARE(w->activites().size(), std::size_t(1));
+    QCOMPARE(w->activites()[0].titre, QStringLiteral("Toi"));
+    QCOMPARE(w->activites()[0].status, QStringLiteral("TOI"));
+    QCOMPARE(w->activites()[0].texte, message);
     QCOMPARE(w->conversations()[0].messages.size(), std::size_t(1));
     QCOMPARE(w->conversations()[0].messages[0].role, std::string("user"));
     QCOMPARE(s(w->conversations()[0].titre.value()), message);
     // Then the engine's reply.
-    QTRY_COMPARE(w->activites.size(), std::size_t(2));
-    const app::Activite& r = w->activites[1];
+    QTRY_COMPARE(w->activites().size(), std::size_t(2));
+    const app::Activite& r = w->activites()[1];
     QCOMPARE(r.titre, QStringLiteral("Neria"));
     QCOMPARE(r.emoji, QStringLiteral("ϟ"));
     QVERIFY(!r.texte.isEmpty());
@@ -136,12 +136,12 @@ class ChatTest : public QObject {
     auto* entry = enfant<QLineEdit>(w.get(), "entry");
     QTest::keyClicks(entry, "qui es tu");
     QTest::keyClick(entry, Qt::Key_Return);
-    QCOMPARE(w->activites.size(), std::size_t(1));
-    QCOMPARE(w->activites[0].texte, QStringLiteral("qui es tu"));
+    QCOMPARE(w->activites().size(), std::size_t(1));
+    QCOMPARE(w->activites()[0].texte, QStringLiteral("qui es tu"));
     QCOMPARE(w->conversations().size(), std::size_t(1));
     QCOMPARE(s(w->conversations()[0].titre.value()), QStringLiteral("qui es tu"));
-    QTRY_COMPARE(w->activites.size(), std::size_t(2));
-    QCOMPARE(w->activites[1].texte, QStringLiteral("C'est NERIO! ⚡ Ton assistant IA!"));
+    QTRY_COMPARE(w->activites().size(), std::size_t(2));
+    QCOMPARE(w->activites()[1].texte, QStringLiteral("C'est NERIO! ⚡ Ton assistant IA!"));
   }
 
   void bouton_envoyer_et_deux_messages_rapides() {
@@ -201,7 +201,7 @@ class ChatTest : public QObject {
     QTest::keyClick(entry, Qt::Key_Return);
     QTest::mouseClick(enfant<QWidget>(w.get(), "send_button"), Qt::LeftButton);
     QCOMPARE(entry->text(), QStringLiteral("   "));
-    QVERIFY(w->activites.empty());
+    QVERIFY(w->activites().empty());
     QVERIFY(w->conversations().empty());
     QVERIFY(!std::filesystem::exists(b.bac.chemins.conversations_file()));
   }
@@ -217,23 +217,23 @@ class ChatTest : public QObject {
         box->setCurrentText(langue);
         emit box->activated(box->currentIndex());
       }
-      const std::size_t avant = w->activites.size();
+      const std::size_t avant = w->activites().size();
       QTest::mouseClick(micro, Qt::LeftButton);
       // The capture runs: "Micro" card, "■" disabled, listening status.
-      QCOMPARE(w->activites[avant].titre, QStringLiteral("Micro"));
-      QCOMPARE(w->activites[avant].status, QStringLiteral("EN COURS"));
-      QCOMPARE(w->activites[avant].texte, QStringLiteral("Parle maintenant pendant quelques secondes."));
+      QCOMPARE(w->activites()[avant].titre, QStringLiteral("Micro"));
+      QCOMPARE(w->activites()[avant].status, QStringLiteral("EN COURS"));
+      QCOMPARE(w->activites()[avant].texte, QStringLiteral("Parle maintenant pendant quelques secondes."));
       QCOMPARE(micro->text(), QStringLiteral("■"));
       QVERIFY(!micro->isEnabled());
       QCOMPARE(statut(*w), QStringLiteral("À l'écoute…"));
-      QTRY_VERIFY(!w->_micro_en_cours);
-      const app::Activite& fin = w->activites.back();
+      QTRY_VERIFY(!w->micro_en_cours());
+      const app::Activite& fin = w->activites().back();
       QCOMPARE(fin.titre, QStringLiteral("Phrase non comprise"));
       QCOMPARE(fin.status, QStringLiteral("À RÉESSAYER"));
       QCOMPARE(fin.texte, QStringLiteral("Je n'ai rien reconnu. Vérifie le micro ou écris ton message."));
       QCOMPARE(statut(*w), QStringLiteral("Prêt • ") + langue);
       QCOMPARE(enfant<QLabel>(w.get(), "status_label")->palette().color(QPalette::WindowText),
-               w->couleurs.green);
+               w->couleurs().green);
       QCOMPARE(micro->text(), QStringLiteral("🎙"));
       QVERIFY(micro->isEnabled());
     }
@@ -264,7 +264,7 @@ class ChatTest : public QObject {
     QTRY_COMPARE(compter(*w, QStringLiteral("Neria")), 1);
     verrou->ouvrir();
     QTRY_COMPARE(compter(*w, QStringLiteral("Tu as dit")), 1);
-    const auto dit = std::find_if(w->activites.begin(), w->activites.end(), [](const app::Activite& a) {
+    const auto dit = std::find_if(w->activites().begin(), w->activites().end(), [](const app::Activite& a) {
       return a.titre == QStringLiteral("Tu as dit");
     });
     QCOMPARE(dit->texte, QStringLiteral("bonjour neria"));
@@ -293,7 +293,7 @@ class ChatTest : public QObject {
     QTest::keyClick(entry, Qt::Key_Return);
     QTRY_VERIFY2(console.texte().find("Message sans réponse") != std::string::npos,
                  qPrintable(s(console.texte()) + " / " +
-                            (w->activites.empty() ? QString() : w->activites.back().texte)));
+                            (w->activites().empty() ? QString() : w->activites().back().texte)));
     QCoreApplication::processEvents();
     QCOMPARE(compter(*w, QStringLiteral("Toi")), 1);
     QCOMPARE(compter(*w, QStringLiteral("Neria")), 0);

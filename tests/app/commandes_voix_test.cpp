@@ -114,7 +114,7 @@ class CommandesVoixTest : public QObject {
     auto* arret = enfant<QAbstractButton>(w.get(), "arret_voix");
     QCOMPARE(arret->text(), QStringLiteral("⏹"));
     // Beside the orb: inside it, clear of nothing else.
-    auto* orbe = w->tableau()->canvas;
+    auto* orbe = w->tableau()->canvas();
     QVERIFY(orbe->rect().contains(QRect(arret->pos(), arret->size())));
     QVERIFY(arret->isVisible());
     QTest::mouseClick(arret, Qt::LeftButton);
@@ -139,13 +139,13 @@ class CommandesVoixTest : public QObject {
     w->micro_appuye();
     QCOMPARE(b.arrets->load(), 1);
     QTRY_COMPARE(b.micro->nombre_ecoutes(), 1);
-    QVERIFY(w->_micro_en_cours);
+    QVERIFY(w->micro_en_cours());
     QTest::qWait(500);
     w->micro_relache();
     QCOMPARE(b.micro->nombre_fins(), 1);
-    QTRY_VERIFY(!w->_micro_en_cours);
+    QTRY_VERIFY(!w->micro_en_cours());
     QTRY_COMPARE(
-        static_cast<int>(std::count_if(w->activites.begin(), w->activites.end(),
+        static_cast<int>(std::count_if(w->activites().begin(), w->activites().end(),
                                        [](const app::Activite& a) { return a.titre == "Tu as dit"; })),
         1);
     // Tapped: the usual listening goes on past the release.
@@ -154,9 +154,9 @@ class CommandesVoixTest : public QObject {
     QTRY_COMPARE(b.micro->nombre_ecoutes(), 2);
     QTest::qWait(100);
     QCOMPARE(b.micro->nombre_fins(), 1);
-    QVERIFY(w->_micro_en_cours);
+    QVERIFY(w->micro_en_cours());
     b.micro->finir();
-    QTRY_VERIFY(!w->_micro_en_cours);
+    QTRY_VERIFY(!w->micro_en_cours());
   }
 
   void le_champ_enregistre_la_combinaison_et_dit_pourquoi_elle_ne_marche_pas() {
@@ -206,7 +206,7 @@ class CommandesVoixTest : public QObject {
     action(*w, "action_parler")->trigger();
     QTRY_COMPARE(b.micro->nombre_ecoutes(), 1);
     b.micro->finir();
-    QTRY_VERIFY(!w->_micro_en_cours);
+    QTRY_VERIFY(!w->micro_en_cours());
     // "Quitter" ends the event loop.
     QTimer::singleShot(0, action(*w, "action_quitter"), &QAction::trigger);
     QTimer garde;

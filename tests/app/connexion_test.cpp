@@ -75,7 +75,7 @@ class ConnexionTest : public QObject {
     QVERIFY(w->login_popup()->isVisible());
     QCOMPARE(w->login_popup()->windowModality(), Qt::ApplicationModal);
     QCOMPARE(w->login_popup()->parentWidget(), w.get());  // kept above the main window
-    QCOMPARE(w->page_courante, QStringLiteral("accueil"));
+    QCOMPARE(w->page_courante(), QStringLiteral("accueil"));
   }
 
   void avec_jeton_aucun_dialogue_ni_au_demarrage_ni_sur_demande() {
@@ -108,23 +108,23 @@ class ConnexionTest : public QObject {
     QCOMPARE(d->windowTitle(), QStringLiteral("Bienvenue dans Neria"));
     QCOMPARE(d->size(), QSize(520, 590));
     QCOMPARE(d->minimumSize(), d->maximumSize());
-    QCOMPARE(w->login_status().data(), d->login_status);
-    QCOMPARE(d->login_status->text(), STATUT_DEPART);
-    QCOMPARE(couleur_de(d->login_status), VERT_STATUT);
-    QCOMPARE(d->google_button->a_image(), images);
-    QCOMPARE(d->google_button->text(), images ? QString() : QStringLiteral("Continuer avec Google"));
+    QCOMPARE(w->login_status().data(), d->login_status());
+    QCOMPARE(d->login_status()->text(), STATUT_DEPART);
+    QCOMPARE(couleur_de(d->login_status()), VERT_STATUT);
+    QCOMPARE(d->google_button()->a_image(), images);
+    QCOMPARE(d->google_button()->text(), images ? QString() : QStringLiteral("Continuer avec Google"));
     QStringList textes;
     for (QLabel* l : d->findChildren<QLabel*>()) textes << l->text();
     for (const char* t : {"⚡  NERIA  ✨", "Ton assistant IA, partout avec toi", "👋  Bienvenue !",
                           "Neria ne voit jamais ton mot de passe Google."})
       QVERIFY2(textes.contains(QString::fromUtf8(t)), t);
-    QCOMPARE(d->plus_tard->text(), QStringLiteral("Continuer plus tard"));
-    QVERIFY(d->plus_tard->font().underline());
+    QCOMPARE(d->plus_tard()->text(), QStringLiteral("Continuer plus tard"));
+    QVERIFY(d->plus_tard()->font().underline());
 
     // Top to bottom, inside the dialog, none over another.
     const QList<QWidget*> ordre = {d->findChild<QWidget*>(QStringLiteral("login_bande")),
                                    d->findChild<QWidget*>(QStringLiteral("login_invitation")),
-                                   d->google_button, d->login_status, d->plus_tard};
+                                   d->google_button(), d->login_status(), d->plus_tard()};
     int bas = -1;
     for (QWidget* x : ordre) {
       QVERIFY(x != nullptr);
@@ -144,10 +144,10 @@ class ConnexionTest : public QObject {
   void continuer_plus_tard_ferme_sans_rien_enregistrer() {
     Banc b;
     auto w = b.fenetre_et_dialogue();
-    QTest::mouseClick(w->login_popup()->plus_tard, Qt::LeftButton);
+    QTest::mouseClick(w->login_popup()->plus_tard(), Qt::LeftButton);
     QTRY_VERIFY(!w->login_popup());
     QVERIFY(!w->login_status());
-    QVERIFY(w->activites.empty());
+    QVERIFY(w->activites().empty());
     QVERIFY(!fs::exists(b.jeton()));
     QVERIFY(b.nav->visites().empty());
   }
@@ -167,9 +167,9 @@ class ConnexionTest : public QObject {
     Banc b(false);
     auto w = b.fenetre();
     QTRY_VERIFY_WITH_TIMEOUT(w->login_popup(), 5000);  // the start-up dialog
-    QTest::mouseClick(w->login_popup()->google_button, Qt::LeftButton);
+    QTest::mouseClick(w->login_popup()->google_button(), Qt::LeftButton);
     QCOMPARE(w->login_status()->text(), QStringLiteral("⚠️ Configuration Google manquante"));
-    QCOMPARE(couleur_de(w->login_status()), w->couleurs.red);
+    QCOMPARE(couleur_de(w->login_status()), w->couleurs().red);
     QVERIFY(w->google_button()->isEnabled());
     // From the sidebar, without a dialog: nothing visible happens.
     w->login_popup()->close();
@@ -177,7 +177,7 @@ class ConnexionTest : public QObject {
     QTest::mouseClick(w->google_button(), Qt::LeftButton);
     QTest::qWait(200);
     QVERIFY(w->google_button()->isEnabled());
-    QVERIFY(w->activites.empty());
+    QVERIFY(w->activites().empty());
     QVERIFY(!w->login_popup());
     QVERIFY(b.nav->visites().empty());
   }
@@ -187,17 +187,17 @@ class ConnexionTest : public QObject {
     auto w = b.fenetre_et_dialogue();
     ConsoleCapturee console;
     b.nav->retenir();
-    QTest::mouseClick(w->login_popup()->google_button, Qt::LeftButton);
+    QTest::mouseClick(w->login_popup()->google_button(), Qt::LeftButton);
     // While the browser step is pending.
     QCOMPARE(w->login_status()->text(), STATUT_NAVIGATEUR);
-    QCOMPARE(couleur_de(w->login_status()), w->couleurs.blue);
+    QCOMPARE(couleur_de(w->login_status()), w->couleurs().blue);
     QVERIFY(!w->google_button()->isEnabled());
-    QVERIFY(w->login_popup()->google_button->isEnabled());
+    QVERIFY(w->login_popup()->google_button()->isEnabled());
     b.nav->liberer();
     QTRY_VERIFY_WITH_TIMEOUT(!w->login_popup(), 10000);
     QVERIFY(!w->login_status());
     QVERIFY(w->google_button()->isEnabled());
-    QVERIFY(w->activites.empty());
+    QVERIFY(w->activites().empty());
     QVERIFY(w->est_connecte());
     QCOMPARE(b.peer.jetons_emis().size(), std::size_t(1));
     const std::string fichier = lire_fichier(b.jeton()).value_or("");
@@ -225,12 +225,12 @@ class ConnexionTest : public QObject {
     b.peer.reponse_userinfo({static_cast<peers::ReponseUserinfo::Genre>(userinfo), 401});
     auto w = b.fenetre_et_dialogue();
     ConsoleCapturee console;
-    QTest::mouseClick(w->login_popup()->google_button, Qt::LeftButton);
+    QTest::mouseClick(w->login_popup()->google_button(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(w->google_button()->isEnabled(), 10000);
     QVERIFY(w->login_popup() && w->login_popup()->isVisible());
     QCOMPARE(w->login_status()->text(), QStringLiteral("⚠️ ") + message);
-    QCOMPARE(couleur_de(w->login_status()), w->couleurs.red);
-    QVERIFY(w->activites.empty());
+    QCOMPARE(couleur_de(w->login_status()), w->couleurs().red);
+    QVERIFY(w->activites().empty());
     QCOMPARE(fs::exists(b.jeton()), jeton);
     QVERIFY(console.texte().find("Connexion Google : ") != std::string::npos);
   }
@@ -256,13 +256,13 @@ class ConnexionTest : public QObject {
     auto w = b.fenetre_et_dialogue();
     ConsoleCapturee console;
     b.nav->retenir();
-    QTest::mouseClick(w->login_popup()->google_button, Qt::LeftButton);
-    QTest::mouseClick(w->login_popup()->plus_tard, Qt::LeftButton);
+    QTest::mouseClick(w->login_popup()->google_button(), Qt::LeftButton);
+    QTest::mouseClick(w->login_popup()->plus_tard(), Qt::LeftButton);
     QTRY_VERIFY(!w->login_popup());
     b.nav->liberer();
     QTRY_VERIFY_WITH_TIMEOUT(w->google_button()->isEnabled(), 10000);
-    QCOMPARE(w->activites.size(), std::size_t(1));
-    const app::Activite& a = w->activites.front();
+    QCOMPARE(w->activites().size(), std::size_t(1));
+    const app::Activite& a = w->activites().front();
     QCOMPARE(a.emoji, QStringLiteral("⚠️"));
     QCOMPARE(a.titre, QStringLiteral("Connexion"));
     QCOMPARE(a.texte, QString::fromUtf8(auth::MESSAGE_REFUS));
@@ -282,7 +282,7 @@ class ConnexionTest : public QObject {
     b.nav->liberer();
     QTRY_VERIFY_WITH_TIMEOUT(w->google_button()->isEnabled(), 10000);
     QVERIFY(w->est_connecte());
-    QVERIFY(w->activites.empty());
+    QVERIFY(w->activites().empty());
     QVERIFY(!w->login_popup());
     // Signed in, the button stays available and a new flow replaces the token.
     const std::string avant = lire_fichier(b.jeton()).value_or("");

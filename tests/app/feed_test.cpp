@@ -98,18 +98,18 @@ class FeedTest : public QObject {
     Bac bac;
     auto w = bac.fenetre();
     for (int i = 1; i <= 51; ++i) w->ajouter_activite("•", "Évènement", QString::number(i));
-    QCOMPARE(w->activites.size(), std::size_t(50));
-    QCOMPARE(w->activites.front().texte, QStringLiteral("2"));
-    QCOMPARE(w->activites.back().texte, QStringLiteral("51"));
+    QCOMPARE(w->activites().size(), std::size_t(50));
+    QCOMPARE(w->activites().front().texte, QStringLiteral("2"));
+    QCOMPARE(w->activites().back().texte, QStringLiteral("51"));
     const QStringList e = entrees(*w);
     QCOMPARE(e.size(), 50);
     QCOMPARE(e.front(), QStringLiteral("carte:2"));
     QCOMPARE(e.back(), QStringLiteral("carte:51"));
     QCOMPARE(texte_de(blocs(*w).front()), QStringLiteral("2"));
     QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"))
-                .match(w->activites.back().time)
+                .match(w->activites().back().time)
                 .hasMatch());
-    QCOMPARE(w->activites.back().status, QStringLiteral("TERMINÉE"));
+    QCOMPARE(w->activites().back().status, QStringLiteral("TERMINÉE"));
   }
 
   void bulle_ou_carte_selon_le_titre_data() {
@@ -183,7 +183,7 @@ class FeedTest : public QObject {
     QCOMPARE(badge->text(), QStringLiteral("COMPRIS"));
     QCOMPARE(badge->palette().color(QPalette::Window), app::Palette().blue);
     QCOMPARE(b[1]->objectName(), QStringLiteral("bulle_assistant"));
-    const app::Activite& a = w->activites.back();
+    const app::Activite& a = w->activites().back();
     QCOMPARE(a.emoji + a.titre + a.status, QStringLiteral("ϟNeriaTERMINÉE"));
   }
 
@@ -266,7 +266,7 @@ class FeedTest : public QObject {
       w->changer_page(QString::fromLatin1(page));
       QTest::qWait(10);
       w->ajouter_activite("🔒", "Sécurité", "Scan terminé - Tout est OK!");
-      w->feed()->reconstruire(w->activites);  // a whole redraw while hidden, too
+      w->feed()->reconstruire(w->activites());  // a whole redraw while hidden, too
       w->changer_page(QStringLiteral("accueil"));
       QTest::qWait(10);
       QString chevauche = chevauchements(*w);
@@ -355,7 +355,7 @@ class FeedTest : public QObject {
     for (QWidget* b : blocs(*w)) vu_construit << b->objectName() + ":" + texte_de(b);
     const QStringList vu = entrees(*w);
     w->afficher_activites();
-    w->feed()->reconstruire(w->activites);
+    w->feed()->reconstruire(w->activites());
     QStringList reconstruit;
     for (QWidget* b : blocs(*w)) reconstruit << b->objectName() + ":" + texte_de(b);
     QCOMPARE(vu_construit, reconstruit);
@@ -364,7 +364,7 @@ class FeedTest : public QObject {
     QCOMPARE(vu.front(), QStringLiteral("carte:10"));
     QCOMPARE(vu.back(), QStringLiteral("bulle_user:59"));
     // Emptied, then one entry: exactly that one block.
-    w->activites.clear();
+    w->nouvelle_conversation(false);
     w->afficher_activites();
     QVERIFY(blocs(*w).isEmpty());
     QVERIFY(entrees(*w).isEmpty());
@@ -393,7 +393,7 @@ class FeedTest : public QObject {
         {conversation("20260101100000000002", 2), conversation("20260101090000000001", 1)});
     auto w = bac.fenetre();
     QCOMPARE(w->conversation_id().value(), std::string("20260101100000000002"));
-    QVERIFY(w->activites.empty());
+    QVERIFY(w->activites().empty());
     const auto boutons =
         w->historique_sidebar()->findChildren<app::BoutonPlat*>(QStringLiteral("historique_bouton"));
     QCOMPARE(boutons.size(), 2);
@@ -439,12 +439,12 @@ class FeedTest : public QObject {
     w->changer_page(QStringLiteral("conversations"));
     QTest::mouseClick(w->historique_sidebar()->findChildren<app::BoutonPlat*>()[1], Qt::LeftButton);
     QCOMPARE(w->conversation_id().value(), std::string("1"));
-    QCOMPARE(w->page_courante, QStringLiteral("accueil"));
+    QCOMPARE(w->page_courante(), QStringLiteral("accueil"));
     QCOMPARE(entrees(*w).size(), 80);
-    QCOMPARE(w->activites[0].titre, QStringLiteral("Toi"));
-    QCOMPARE(w->activites[0].status, QStringLiteral("TOI"));
-    QCOMPARE(w->activites[1].titre, QStringLiteral("Neria"));
-    QCOMPARE(w->activites[1].time, QStringLiteral("09:11"));
+    QCOMPARE(w->activites()[0].titre, QStringLiteral("Toi"));
+    QCOMPARE(w->activites()[0].status, QStringLiteral("TOI"));
+    QCOMPARE(w->activites()[1].titre, QStringLiteral("Neria"));
+    QCOMPARE(w->activites()[1].time, QStringLiteral("09:11"));
     // Reopening keeps the sidebar order; new messages join that conversation.
     w->_memoriser_message("assistant", "suite");
     QCOMPARE(w->conversations()[1].messages.back().texte, std::string("suite"));
@@ -454,7 +454,7 @@ class FeedTest : public QObject {
     // An unknown id changes nothing.
     w->ouvrir_conversation("inconnu");
     QCOMPARE(w->conversation_id().value(), std::string("1"));
-    QCOMPARE(w->activites.size(), std::size_t(50));
+    QCOMPARE(w->activites().size(), std::size_t(50));
   }
 
   void nouvelle_conversation_deux_fois() {
@@ -466,13 +466,13 @@ class FeedTest : public QObject {
     QTest::mouseClick(bouton, Qt::LeftButton);
     w->changer_page(QStringLiteral("conversations"));
     QTest::mouseClick(bouton, Qt::LeftButton);
-    QCOMPARE(w->page_courante, QStringLiteral("accueil"));
+    QCOMPARE(w->page_courante(), QStringLiteral("accueil"));
     QCOMPARE(w->conversations().size(), std::size_t(2));
     QVERIFY(w->conversations()[0].id > w->conversations()[1].id);
     QCOMPARE(w->conversation_id().value(), w->conversations()[0].id);
-    QCOMPARE(w->activites.size(), std::size_t(1));
-    QCOMPARE(w->activites[0].titre, QStringLiteral("Nouvelle conversation"));
-    QCOMPARE(w->activites[0].texte, QStringLiteral("Une nouvelle discussion est prête."));
+    QCOMPARE(w->activites().size(), std::size_t(1));
+    QCOMPARE(w->activites()[0].titre, QStringLiteral("Nouvelle conversation"));
+    QCOMPARE(w->activites()[0].texte, QStringLiteral("Une nouvelle discussion est prête."));
     const auto relu = historique::charger_conversations(bac.chemins.conversations_file());
     QCOMPARE(relu.size(), std::size_t(2));
     for (const auto& c : relu) {
@@ -489,8 +489,8 @@ class FeedTest : public QObject {
     QCOMPARE(w->conversations().size(), std::size_t(1));
     QCOMPARE(w->conversations()[0].titre.value(), std::string("Bonjour Neria, comment vas-t"));
     // Starting it keeps what the feed showed and adds no announcement.
-    QCOMPARE(w->activites.size(), std::size_t(1));
-    QCOMPARE(w->activites[0].texte, QStringLiteral("visible avant"));
+    QCOMPARE(w->activites().size(), std::size_t(1));
+    QCOMPARE(w->activites()[0].texte, QStringLiteral("visible avant"));
     QCOMPARE(w->historique_sidebar()->findChildren<app::BoutonPlat*>().front()->text(),
              QStringLiteral("💬  Bonjour Neria, comment v"));
     // A reply stored first never sets the title.

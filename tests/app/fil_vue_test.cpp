@@ -211,7 +211,7 @@ class FilVueTest : public QObject {
     auto w = bac.fenetre();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->ajouter_activite(QStringLiteral("ϟ"), QStringLiteral("Neria"), mot);
-    QCOMPARE(w->activites.back().texte.size(), mot.size());
+    QCOMPARE(w->activites().back().texte.size(), mot.size());
     auto* bulle = qobject_cast<app::Bulle*>(w->feed()->bloc(0));
     QVERIFY(bulle != nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(bulle->entiere(), 60000);

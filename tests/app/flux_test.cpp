@@ -61,7 +61,7 @@ void envoyer(NerioPro& w, const char* message) {
 
 std::vector<const app::Activite*> reponses(const NerioPro& w) {
   std::vector<const app::Activite*> r;
-  for (const auto& a : w.activites)
+  for (const auto& a : w.activites())
     if (a.titre == QStringLiteral("Neria")) r.push_back(&a);
   return r;
 }

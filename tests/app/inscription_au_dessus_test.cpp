@@ -46,7 +46,7 @@ class InscriptionAuDessusTest : public QObject {
     if (qEnvironmentVariableIntValue("NERIA_TEST_WM") == 0) return;
     // A click on the main window gives it the focus but leaves it below.
     QTest::qWait(300);
-    QTest::mouseClick(b.page().rest_search, Qt::LeftButton);
+    QTest::mouseClick(b.page().rest_search(), Qt::LeftButton);
     w.activateWindow();
     w.raise();
     QTest::qWait(500);

@@ -37,7 +37,7 @@ QString inscrire(RestaurantStore& store, const fs::path& menus, const std::strin
   const Palette couleurs;
   FenetreInscription f(couleurs, store, menus, nullptr);
   f.setAttribute(Qt::WA_DeleteOnClose, false);
-  f.nom_entry->setText(QString::fromStdString(nom));
+  f.nom_entry()->setText(QString::fromStdString(nom));
   f.choisir_menu();
   emit f.dialogue_fichier()->fileSelected(QString::fromStdString(utf8(photo)));
   f.dialogue_fichier()->close();

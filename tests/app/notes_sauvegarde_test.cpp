@@ -39,7 +39,7 @@ class NotesSauvegardeTest : public QObject {
     QVERIFY2(statut->text().contains(QStringLiteral("lecture seule")), qPrintable(statut->text()));
     QVERIFY(statut->isVisible());
     QVERIFY(QString::fromStdString(console.texte()).contains(QStringLiteral("Notes non sauvegardées")));
-    QCOMPARE(w->activites.back().status, QStringLiteral("ERREUR"));
+    QCOMPARE(w->activites().back().status, QStringLiteral("ERREUR"));
     // Leaving the page and coming back keeps the only copy of the text.
     w->changer_page(QStringLiteral("accueil"));
     w->changer_page(QStringLiteral("notes"));
@@ -49,7 +49,7 @@ class NotesSauvegardeTest : public QObject {
     // goes, and the page reads the file again when shown.
     fs::permissions(f, fs::perms::owner_write, fs::perm_options::add);
     QTest::mouseClick(enfant<QPushButton>(w.get(), "sauver_notes_button"), Qt::LeftButton);
-    QCOMPARE(w->activites.back().texte, QStringLiteral("Sauvegardées!"));
+    QCOMPARE(w->activites().back().texte, QStringLiteral("Sauvegardées!"));
     QCOMPARE(statut->text(), QString());
     QCOMPARE(QString::fromStdString(notes_depuis_octets(lire_fichier(f).value_or(""))), texte + "\n");
     ajouter_note(f, "ajoutée");

@@ -46,7 +46,7 @@ class ReglagesAjoutesTest : public QObject {
     Bac bac;
     auto w = bac.fenetre();
     auto* p = w->page_param();
-    const auto y = [&](QWidget* x) { return x->mapTo(p->colonne_param, QPoint(0, 0)).y(); };
+    const auto y = [&](QWidget* x) { return x->mapTo(p->colonne_param(), QPoint(0, 0)).y(); };
     QLabel* demarrage = label_de_texte(p, QStringLiteral("🚀 DÉMARRAGE"));
     for (const char* cle : {"suivre_le_fil", "dates_francaises"}) {
       auto* b = enfant<QCheckBox>(p, cle);
@@ -139,12 +139,12 @@ class ReglagesAjoutesTest : public QObject {
       w->resize(taille);
       QApplication::processEvents();
       int rangees = 0;
-      for (QLabel* l : p->colonne_param->findChildren<QLabel*>()) {
+      for (QLabel* l : p->colonne_param()->findChildren<QLabel*>()) {
         if (l->text().isEmpty() || !l->isVisible()) continue;
-        const QRect rl = rect_dans(l, p->colonne_param);
+        const QRect rl = rect_dans(l, p->colonne_param());
         for (QWidget* c : l->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
           if (c == l || qobject_cast<QLabel*>(c) != nullptr) continue;
-          const QRect rc = rect_dans(c, p->colonne_param);
+          const QRect rc = rect_dans(c, p->colonne_param());
           if (rc.bottom() < rl.top() || rc.top() > rl.bottom()) continue;  // another line
           ++rangees;
           QVERIFY2(coupe(l).isEmpty(), qPrintable(coupe(l)));

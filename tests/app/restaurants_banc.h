@@ -92,14 +92,14 @@ struct BancResto {
   // The button "＋ Inscrire mon restaurant", clicked; the window it opened.
   app::FenetreInscription* ouvrir() {
     const auto avant = inscriptions();
-    QTest::mouseClick(page().inscrire_button, Qt::LeftButton);
+    QTest::mouseClick(page().inscrire_button(), Qt::LeftButton);
     for (auto* f : inscriptions()) {
       if (std::find(avant.begin(), avant.end(), f) == avant.end()) return f;
     }
     return nullptr;
   }
 
-  QList<app::CarteRestaurant*> cartes() { return page().rest_inner->findChildren<app::CarteRestaurant*>(); }
+  QList<app::CarteRestaurant*> cartes() { return page().rest_inner()->findChildren<app::CarteRestaurant*>(); }
 
   // The cards on screen, as their names read.
   QStringList noms_affiches() {
@@ -109,7 +109,7 @@ struct BancResto {
   }
 
   bool liste_vide_affichee() {
-    auto* vide = page().rest_inner->findChild<QLabel*>(QStringLiteral("rest_vide"));
+    auto* vide = page().rest_inner()->findChild<QLabel*>(QStringLiteral("rest_vide"));
     return vide != nullptr && vide->text() == QString::fromUtf8(app::TEXTE_LISTE_VIDE) && cartes().isEmpty();
   }
 
@@ -133,9 +133,9 @@ inline void annuler_choix(app::FenetreInscription* f) {
 }
 
 inline void saisir(app::FenetreInscription* f, const QString& nom, const QString& categorie) {
-  f->nom_entry->setText(nom);
-  f->categorie_combo->setCurrentText(categorie);
-  QCOMPARE(f->categorie_combo->currentText(), categorie);
+  f->nom_entry()->setText(nom);
+  f->categorie_combo()->setCurrentText(categorie);
+  QCOMPARE(f->categorie_combo()->currentText(), categorie);
 }
 
 }  // namespace nerio::test

@@ -16,8 +16,8 @@ namespace {
 
 // The last feed entry as "emoji|titre|texte|status".
 QString derniere_activite(const NerioPro& w) {
-  if (w.activites.empty()) return {};
-  const app::Activite& a = w.activites.back();
+  if (w.activites().empty()) return {};
+  const app::Activite& a = w.activites().back();
   return a.emoji + "|" + a.titre + "|" + a.texte + "|" + a.status;
 }
 
@@ -46,8 +46,8 @@ class RestaurantsInscriptionTest : public QObject {
     QVERIFY(w.login_popup()->isVisible());
     // Clicked again while the dialog is open: one more entry, still one dialog.
     QWidget* dialogue = w.login_popup();
-    QTest::mouseClick(b.page().inscrire_button, Qt::LeftButton);
-    QCOMPARE(w.activites.size(), 2u);
+    QTest::mouseClick(b.page().inscrire_button(), Qt::LeftButton);
+    QCOMPARE(w.activites().size(), 2u);
     QCOMPARE(w.login_popup(), dialogue);
     QVERIFY(b.inscriptions().isEmpty());
   }
@@ -66,21 +66,21 @@ class RestaurantsInscriptionTest : public QObject {
       // Owned by the main window, so kept above it, yet not blocking it.
       QCOMPARE(f->parentWidget(), static_cast<QWidget*>(&w));
       QCOMPARE(f->windowModality(), Qt::NonModal);
-      QCOMPARE(f->nom_entry->text(), QString());
-      QCOMPARE(f->categorie_combo->currentText(), QStringLiteral("Fast-food"));
-      QCOMPARE(f->categorie_combo->count(), 8);
-      QVERIFY(!f->categorie_combo->isEditable());
+      QCOMPARE(f->nom_entry()->text(), QString());
+      QCOMPARE(f->categorie_combo()->currentText(), QStringLiteral("Fast-food"));
+      QCOMPARE(f->categorie_combo()->count(), 8);
+      QVERIFY(!f->categorie_combo()->isEditable());
       QCOMPARE(f->texte_photo(), QStringLiteral("Aucune photo sélectionnée"));
     }
     QVERIFY(QApplication::activeModalWidget() == nullptr);
-    QCOMPARE(w.activites.size(), 0u);
+    QCOMPARE(w.activites().size(), 0u);
     // Each window keeps its own inputs.
     saisir(f1, QStringLiteral("Premier"), QStringLiteral("Pizza"));
-    QCOMPARE(f2->nom_entry->text(), QString());
-    QCOMPARE(f2->categorie_combo->currentText(), QStringLiteral("Fast-food"));
+    QCOMPARE(f2->nom_entry()->text(), QString());
+    QCOMPARE(f2->categorie_combo()->currentText(), QStringLiteral("Fast-food"));
     // Nothing of the window is cut off at its size.
-    for (QWidget* x : std::initializer_list<QWidget*>{f1->nom_entry, f1->categorie_combo, f1->choisir_button,
-                                                      f1->creer_button}) {
+    for (QWidget* x : std::initializer_list<QWidget*>{f1->nom_entry(), f1->categorie_combo(),
+                                                      f1->choisir_button(), f1->creer_button()}) {
       const QRect r(x->mapTo(f1, QPoint(0, 0)), x->size());
       QVERIFY2(f1->rect().contains(r), qPrintable(x->objectName()));
       QVERIFY(r.height() >= x->sizeHint().height());
@@ -100,7 +100,7 @@ class RestaurantsInscriptionTest : public QObject {
     QVERIFY(f->minimumHeight() <= 430);
     auto* photo_label = f->findChild<QWidget*>(QStringLiteral("inscription_photo"));
     QVERIFY(photo_label != nullptr);
-    for (QWidget* x : std::initializer_list<QWidget*>{photo_label, f->choisir_button, f->creer_button}) {
+    for (QWidget* x : std::initializer_list<QWidget*>{photo_label, f->choisir_button(), f->creer_button()}) {
       const QRect r(x->mapTo(f, QPoint(0, 0)), x->size());
       QVERIFY2(f->rect().contains(r), qPrintable(x->objectName()));
       QVERIFY2(r.height() >= x->heightForWidth(r.width()), qPrintable(x->objectName()));
@@ -207,7 +207,7 @@ class RestaurantsInscriptionTest : public QObject {
     QCOMPARE(contenu(b.menus() / "chez-nous-2.jpg"), contenu(vert));
     QCOMPARE(contenu(b.menus() / "chez-nous-3.jpg"), contenu(bleu));
     // Three cards, each with its own photo's colour.
-    const auto& photos = b.page()._menu_photos;
+    const auto& photos = b.page().menu_photos();
     QCOMPARE(photos.size(), 3u);
     const auto dominante = [](const QImage& i) {
       const QColor c = i.pixelColor(i.width() / 2, i.height() / 2);
@@ -263,8 +263,8 @@ class RestaurantsInscriptionTest : public QObject {
     g->enregistrer();
     QCoreApplication::processEvents();
     QVERIFY(g != nullptr && g->isVisible());
-    QCOMPARE(g->nom_entry->text(), nom);
-    QCOMPARE(g->categorie_combo->currentText(), QStringLiteral("Kebab"));
+    QCOMPARE(g->nom_entry()->text(), nom);
+    QCOMPARE(g->categorie_combo()->currentText(), QStringLiteral("Kebab"));
     QCOMPARE(g->texte_photo(), QStringLiteral("autre.png"));
     QCOMPARE(g->chemin_photo(), autre);
     QCOMPARE(derniere_activite(b.fenetre()), "⚠️|Restaurant|" + message + "|TERMINÉE");
@@ -283,7 +283,7 @@ class RestaurantsInscriptionTest : public QObject {
     QPointer<app::FenetreInscription> f = b.ouvrir();
     QPointer<app::FenetreInscription> autre = b.ouvrir();
     saisir(f, QStringLiteral("  Chez Nous  "), QStringLiteral("Pizza"));
-    QTest::mouseClick(f->creer_button, Qt::LeftButton);
+    QTest::mouseClick(f->creer_button(), Qt::LeftButton);
     QCOMPARE(derniere_activite(w),
              QStringLiteral("🍽️|Restaurant|Chez Nous a été ajouté dans Pizza.|TERMINÉE"));
     QCOMPARE(b.noms_affiches(), (QStringList{"🌮  Kebab du Coin", "🍕  Chez Nous"}));
@@ -330,7 +330,7 @@ class RestaurantsInscriptionTest : public QObject {
     f->enregistrer();
     QVERIFY(!par_nom(*b.store, "Disparu"));
     QVERIFY(!fs::exists(b.fichier_etat));
-    QCOMPARE(b.fenetre().activites.size(), 0u);
+    QCOMPARE(b.fenetre().activites().size(), 0u);
     QVERIFY(f->isVisible());
     QVERIFY(fichiers(b.menus()).empty());
     QVERIFY(console.texte().find("Photo du menu non copiée: ") == 0);
@@ -353,7 +353,7 @@ class RestaurantsInscriptionTest : public QObject {
     f->enregistrer();
     QVERIFY2(console.texte().find("Inscription du restaurant non enregistrée") != std::string::npos,
              console.texte().c_str());
-    QCOMPARE(b.fenetre().activites.size(), 0u);
+    QCOMPARE(b.fenetre().activites().size(), 0u);
     QCoreApplication::processEvents();
     QVERIFY(f != nullptr && f->isVisible());
     // The record lives on in memory for this run, with its photo.
@@ -362,7 +362,7 @@ class RestaurantsInscriptionTest : public QObject {
     QCOMPARE(fichiers(b.menus()), std::vector<std::string>{"fant-me.png"});
     b.fenetre().rechercher_restaurants();
     QCOMPARE(b.noms_affiches(), QStringList{QStringLiteral("☕  Fantôme")});
-    QCOMPARE(b.page()._menu_photos.size(), 1u);
+    QCOMPARE(b.page().menu_photos().size(), 1u);
   }
 
   void les_copies_abandonnees_sont_nettoyees() {

@@ -63,19 +63,19 @@ class RestaurantsPageTest : public QObject {
     BancResto b;
     quatre_restaurants(*b.store);
     NerioPro& w = b.fenetre();
-    QCOMPARE(w.pages.at(QStringLiteral("restaurants")), static_cast<QWidget*>(w.page_rest()));
+    QCOMPARE(w.pages().at(QStringLiteral("restaurants")), static_cast<QWidget*>(w.page_rest()));
     QVERIFY(w.page_rest()->isVisible());
-    QCOMPARE(w.page_rest()->rest_search, w.page_rest()->rest_search);
+    QCOMPARE(w.page_rest()->rest_search(), w.page_rest()->rest_search());
     // The starting text is content, not a placeholder.
-    QCOMPARE(w.page_rest()->rest_search->text(), QStringLiteral("Rechercher un nom de restaurant..."));
-    QVERIFY(w.page_rest()->rest_search->placeholderText().isEmpty());
+    QCOMPARE(w.page_rest()->rest_search()->text(), QStringLiteral("Rechercher un nom de restaurant..."));
+    QVERIFY(w.page_rest()->rest_search()->placeholderText().isEmpty());
     QCOMPARE(b.noms_affiches(), (QStringList{PIZZA, KEBAB, KEBABIER, CAFE}));
     QStringList categories;
-    for (auto* c : w.page_rest()->boutons_categories) categories << c->text();
+    for (auto* c : w.page_rest()->boutons_categories()) categories << c->text();
     QCOMPARE(categories, (QStringList{"🍔 Fast-food", "🍕 Pizza", "🌮 Kebab", "🍣 Japonais",
                                       "🥐 Boulangerie", "🍗 Poulet", "🥩 Restaurant", "☕ Café"}));
     // The list scrolls with the same dark bar as the feed, not the light default.
-    const QPalette liste = w.page_rest()->rest_canvas->verticalScrollBar()->palette();
+    const QPalette liste = w.page_rest()->rest_canvas()->verticalScrollBar()->palette();
     const QPalette fil = w.feed()
                              ->findChild<QAbstractScrollArea*>(QStringLiteral("activites_canvas"))
                              ->verticalScrollBar()
@@ -107,8 +107,8 @@ class RestaurantsPageTest : public QObject {
     quatre_restaurants(*b.store);
     app::PageRestaurants& page = b.page();
     page.filtrer_restaurants(QStringLiteral("Japonais"));  // something else on screen first
-    page.rest_search->setText(saisie);
-    QTest::mouseClick(page.rest_search_button, Qt::LeftButton);
+    page.rest_search()->setText(saisie);
+    QTest::mouseClick(page.rest_search_button(), Qt::LeftButton);
     QCOMPARE(b.noms_affiches(), attendus);
     QCOMPARE(b.liste_vide_affichee(), attendus.isEmpty());
   }
@@ -117,14 +117,14 @@ class RestaurantsPageTest : public QObject {
     BancResto b;
     quatre_restaurants(*b.store);
     app::PageRestaurants& page = b.page();
-    page.rest_search->setFocus();
-    page.rest_search->selectAll();
-    QTest::keyClicks(page.rest_search, QStringLiteral("sushi"));
-    QTest::keyClick(page.rest_search, Qt::Key_Return);
-    QTest::keyClick(page.rest_search, Qt::Key_Enter);
-    QCOMPARE(page.rest_search->text(), QStringLiteral("sushi"));
+    page.rest_search()->setFocus();
+    page.rest_search()->selectAll();
+    QTest::keyClicks(page.rest_search(), QStringLiteral("sushi"));
+    QTest::keyClick(page.rest_search(), Qt::Key_Return);
+    QTest::keyClick(page.rest_search(), Qt::Key_Enter);
+    QCOMPARE(page.rest_search()->text(), QStringLiteral("sushi"));
     QCOMPARE(b.noms_affiches().size(), 4);
-    QCOMPARE(b.fenetre().activites.size(), 0u);
+    QCOMPARE(b.fenetre().activites().size(), 0u);
   }
 
   void categorie_data() {
@@ -143,7 +143,7 @@ class RestaurantsPageTest : public QObject {
     if (filtre == QStringLiteral("Kebab")) attendus << QStringLiteral("🌮  Kebab Royal");
     app::PageRestaurants& page = b.page();
     app::BoutonPlat* bouton = nullptr;
-    for (auto* c : page.boutons_categories) {
+    for (auto* c : page.boutons_categories()) {
       if (c->property("filtre").toString() == filtre) bouton = c;
     }
     QVERIFY(bouton != nullptr);
@@ -155,11 +155,11 @@ class RestaurantsPageTest : public QObject {
   void repertoire_vide() {
     BancResto b;
     QVERIFY(b.liste_vide_affichee());
-    auto* vide = b.page().rest_inner->findChild<QLabel*>(QStringLiteral("rest_vide"));
+    auto* vide = b.page().rest_inner()->findChild<QLabel*>(QStringLiteral("rest_vide"));
     // Centred in the list, 30 px below its top.
-    const QRect r = dans(vide, b.page().rest_inner);
+    const QRect r = dans(vide, b.page().rest_inner());
     QCOMPARE(r.top(), 30);
-    QVERIFY(std::abs(r.center().x() - b.page().rest_inner->width() / 2) <= 1);
+    QVERIFY(std::abs(r.center().x() - b.page().rest_inner()->width() / 2) <= 1);
   }
 
   void vignettes_data() {
@@ -189,8 +189,8 @@ class RestaurantsPageTest : public QObject {
     QCOMPARE(cartes[0]->vignette()->size(), affichee);
     QVERIFY(!cartes[1]->vignette().has_value());
     QVERIFY(cartes[1]->zone_vignette().isEmpty());
-    QCOMPARE(page._menu_photos.size(), 1u);
-    const QImage& image = page._menu_photos.front();
+    QCOMPARE(page.menu_photos().size(), 1u);
+    const QImage& image = page.menu_photos().front();
     QCOMPARE(image.size(), affichee);
     // The picture's own colours survive the shrinking: a plain area stays plain
     // blue, the darker bands are darker.
@@ -213,8 +213,8 @@ class RestaurantsPageTest : public QObject {
     b.store->inscrire_restaurant("Debout", "Pizza",
                                  utf8(jpeg_couche(b.bac.dir / "tel.jpg", QSize(1600, 800))));
     app::PageRestaurants& page = b.page();
-    QCOMPARE(page._menu_photos.size(), 1u);
-    const QImage& v = page._menu_photos.front();
+    QCOMPARE(page.menu_photos().size(), 1u);
+    const QImage& v = page.menu_photos().front();
     QCOMPARE(v.size(), QSize(38, 75));
     // The blue left edge of the stored picture is now its top.
     const QColor haut = v.pixelColor(19, 4);
@@ -235,8 +235,8 @@ class RestaurantsPageTest : public QObject {
     b.page();
     QCOMPARE(b.noms_affiches().size(), 4);
     for (auto* c : b.cartes()) QVERIFY(!c->vignette() && c->zone_vignette().isEmpty());
-    QVERIFY(b.page()._menu_photos.empty());
-    QCOMPARE(b.fenetre().activites.size(), 0u);
+    QVERIFY(b.page().menu_photos().empty());
+    QCOMPARE(b.fenetre().activites().size(), 0u);
     QCOMPARE(console.texte(), std::string());
   }
 
@@ -248,24 +248,24 @@ class RestaurantsPageTest : public QObject {
     b.store->inscrire_restaurant("Deux", "Kebab", utf8(b.bac.dir / "abimee.png"));
     b.store->inscrire_restaurant("Trois", "Kebab", utf8(p));  // the same photo: decoded once
     app::PageRestaurants& page = b.page();
-    QCOMPARE(page.vignettes.decodages(), 2u);
+    QCOMPARE(page.vignettes().decodages(), 2u);
     page.rechercher_restaurants();
     page.filtrer_restaurants(QStringLiteral("Pizza"));
     page.rechercher_restaurants();
-    QCOMPARE(page.vignettes.decodages(), 2u);
-    QCOMPARE(page._menu_photos.size(), 2u);
+    QCOMPARE(page.vignettes().decodages(), 2u);
+    QCOMPARE(page.menu_photos().size(), 2u);
     // Decoded beside other photos on worker threads, the same pixels as alone.
     const auto seule = app::creer_vignette(p, app::BOITE_VIGNETTE);
     QVERIFY(seule.has_value());
-    QCOMPARE(page._menu_photos.front(), *seule);
-    QCOMPARE(page._menu_photos.front().size(), QSize(100, 75));
+    QCOMPARE(page.menu_photos().front(), *seule);
+    QCOMPARE(page.menu_photos().front().size(), QSize(100, 75));
 
     // The photo replaced on disk by another one: decoded again, new size shown.
     photo(p, QSize(1200, 300));
     fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(5));
     page.rechercher_restaurants();
-    QCOMPARE(page.vignettes.decodages(), 3u);
-    QCOMPARE(page._menu_photos.front().size(), QSize(120, 30));
+    QCOMPARE(page.vignettes().decodages(), 3u);
+    QCOMPARE(page.menu_photos().front().size(), QSize(120, 30));
   }
 
   void taille_vignette_data() {
@@ -304,24 +304,24 @@ class RestaurantsPageTest : public QObject {
     QCOMPARE(dans(&page, centre), centre->rect());
     const QRect zone = page.rect();
     std::vector<QRect> boutons;
-    for (auto* c : page.boutons_categories) {
+    for (auto* c : page.boutons_categories()) {
       const QRect r = dans(c, &page);
       QVERIFY2(zone.contains(r), qPrintable(c->text()));
       QVERIFY(r.width() >= c->sizeHint().width());
       for (const QRect& autre : boutons) QVERIFY(!autre.intersects(r));
       boutons.push_back(r);
     }
-    for (QWidget* x : std::initializer_list<QWidget*>{page.inscrire_button, page.rest_search,
-                                                      page.rest_search_button, page.rest_canvas}) {
+    for (QWidget* x : std::initializer_list<QWidget*>{page.inscrire_button(), page.rest_search(),
+                                                      page.rest_search_button(), page.rest_canvas()}) {
       QVERIFY2(zone.contains(dans(x, &page)), qPrintable(x->objectName()));
     }
-    QVERIFY(page.rest_search_button->width() >= page.rest_search_button->sizeHint().width());
-    QVERIFY(dans(page.rest_search, &page).right() < dans(page.rest_search_button, &page).left());
+    QVERIFY(page.rest_search_button()->width() >= page.rest_search_button()->sizeHint().width());
+    QVERIFY(dans(page.rest_search(), &page).right() < dans(page.rest_search_button(), &page).left());
     // Below the category buttons, the list.
-    QVERIFY(dans(page.boutons_categories.back(), &page).bottom() < dans(page.rest_canvas, &page).top());
+    QVERIFY(dans(page.boutons_categories().back(), &page).bottom() < dans(page.rest_canvas(), &page).top());
     // Cards span the list's width (5 px each side) without a horizontal overflow;
     // a long name is cut rather than pushing the category out.
-    QWidget* vue = page.rest_canvas->viewport();
+    QWidget* vue = page.rest_canvas()->viewport();
     for (app::CarteRestaurant* carte : b.cartes()) {
       const QRect r = dans(carte, vue);
       QCOMPARE(r.left(), 5);

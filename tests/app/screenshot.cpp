@@ -101,8 +101,8 @@ bool restaurants(NerioPro& w, Noyau& noyau, const test::Bac& bac, const QString&
   w.ouvrir_inscription_restaurant();
   auto* fenetre = w.findChild<app::FenetreInscription*>();
   if (fenetre == nullptr || !QTest::qWaitForWindowExposed(fenetre)) return false;
-  taper(fenetre->nom_entry, QStringLiteral("Poulet Doré"));
-  fenetre->categorie_combo->setCurrentText(QStringLiteral("Poulet"));
+  taper(fenetre->nom_entry(), QStringLiteral("Poulet Doré"));
+  fenetre->categorie_combo()->setCurrentText(QStringLiteral("Poulet"));
   fenetre->choisir_menu();
   QFileDialog* d = fenetre->dialogue_fichier();
   d->selectFile(QString::fromStdString(photo_menu(bac.dir / "poulet_menu_du_jour.JPG", QColor(160, 110, 20),
@@ -127,7 +127,7 @@ bool choix_ajoutes(NerioPro& w, Noyau& noyau, const QString& dossier) {
   for (const QSize taille : {w.minimumSize(), QSize(1920, 1080)}) {
     w.resize(taille);
     QTest::qWait(100);
-    p->canvas->ensureWidgetVisible(section, 0, 0);
+    p->canvas()->ensureWidgetVisible(section, 0, 0);
     const QString nom = QStringLiteral("parametres_choix_%1x%2.png").arg(taille.width()).arg(taille.height());
     ok = sauver(&w, dossier, qPrintable(nom)) && ok;
   }
@@ -170,9 +170,9 @@ int main(int argc, char** argv) {
   w->focus_chat();
   taper(entry, QStringLiteral("Bonjour Neria, quelle heure est-il ? 🙂"));
   QTest::keyClick(entry, Qt::Key_Return);
-  ok = attendre([&] { return w->activites.size() >= 3; }) && ok;
+  ok = attendre([&] { return w->activites().size() >= 3; }) && ok;
   w->demarrer_ecoute_vocale();
-  ok = attendre([&] { return !w->_micro_en_cours; }) && ok;
+  ok = attendre([&] { return !w->micro_en_cours(); }) && ok;
   ok = sauver(w.get(), dossier, "echange.png") && ok;
 
   w->changer_page(QStringLiteral("conversations"));
@@ -195,14 +195,14 @@ int main(int argc, char** argv) {
       QStringLiteral("merci"),
   };
   for (const QString& m : messages) {
-    const std::size_t avant = w->activites.size();
+    const std::size_t avant = w->activites().size();
     taper(entry, m);
     QTest::keyClick(entry, Qt::Key_Return);
-    ok = attendre([&] { return w->activites.size() >= avant + 2; }) && ok;
+    ok = attendre([&] { return w->activites().size() >= avant + 2; }) && ok;
   }
   w->changer_page(QStringLiteral("securite"));
   w->scan_sec();
-  ok = attendre([&] { return w->activites.back().titre == QStringLiteral("Sécurité"); }) && ok;
+  ok = attendre([&] { return w->activites().back().titre == QStringLiteral("Sécurité"); }) && ok;
   w->changer_page(QStringLiteral("accueil"));
   for (const QSize taille : {w->minimumSize(), QSize(1920, 1080)}) {
     w->resize(taille);
@@ -262,9 +262,10 @@ int main(int argc, char** argv) {
   peers::GithubPeer github(depots);
   qputenv("GITHUB_API_URL", QByteArray::fromStdString(github.base()));
   w->changer_page(QStringLiteral("recherche"));
-  w->page_rech()->rech_entry->setText(QStringLiteral("json"));
+  w->page_rech()->rech_entry()->setText(QStringLiteral("json"));
   w->lancer_recherche();
-  ok = attendre([&] { return w->page_rech()->rech_result->text().startsWith(QStringLiteral("🔍 **")); }) && ok;
+  ok = attendre([&] { return w->page_rech()->rech_result()->text().startsWith(QStringLiteral("🔍 **")); }) &&
+       ok;
   w->resize(w->minimumSize());
   QTest::qWait(100);
   ok = sauver(w.get(), dossier, "recherche_minimum.png") && ok;

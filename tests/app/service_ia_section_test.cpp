@@ -205,7 +205,7 @@ class ServiceIaSectionTest : public QObject {
     BacIa b;
     b.w->changer_page(QStringLiteral("accueil"));
     b.w->ouvrir_service_ia();
-    QCOMPARE(b.w->page_courante, QStringLiteral("parametres"));
+    QCOMPARE(b.w->page_courante(), QStringLiteral("parametres"));
     auto* canvas = b.w->page_param()->findChild<QScrollArea*>(QStringLiteral("canvas_param"));
     QScrollBar* barre = canvas->verticalScrollBar();
     QVERIFY(barre->value() > 0);

@@ -71,7 +71,7 @@ class SettingsPageTest : public QObject {
     Bac bac;
     auto w = bac.fenetre();
     QVERIFY(w->page_param() != nullptr);
-    QCOMPARE(w->pages.at(QStringLiteral("parametres")), static_cast<QWidget*>(w->page_param()));
+    QCOMPARE(w->pages().at(QStringLiteral("parametres")), static_cast<QWidget*>(w->page_param()));
     const QStringList labels = textes_des_labels(w->page_param());
     for (const char* t : {"⚙️ PARAMÈTRES NERIO",
                           "🎤 VOIX",
@@ -123,10 +123,10 @@ class SettingsPageTest : public QObject {
     QCOMPARE(bouton->text(), QStringLiteral("🔊 Tester la voix sélectionnée"));
     QCOMPARE(bouton->font().pointSize(), 9);
     QStringList noms;
-    for (int i = 0; i < w->page_param()->langue_var->count(); ++i)
-      noms << w->page_param()->langue_var->itemText(i);
+    for (int i = 0; i < w->page_param()->langue_var()->count(); ++i)
+      noms << w->page_param()->langue_var()->itemText(i);
     QCOMPARE(noms, (QStringList{"Français", "English", "Español", "Deutsch", "Polski", "Italiano"}));
-    QCOMPARE(w->page_param()->scale_vol->maximumWidth(), 300);
+    QCOMPARE(w->page_param()->scale_vol()->maximumWidth(), 300);
     // Building the page writes nothing.
     QVERIFY(!fs::exists(bac.chemins.config_file()));
   }
@@ -140,14 +140,14 @@ class SettingsPageTest : public QObject {
     bac.settings = std::make_unique<Settings>(bac.chemins.config_file());
     auto w = bac.fenetre();
     auto* p = w->page_param();
-    QCOMPARE(p->langue_var->currentText(), QStringLiteral("Français"));
-    QCOMPARE(p->scale_vol->value(), 38);   // rounded
-    QCOMPARE(p->scale_vit->value(), 250);  // held in range
-    QCOMPARE(p->scale_creat->value(), 30);
-    QVERIFY(!p->var_neon->isChecked());
-    QVERIFY(!p->var_dravo->isChecked());
-    QVERIFY(p->var_voix->isChecked());
-    QVERIFY(!p->var_demarrage->isChecked());
+    QCOMPARE(p->langue_var()->currentText(), QStringLiteral("Français"));
+    QCOMPARE(p->scale_vol()->value(), 38);   // rounded
+    QCOMPARE(p->scale_vit()->value(), 250);  // held in range
+    QCOMPARE(p->scale_creat()->value(), 30);
+    QVERIFY(!p->var_neon()->isChecked());
+    QVERIFY(!p->var_dravo()->isChecked());
+    QVERIFY(p->var_voix()->isChecked());
+    QVERIFY(!p->var_demarrage()->isChecked());
     QVERIFY(textes_des_labels(p).contains(QStringLiteral("Mot d'activation: 'salut toi'")));
     // The unknown code stays until a language is chosen.
     QCOMPARE(bac.settings->langue(), std::string("xx"));
@@ -156,7 +156,7 @@ class SettingsPageTest : public QObject {
     ecrire_fichier_atomique(autre.chemins.config_file(), R"({"langue": "de"})");
     autre.settings = std::make_unique<Settings>(autre.chemins.config_file());
     auto w2 = autre.fenetre();
-    QCOMPARE(w2->page_param()->langue_var->currentText(), QStringLiteral("Deutsch"));
+    QCOMPARE(w2->page_param()->langue_var()->currentText(), QStringLiteral("Deutsch"));
   }
 
   void chaque_case_ecrit_sa_cle() {
@@ -194,13 +194,14 @@ class SettingsPageTest : public QObject {
       if (l->text() == QString::fromUtf8(LIBELLE_DEMARRAGE)) demarrage = l;
     }
     QVERIFY(section && texte && demarrage);
-    const auto y = [&](QWidget* x) { return x->mapTo(p->colonne_param, QPoint(0, 0)).y(); };
+    const auto y = [&](QWidget* x) { return x->mapTo(p->colonne_param(), QPoint(0, 0)).y(); };
     QVERIFY(y(demarrage) < y(section));
     QVERIFY(y(section) < y(texte));
     const QStringList dans_la_section = {QStringLiteral("reponse_progressive"),
                                          QStringLiteral("afficher_source")};
-    for (QCheckBox* b : p->colonne_param->findChildren<QCheckBox*>())
+    for (QCheckBox* b : p->colonne_param()->findChildren<QCheckBox*>())
       QVERIFY2(dans_la_section.contains(b->objectName()) || y(b) < y(section), qPrintable(b->objectName()));
+    QCOMPARE(enfant<QCheckBox>(p, "reponse_progressive"), p->var_progressive());
     QVERIFY(!fs::exists(bac.chemins.config_file()));
     for (const QString& cle : dans_la_section) {
       auto* b = enfant<QCheckBox>(p, qPrintable(cle));
@@ -218,7 +219,7 @@ class SettingsPageTest : public QObject {
     }
     QVERIFY(bac.settings->modifier_config("reponse_progressive", true));
     auto w2 = bac.fenetre();
-    QVERIFY(w2->page_param()->var_progressive->isChecked());
+    QVERIFY(w2->page_param()->var_progressive()->isChecked());
   }
 
   void curseurs_en_centiemes_et_en_entiers() {
@@ -233,15 +234,15 @@ class SettingsPageTest : public QObject {
     };
     auto* p = w->page_param();
     const std::vector<Cas> cas = {
-        {p->scale_vol, "volume", 0, "0.0"},
-        {p->scale_vol, "volume", 37, "0.37"},
-        {p->scale_vol, "volume", 100, "1.0"},
-        {p->scale_creat, "ia_creativite", 0, "0.0"},
-        {p->scale_creat, "ia_creativite", 29, "0.29"},
-        {p->scale_creat, "ia_creativite", 100, "1.0"},
-        {p->scale_vit, "vitesse", 100, "100"},
-        {p->scale_vit, "vitesse", 173, "173"},
-        {p->scale_vit, "vitesse", 250, "250"},
+        {p->scale_vol(), "volume", 0, "0.0"},
+        {p->scale_vol(), "volume", 37, "0.37"},
+        {p->scale_vol(), "volume", 100, "1.0"},
+        {p->scale_creat(), "ia_creativite", 0, "0.0"},
+        {p->scale_creat(), "ia_creativite", 29, "0.29"},
+        {p->scale_creat(), "ia_creativite", 100, "1.0"},
+        {p->scale_vit(), "vitesse", 100, "100"},
+        {p->scale_vit(), "vitesse", 173, "173"},
+        {p->scale_vit(), "vitesse", 250, "250"},
     };
     for (const auto& c : cas) {
       ConsoleCapturee console;
@@ -253,8 +254,8 @@ class SettingsPageTest : public QObject {
     QVERIFY(bac.settings->valeur("vitesse").is_number_integer());
     // A drag step by step writes every step.
     ConsoleCapturee console;
-    p->scale_vol->setFocus();
-    for (int i = 0; i < 3; ++i) p->scale_vol->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    p->scale_vol()->setFocus();
+    for (int i = 0; i < 3; ++i) p->scale_vol()->triggerAction(QAbstractSlider::SliderSingleStepSub);
     QCOMPARE(console.texte(),
              std::string("⚙️ volume = 0.99\n⚙️ volume = 0.98\n⚙️ volume = 0.97\n"));
   }
@@ -270,14 +271,14 @@ class SettingsPageTest : public QObject {
     w->changer_page(QStringLiteral("parametres"));
     QTest::qWait(10);
     auto* p = w->page_param();
-    p->scale_vol->setValue(50);
+    p->scale_vol()->setValue(50);
     const std::string avant = fichier(bac);
-    QScrollBar* barre = p->canvas->verticalScrollBar();
+    QScrollBar* barre = p->canvas()->verticalScrollBar();
     QVERIFY(barre->maximum() > 0);
-    const std::vector<std::pair<QWidget*, const char*>> controles = {{p->scale_vol, "volume"},
-                                                                     {p->scale_vit, "vitesse"},
-                                                                     {p->scale_creat, "ia_creativite"},
-                                                                     {p->langue_var, "langue"}};
+    const std::vector<std::pair<QWidget*, const char*>> controles = {{p->scale_vol(), "volume"},
+                                                                     {p->scale_vit(), "vitesse"},
+                                                                     {p->scale_creat(), "ia_creativite"},
+                                                                     {p->langue_var(), "langue"}};
     ConsoleCapturee console;
     for (const auto& [controle, cle] : controles) {
       const Valeur reglage = bac.settings->valeur(cle);
@@ -285,7 +286,7 @@ class SettingsPageTest : public QObject {
       const int position = curseur != nullptr ? curseur->value() : -1;
       for (const int sens : {-1, 1, -1}) {
         barre->setValue(sens < 0 ? 0 : barre->maximum());
-        p->canvas->ensureWidgetVisible(controle);
+        p->canvas()->ensureWidgetVisible(controle);
         const int defilement = barre->value();
         const QPoint centre = controle->rect().center();
         QWheelEvent molette(centre, controle->mapToGlobal(centre), QPoint(), QPoint(0, 120 * sens),
@@ -296,7 +297,7 @@ class SettingsPageTest : public QObject {
       if (curseur != nullptr) QCOMPARE(curseur->value(), position);
       QCOMPARE(bac.settings->valeur(cle), reglage);
     }
-    QCOMPARE(p->langue_var->currentText(), QStringLiteral("Français"));
+    QCOMPARE(p->langue_var()->currentText(), QStringLiteral("Français"));
     QCOMPARE(fichier(bac), avant);
     QCOMPARE(console.texte(), std::string());
   }
@@ -311,7 +312,7 @@ class SettingsPageTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->changer_page(QStringLiteral("parametres"));
     auto* p = w->page_param();
-    auto* curseur = static_cast<app::Glissiere*>(p->scale_vol);
+    auto* curseur = static_cast<app::Glissiere*>(p->scale_vol());
     curseur->setValue(0);
     QTest::qWait(10);
     auto* valeur = enfant<QLabel>(curseur->parentWidget(), "valeur_curseur");
@@ -358,7 +359,7 @@ class SettingsPageTest : public QObject {
     ConfigUtilisateur conf;
     Bac bac;
     auto w = bac.fenetre();
-    QComboBox* combo = w->page_param()->langue_var;
+    QComboBox* combo = w->page_param()->langue_var();
     QVERIFY(!combo->isEditable());
     ConsoleCapturee console;
     combo->setFocus();
@@ -389,7 +390,7 @@ class SettingsPageTest : public QObject {
     ConfigUtilisateur conf;
     Bac bac;
     auto w = bac.fenetre();
-    QCheckBox* b = w->page_param()->var_demarrage;
+    QCheckBox* b = w->page_param()->var_demarrage();
     QVERIFY(!b->isChecked());
     {
       ConsoleCapturee console;
@@ -402,7 +403,7 @@ class SettingsPageTest : public QObject {
     }
     // A new page sees the file; switching off removes it, and again only prints.
     auto w2 = bac.fenetre();
-    QVERIFY(w2->page_param()->var_demarrage->isChecked());
+    QVERIFY(w2->page_param()->var_demarrage()->isChecked());
     for (int i = 0; i < 2; ++i) {
       ConsoleCapturee console;
       w->page_param()->toggle_demarrage(false);
@@ -410,7 +411,7 @@ class SettingsPageTest : public QObject {
       QVERIFY(!fs::exists(conf.entree().parent_path()));  // made by Neria, left empty: gone
       QCOMPARE(console.texte(), std::string("❌ Auto-démarrage désactivé!\n"));
     }
-    QVERIFY(w->activites.empty());
+    QVERIFY(w->activites().empty());
     QVERIFY(!fs::exists(bac.chemins.config_file()));  // the switch is not a setting
   }
 
@@ -418,7 +419,7 @@ class SettingsPageTest : public QObject {
     ConfigUtilisateur conf;
     Bac bac;
     auto w = bac.fenetre();
-    QCheckBox* b = w->page_param()->var_demarrage;
+    QCheckBox* b = w->page_param()->var_demarrage();
     QVERIFY(!b->isChecked());
     // The entry's name taken by a folder that holds something: it cannot be replaced.
     fs::create_directories(conf.entree() / "occupe");
@@ -426,8 +427,8 @@ class SettingsPageTest : public QObject {
     QTest::mouseClick(b, Qt::LeftButton);
     QVERIFY(!b->isChecked());
     QCOMPARE(console.texte(), std::string());
-    QCOMPARE(w->activites.size(), std::size_t(1));
-    const app::Activite& a = w->activites.back();
+    QCOMPARE(w->activites().size(), std::size_t(1));
+    const app::Activite& a = w->activites().back();
     QCOMPARE(a.emoji, QStringLiteral("⚠️"));
     QCOMPARE(a.titre, QString::fromUtf8(TITRE_ECHEC_DEMARRAGE));
     QCOMPARE(a.status, QStringLiteral("TERMINÉE"));
@@ -436,11 +437,11 @@ class SettingsPageTest : public QObject {
     QVERIFY(a.texte.contains(s(conf.entree().string())));
     // Switching off fails the same way, and the box goes back to ticked.
     auto w2 = bac.fenetre();
-    QCheckBox* b2 = w2->page_param()->var_demarrage;
+    QCheckBox* b2 = w2->page_param()->var_demarrage();
     QVERIFY(b2->isChecked());
     QTest::mouseClick(b2, Qt::LeftButton);
     QVERIFY(b2->isChecked());
-    QCOMPARE(w2->activites.size(), std::size_t(1));
+    QCOMPARE(w2->activites().size(), std::size_t(1));
   }
 };
 

@@ -14,7 +14,7 @@ namespace {
 
 QStringList ids(const NerioPro& w) {
   QStringList out;
-  for (const auto& [id, page] : w.pages) out << id;
+  for (const auto& [id, page] : w.pages()) out << id;
   return out;
 }
 
@@ -52,8 +52,8 @@ class StartupOrderTest : public QObject {
     QCOMPARE(premier.pages, QStringList{QStringLiteral("accueil")});
     QVERIFY(QTest::qWaitFor([&] { return ids(*w) == toutes; }));
     // Built hidden: the home page is still the only one shown.
-    for (const auto& [id, page] : w->pages) QCOMPARE(page->isVisible(), id == QStringLiteral("accueil"));
-    QVERIFY(w->pages.at(QStringLiteral("accueil"))->isVisible());
+    for (const auto& [id, page] : w->pages()) QCOMPARE(page->isVisible(), id == QStringLiteral("accueil"));
+    QVERIFY(w->pages().at(QStringLiteral("accueil"))->isVisible());
   }
 
   // Shown or used before the first frame: built on the spot.
@@ -62,16 +62,16 @@ class StartupOrderTest : public QObject {
     { std::ofstream(bac.chemins.notes_file()) << "liste de courses\n"; }
     NerioPro w(bac.services());
     w.changer_page(QStringLiteral("parametres"));
-    QVERIFY(w.pages.count(QStringLiteral("parametres")) == 1);
+    QVERIFY(w.pages().count(QStringLiteral("parametres")) == 1);
     QVERIFY(w.page_param() != nullptr);
-    QCOMPARE(w.pages.count(QStringLiteral("notes")), 0u);
+    QCOMPARE(w.pages().count(QStringLiteral("notes")), 0u);
     w.charger_notes();
-    QVERIFY(w.page_notes()->notes_text != nullptr);
-    QCOMPARE(w.page_notes()->notes_text->toPlainText(), QStringLiteral("liste de courses\n"));
+    QVERIFY(w.page_notes()->notes_text() != nullptr);
+    QCOMPARE(w.page_notes()->notes_text()->toPlainText(), QStringLiteral("liste de courses\n"));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(w.pages.at(QStringLiteral("parametres"))->isVisible());
-    QVERIFY(!w.pages.at(QStringLiteral("accueil"))->isVisible());
+    QVERIFY(w.pages().at(QStringLiteral("parametres"))->isVisible());
+    QVERIFY(!w.pages().at(QStringLiteral("accueil"))->isVisible());
   }
 
   // The buffer the first frame is drawn into exists, at the window's size,

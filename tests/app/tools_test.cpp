@@ -91,7 +91,7 @@ struct ApiGithub {
 };
 
 int compter(const NerioPro& w, const QString& titre) {
-  return static_cast<int>(std::count_if(w.activites.begin(), w.activites.end(),
+  return static_cast<int>(std::count_if(w.activites().begin(), w.activites().end(),
                                         [&](const app::Activite& a) { return a.titre == titre; }));
 }
 
@@ -149,7 +149,7 @@ class ToolsTest : public QObject {
          {{"🔒 SÉCURITÉ", c.gold, 18, true}, {"🟢 Système sécurisé", c.green, 14, false}}},
     };
     for (const auto& p : attendu) {
-      QWidget* page = w->pages.at(QString::fromUtf8(p.id));
+      QWidget* page = w->pages().at(QString::fromUtf8(p.id));
       QCOMPARE(page->objectName(), QString::fromUtf8(p.nom));
       QCOMPARE(static_cast<app::Cadre*>(page)->fond(), c.bg);
       const auto labels = page->findChildren<QLabel*>();
@@ -195,15 +195,15 @@ class ToolsTest : public QObject {
     QCOMPARE(notes->palette().color(QPalette::Text), c.white);
     QCOMPARE(notes->font().pointSize(), 11);
     // The fields the window keeps point at the pages' widgets.
-    QCOMPARE(w->page_rech()->rech_entry, entry);
-    QCOMPARE(w->page_notes()->notes_text, notes);
-    QCOMPARE(w->page_sec()->sec_label, enfant<QLabel>(w.get(), "sec_label"));
-    QCOMPARE(w->page_rech()->rech_result, enfant<QLabel>(w.get(), "rech_result"));
+    QCOMPARE(w->page_rech()->rech_entry(), entry);
+    QCOMPARE(w->page_notes()->notes_text(), notes);
+    QCOMPARE(w->page_sec()->sec_label(), enfant<QLabel>(w.get(), "sec_label"));
+    QCOMPARE(w->page_rech()->rech_result(), enfant<QLabel>(w.get(), "rech_result"));
     // Each page shows alone and highlights its row.
     for (const auto& p : attendu) {
       w->changer_page(QString::fromUtf8(p.id));
-      QVERIFY(w->pages.at(QString::fromUtf8(p.id))->isVisible());
-      QVERIFY(!w->pages.at(QStringLiteral("accueil"))->isVisible());
+      QVERIFY(w->pages().at(QString::fromUtf8(p.id))->isVisible());
+      QVERIFY(!w->pages().at(QStringLiteral("accueil"))->isVisible());
     }
   }
 
@@ -368,7 +368,7 @@ class ToolsTest : public QObject {
       // Showing the page again reads the file again: unsaved edits are gone,
       // lines appended meanwhile appear.
       w->changer_page(QStringLiteral("notes"));
-      taper(w->page_notes()->notes_text, QStringLiteral("brouillon"));
+      taper(w->page_notes()->notes_text(), QStringLiteral("brouillon"));
       QVERIFY(w->page_notes()->texte().contains(QStringLiteral("brouillon")));
       ajouter_au_fichier(bac.chemins.notes_file(), fins("[12:00] ajoutée\n"));
       w->changer_page(QStringLiteral("accueil"));
@@ -394,11 +394,11 @@ class ToolsTest : public QObject {
     QCOMPARE(octets(bac.chemins.notes_file()),
              fins("Caf\xc3\xa9 d\xc3\xa9j\xc3\xa0 vu\n\xc2\xab guillemets \xc2\xbb\xc2\xa0l\xc3\xa0\n"
                   "\xf0\x9f\x99\x82 fin\n\n\n"));
-    QCOMPARE(w->activites.size(), std::size_t(1));
-    QCOMPARE(w->activites.back().emoji, QStringLiteral("📝"));
-    QCOMPARE(w->activites.back().titre, QStringLiteral("Notes"));
-    QCOMPARE(w->activites.back().texte, QStringLiteral("Sauvegardées!"));
-    QCOMPARE(w->activites.back().status, QStringLiteral("TERMINÉE"));
+    QCOMPARE(w->activites().size(), std::size_t(1));
+    QCOMPARE(w->activites().back().emoji, QStringLiteral("📝"));
+    QCOMPARE(w->activites().back().titre, QStringLiteral("Notes"));
+    QCOMPARE(w->activites().back().texte, QStringLiteral("Sauvegardées!"));
+    QCOMPARE(w->activites().back().status, QStringLiteral("TERMINÉE"));
     QVERIFY(temporaires(bac.chemins.data_dir).empty());
 
     // Saving what was loaded adds one line end each time.
@@ -429,15 +429,15 @@ class ToolsTest : public QObject {
       auto w = bac.fenetre();
       QCOMPARE(w->page_notes()->texte(), QString());
       QVERIFY(QString::fromStdString(console.texte()).contains(QStringLiteral("Notes illisibles")));
-      w->page_notes()->notes_text->setPlainText(QStringLiteral("nouveau"));
+      w->page_notes()->notes_text()->setPlainText(QStringLiteral("nouveau"));
       w->sauver_notes();
-      QCOMPARE(w->activites.size(), std::size_t(1));
-      QCOMPARE(w->activites.back().titre, QStringLiteral("Notes"));
-      QVERIFY(w->activites.back().texte != QStringLiteral("Sauvegardées!"));
-      QCOMPARE(w->activites.back().status, QStringLiteral("ERREUR"));
+      QCOMPARE(w->activites().size(), std::size_t(1));
+      QCOMPARE(w->activites().back().titre, QStringLiteral("Notes"));
+      QVERIFY(w->activites().back().texte != QStringLiteral("Sauvegardées!"));
+      QCOMPARE(w->activites().back().status, QStringLiteral("ERREUR"));
       QVERIFY(fs::is_directory(bac.chemins.notes_file() / "dedans"));
       QVERIFY(temporaires(bac.chemins.data_dir).empty());
-      QCOMPARE(w->page_notes()->notes_text->toPlainText(), QStringLiteral("nouveau"));
+      QCOMPARE(w->page_notes()->notes_text()->toPlainText(), QStringLiteral("nouveau"));
     }
 #ifndef _WIN32
     {
@@ -446,7 +446,7 @@ class ToolsTest : public QObject {
       const std::string ancien = fins(std::string(300, 'a') + "\nfin des notes\n");
       std::ofstream(bac.chemins.notes_file(), std::ios::binary) << ancien;
       auto w = bac.fenetre();
-      w->page_notes()->notes_text->setPlainText(QString(5000, QLatin1Char('b')));
+      w->page_notes()->notes_text()->setPlainText(QString(5000, QLatin1Char('b')));
       std::signal(SIGXFSZ, SIG_IGN);
       rlimit avant{};
       QCOMPARE(getrlimit(RLIMIT_FSIZE, &avant), 0);
@@ -456,12 +456,12 @@ class ToolsTest : public QObject {
       w->sauver_notes();
       QCOMPARE(setrlimit(RLIMIT_FSIZE, &avant), 0);
       QCOMPARE(octets(bac.chemins.notes_file()), ancien);
-      QCOMPARE(w->activites.back().status, QStringLiteral("ERREUR"));
+      QCOMPARE(w->activites().back().status, QStringLiteral("ERREUR"));
       QVERIFY(temporaires(bac.chemins.data_dir).empty());
       // Once there is room again the same text saves.
       w->sauver_notes();
       QCOMPARE(octets(bac.chemins.notes_file()), std::string(5000, 'b') + fins("\n"));
-      QCOMPARE(w->activites.back().texte, QStringLiteral("Sauvegardées!"));
+      QCOMPARE(w->activites().back().texte, QStringLiteral("Sauvegardées!"));
     }
 #endif
   }
@@ -488,15 +488,15 @@ class ToolsTest : public QObject {
     QTest::qWait(ecart);
     QTest::mouseClick(bouton, Qt::LeftButton);  // the button stays enabled
     QCOMPARE(label->text(), QStringLiteral("🔍 Scan en cours..."));
-    QVERIFY(w->activites.empty());
+    QVERIFY(w->activites().empty());
 
     QTRY_COMPARE_WITH_TIMEOUT(label->text(), QStringLiteral("🟢 Système sécurisé! Aucune menace."),
                               6000);
     QVERIFY(chrono.elapsed() >= duree.count());
     QCOMPARE(couleur_texte(label), c.green);
-    QTRY_COMPARE_WITH_TIMEOUT(w->activites.size(), std::size_t(2), 6000);
+    QTRY_COMPARE_WITH_TIMEOUT(w->activites().size(), std::size_t(2), 6000);
     QVERIFY(chrono.elapsed() >= duree.count() + ecart);
-    for (const auto& a : w->activites) {
+    for (const auto& a : w->activites()) {
       QCOMPARE(a.emoji, QStringLiteral("🔒"));
       QCOMPARE(a.titre, QStringLiteral("Sécurité"));
       QCOMPARE(a.texte, QStringLiteral("Scan terminé - Tout est OK!"));
@@ -522,16 +522,16 @@ class ToolsTest : public QObject {
     QCOMPARE(o->adresses, std::vector<std::string>{"https://runwayml.com/"});
     QCOMPARE(o->dossiers, std::vector<fs::path>{bac.chemins.data_dir});
     QTest::qWait(20);
-    QVERIFY(w->activites.empty());  // opening changes nothing in the window
-    QCOMPARE(w->page_courante, QStringLiteral("notes"));
-    QCOMPARE(w->page_vid()->statut->text(), QString());
-    QCOMPARE(w->page_notes()->statut->text(), QString());
+    QVERIFY(w->activites().empty());  // opening changes nothing in the window
+    QCOMPARE(w->page_courante(), QStringLiteral("notes"));
+    QCOMPARE(w->page_vid()->statut()->text(), QString());
+    QCOMPARE(w->page_notes()->statut()->text(), QString());
 
     // Without the actions wired, the buttons do nothing and nothing breaks.
     auto sans = bac.fenetre();
     QTest::mouseClick(enfant<QPushButton>(sans.get(), "runway_button"), Qt::LeftButton);
     QTest::mouseClick(enfant<QPushButton>(sans.get(), "ouvrir_dossier_button"), Qt::LeftButton);
-    QVERIFY(sans->activites.empty());
+    QVERIFY(sans->activites().empty());
   }
 
   // An opener that fails is said on the page, in our words, and its reason on
@@ -542,14 +542,14 @@ class ToolsTest : public QObject {
     auto w = bac.fenetre(avec_ouvertures(bac, o, true));
     ConsoleCapturee console;
     QTest::mouseClick(enfant<QPushButton>(w.get(), "runway_button"), Qt::LeftButton);
-    QTRY_COMPARE(w->page_vid()->statut->text(), app::ECHEC_RUNWAY);
+    QTRY_COMPARE(w->page_vid()->statut()->text(), app::ECHEC_RUNWAY);
     QTest::mouseClick(enfant<QPushButton>(w.get(), "ouvrir_dossier_button"), Qt::LeftButton);
-    QTRY_COMPARE(w->page_notes()->statut->text(), app::ECHEC_DOSSIER);
-    QCOMPARE(couleur_texte(w->page_vid()->statut), app::Palette().red);
+    QTRY_COMPARE(w->page_notes()->statut()->text(), app::ECHEC_DOSSIER);
+    QCOMPARE(couleur_texte(w->page_vid()->statut()), app::Palette().red);
     QCOMPARE(console.texte(),
              std::string("❌ Navigateur: xdg-open a échoué (code de sortie 3)\n"
                          "❌ Gestionnaire de fichiers: xdg-open a échoué (code de sortie 3)\n"));
-    QVERIFY(w->activites.empty());
+    QVERIFY(w->activites().empty());
   }
 };
 

@@ -19,8 +19,8 @@ namespace {
 QStringList rangs_surlignes(NerioPro& w) {
   QStringList out;
   for (const auto& [id, ligne] : w.menu_labels()) {
-    const bool fond = ligne.first->fond() == w.couleurs.dark_card;
-    const bool texte = ligne.second->palette().color(QPalette::WindowText) == w.couleurs.gold;
+    const bool fond = ligne.first->fond() == w.couleurs().dark_card;
+    const bool texte = ligne.second->palette().color(QPalette::WindowText) == w.couleurs().gold;
     if (fond != texte) qWarning("row %s half highlighted", qPrintable(id));
     if (fond) out << id;
   }
@@ -59,13 +59,13 @@ class WindowTest : public QObject {
     QCOMPARE(w->windowTitle(), QStringLiteral("NERIA — Assistant IA"));
     QCOMPARE(w->size(), QSize(1500, 920));
     QCOMPARE(w->minimumSize(), QSize(1250, 780));
-    QCOMPARE(w->page_courante, QStringLiteral("accueil"));
+    QCOMPARE(w->page_courante(), QStringLiteral("accueil"));
     QCOMPARE(rangs_surlignes(*w), QStringList{QStringLiteral("accueil")});
     QCOMPARE(pages_visibles(*w), QStringList{QStringLiteral("page_accueil")});
     QCOMPARE(w->menu_labels().size(), std::size_t(9));
     QCOMPARE(w->menu_labels().at("conversations").second->text(),
              QStringLiteral("  💬 Nouvelle conversation"));
-    QVERIFY(w->activites.empty());
+    QVERIFY(w->activites().empty());
     QVERIFY(!w->conversation_id());
   }
 
@@ -77,7 +77,7 @@ class WindowTest : public QObject {
     // Twice: choosing the page already shown changes nothing.
     for (int i = 0; i < 2; ++i) {
       w->changer_page(page);
-      QCOMPARE(w->page_courante, page);
+      QCOMPARE(w->page_courante(), page);
       QCOMPARE(rangs_surlignes(*w), QStringList{page});
       QCOMPARE(pages_visibles(*w), visible.isEmpty() ? QStringList{} : QStringList{visible});
     }
@@ -100,16 +100,16 @@ class WindowTest : public QObject {
     auto w = bac.fenetre();
     // On the label, then on the row's own margin: both reach changer_page.
     QTest::mouseClick(w->menu_labels().at("conversations").second, Qt::LeftButton);
-    QCOMPARE(w->page_courante, QStringLiteral("conversations"));
+    QCOMPARE(w->page_courante(), QStringLiteral("conversations"));
     QCOMPARE(rangs_surlignes(*w), QStringList{QStringLiteral("conversations")});
     QCOMPARE(pages_visibles(*w), QStringList{QStringLiteral("page_conversations")});
     QTest::mouseClick(w->menu_labels().at("securite").first, Qt::LeftButton, {}, QPoint(3, 3));
-    QCOMPARE(w->page_courante, QStringLiteral("securite"));
+    QCOMPARE(w->page_courante(), QStringLiteral("securite"));
     QCOMPARE(rangs_surlignes(*w), QStringList{QStringLiteral("securite")});
     QCOMPARE(pages_visibles(*w), QStringList{QStringLiteral("page_securite")});
     // Right button: nothing.
     QTest::mouseClick(w->menu_labels().at("accueil").second, Qt::RightButton);
-    QCOMPARE(w->page_courante, QStringLiteral("securite"));
+    QCOMPARE(w->page_courante(), QStringLiteral("securite"));
   }
 
   void page_inconnue_ne_surligne_rien() {
@@ -132,7 +132,7 @@ class WindowTest : public QObject {
     w->changer_page(QStringLiteral("notes"));
     enfant<QWidget>(w.get(), "principal")->setFocus();
     QTest::mouseClick(enfant<QWidget>(w.get(), "parler_button"), Qt::LeftButton);
-    QCOMPARE(w->page_courante, QStringLiteral("accueil"));
+    QCOMPARE(w->page_courante(), QStringLiteral("accueil"));
     QCOMPARE(w->focusWidget(), enfant<QLineEdit>(w.get(), "entry"));
   }
 
@@ -172,12 +172,12 @@ class WindowTest : public QObject {
     QCOMPARE(std::count(tailles.begin(), tailles.end(), tailles.front()), tailles.size());
 
     w->changer_page(QStringLiteral("parametres"));
-    auto* boite = static_cast<app::CaseParametre*>(w->page_param()->var_neon);
+    auto* boite = static_cast<app::CaseParametre*>(w->page_param()->var_neon());
     boite->setChecked(false);
     QTest::qWait(10);
     const QImage image = boite->grab().toImage();
     QCOMPARE(image.pixelColor(1, image.height() / 2), boite->bord());
-    QVERIFY(boite->bord() != w->couleurs.bg && boite->bord() != w->couleurs.dark_card);
+    QVERIFY(boite->bord() != w->couleurs().bg && boite->bord() != w->couleurs().dark_card);
 
     QLabel* langue = nullptr;
     for (QLabel* l : w->page_param()->findChildren<QLabel*>())
@@ -185,10 +185,10 @@ class WindowTest : public QObject {
     QVERIFY(langue != nullptr);
     QWidget* rang = langue->parentWidget();
     const QRect texte(rect_dans(langue, rang).topLeft(), taille_utile(langue));
-    QVERIFY2(texte.right() + 8 <= rect_dans(w->page_param()->langue_var, rang).left(),
+    QVERIFY2(texte.right() + 8 <= rect_dans(w->page_param()->langue_var(), rang).left(),
              qPrintable(QStringLiteral("%1 / %2")
                             .arg(texte.right())
-                            .arg(rect_dans(w->page_param()->langue_var, rang).left())));
+                            .arg(rect_dans(w->page_param()->langue_var(), rang).left())));
 
     const auto y_de = [&](const QString& t) {
       for (QLabel* l : w->tableau()->findChildren<QLabel*>())
@@ -202,12 +202,12 @@ class WindowTest : public QObject {
 
     w->changer_page(QStringLiteral("accueil"));
     QTest::qWait(10);
-    const QRect envoi = rect_dans(w->barre()->send_button, w.get());
-    const QRect micro = rect_dans(w->barre()->micro_button, w.get());
+    const QRect envoi = rect_dans(w->barre()->send_button(), w.get());
+    const QRect micro = rect_dans(w->barre()->micro_button(), w.get());
     w->barre()->set_capture(true);
     QTest::qWait(10);
-    QCOMPARE(rect_dans(w->barre()->send_button, w.get()), envoi);
-    QCOMPARE(rect_dans(w->barre()->micro_button, w.get()), micro);
+    QCOMPARE(rect_dans(w->barre()->send_button(), w.get()), envoi);
+    QCOMPARE(rect_dans(w->barre()->micro_button(), w.get()), micro);
     w->barre()->set_capture(false);
   }
 
@@ -218,8 +218,8 @@ class WindowTest : public QObject {
     QCOMPARE(rangs_surlignes(*w), QStringList{QStringLiteral("videos")});
     QTest::mouseClick(enfant<QWidget>(w.get(), "ouvrir_recherche"), Qt::LeftButton);
     QCOMPARE(rangs_surlignes(*w), QStringList{QStringLiteral("recherche")});
-    QCOMPARE(w->tableau()->_agent_photos.size(), std::size_t(2));
-    for (const QImage& p : w->tableau()->_agent_photos) QCOMPARE(p.size(), QSize(52, 52));
+    QCOMPARE(w->tableau()->agent_photos().size(), std::size_t(2));
+    for (const QImage& p : w->tableau()->agent_photos()) QCOMPARE(p.size(), QSize(52, 52));
   }
 
   void colonnes_laterales_gardent_leur_largeur() {
@@ -239,9 +239,9 @@ class WindowTest : public QObject {
     {
       Bac bac;
       auto w = bac.fenetre();
-      QVERIFY(w->_google_button_photo);
+      QVERIFY(w->google_button_photo());
       QVERIFY(w->google_button()->a_image());
-      QCOMPARE(w->google_button()->sizeHint().height(), w->_google_button_photo->height() + 12 + 2);
+      QCOMPARE(w->google_button()->sizeHint().height(), w->google_button_photo()->height() + 12 + 2);
     }
     for (bool corrompu : {false, true}) {
       Bac bac(false);
@@ -249,11 +249,11 @@ class WindowTest : public QObject {
         std::ofstream(bac.chemins.images_dir() / "google_signin_official.png") << "pas une image";
       }
       auto w = bac.fenetre();
-      QVERIFY(!w->_google_button_photo);
+      QVERIFY(!w->google_button_photo());
       QVERIFY(!w->google_button()->a_image());
       QCOMPARE(w->google_button()->text(), QStringLiteral("Continuer avec Google"));
       // The agents fall back to their symbols.
-      QVERIFY(w->tableau()->_agent_photos.empty());
+      QVERIFY(w->tableau()->agent_photos().empty());
       QCOMPARE(w->findChildren<QLabel*>(QStringLiteral("agent_symbole")).size(), 2);
     }
   }
@@ -310,7 +310,7 @@ class WindowTest : public QObject {
     Bac bac(false);
     bac.settings->modifier_config("ecoute_auto", false);
     auto w = bac.fenetre();
-    const auto& c = *w->tableau()->canvas;
+    const auto& c = *w->tableau()->canvas();
     QCOMPARE(cercles_fins(c), 3);
     QVERIFY(textes_orbe(c).contains(QStringLiteral("ϟ")));  // no portrait file yet
     QVERIFY(textes_orbe(c).contains(QStringLiteral("○ OFF")));
@@ -334,7 +334,7 @@ class WindowTest : public QObject {
   void orbe_redessine_seulement_sur_accueil() {
     Bac bac;
     auto w = bac.fenetre();
-    const auto& c = *w->tableau()->canvas;
+    const auto& c = *w->tableau()->canvas();
     w->changer_page(QStringLiteral("conversations"));
     const int n = c.redessins();
     auto* heure = enfant<QLabel>(w.get(), "heure_label");

@@ -12,10 +12,13 @@ class ConversationsPage : public Cadre {
   Q_OBJECT
  public:
   ConversationsPage(const Palette& couleurs, QWidget* parent = nullptr);
-  QPushButton* nouvelle_button = nullptr;
+  QPushButton* nouvelle_button() const { return nouvelle_button_; }
 
  signals:
   void nouvelle_demandee();
+
+ private:
+  QPushButton* nouvelle_button_ = nullptr;
 };
 
 }  // namespace nerio::app

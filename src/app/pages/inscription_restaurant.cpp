@@ -58,24 +58,24 @@ FenetreInscription::FenetreInscription(const Palette& c, RestaurantStore& store,
   QVBoxLayout* f = colonne(formulaire, QMargins(21, 19, 21, 19));  // 20 and 18 inside the 1 px border
 
   placer(f, etiquette_formulaire(QStringLiteral("Nom du restaurant")), QMargins(), Qt::AlignLeft);
-  nom_entry = new QLineEdit;
-  nom_entry->setObjectName(QStringLiteral("inscription_nom"));
-  QPalette pe = nom_entry->palette();
+  nom_entry_ = new QLineEdit;
+  nom_entry_->setObjectName(QStringLiteral("inscription_nom"));
+  QPalette pe = nom_entry_->palette();
   pe.setColor(QPalette::Base, Palette::form_entry_bg);
   pe.setColor(QPalette::Text, Palette::ink);
-  nom_entry->setPalette(pe);
-  nom_entry->setTextMargins(0, 7, 0, 7);
-  placer(f, nom_entry, QMargins(0, 4, 0, 14));
+  nom_entry_->setPalette(pe);
+  nom_entry_->setTextMargins(0, 7, 0, 7);
+  placer(f, nom_entry_, QMargins(0, 4, 0, 14));
 
   placer(f, etiquette_formulaire(QStringLiteral("Catégorie")), QMargins(), Qt::AlignLeft);
-  categorie_combo = new QComboBox;
-  categorie_combo->setObjectName(QStringLiteral("inscription_categorie"));
+  categorie_combo_ = new QComboBox;
+  categorie_combo_->setObjectName(QStringLiteral("inscription_categorie"));
   for (const Categorie& cat : RestaurantStore::get_categories()) {
-    categorie_combo->addItem(QString::fromStdString(cat.filtre));
+    categorie_combo_->addItem(QString::fromStdString(cat.filtre));
   }
-  categorie_combo->setCurrentIndex(0);
-  categorie_combo->setMinimumHeight(categorie_combo->sizeHint().height() + 10);
-  placer(f, categorie_combo, QMargins(0, 4, 0, 14));
+  categorie_combo_->setCurrentIndex(0);
+  categorie_combo_->setMinimumHeight(categorie_combo_->sizeHint().height() + 10);
+  placer(f, categorie_combo_, QMargins(0, 4, 0, 14));
 
   // The photo's label is rebuilt on each choice: a file name without spaces
   // must wrap too, which a plain label does not do.
@@ -84,21 +84,21 @@ FenetreInscription::FenetreInscription(const Palette& c, RestaurantStore& store,
   _montrer_photo(QString::fromUtf8(TEXTE_SANS_PHOTO));
   placer(f, photo, QMargins(0, 0, 0, 6));
 
-  choisir_button = new BoutonPlat(QStringLiteral("Choisir une photo de menu"),
-                                  {Palette::light_button, c.blue, Palette::light_button_pressed, c.blue,
-                                   font(), QMargins(0, 6, 0, 6), std::nullopt, Qt::AlignCenter});
-  choisir_button->setObjectName(QStringLiteral("inscription_choisir"));
-  choisir_button->setCursor(Qt::PointingHandCursor);
-  connect(choisir_button, &QAbstractButton::clicked, this, &FenetreInscription::choisir_menu);
-  placer(f, choisir_button, QMargins(0, 5, 0, 5));
+  choisir_button_ = new BoutonPlat(QStringLiteral("Choisir une photo de menu"),
+                                   {Palette::light_button, c.blue, Palette::light_button_pressed, c.blue,
+                                    font(), QMargins(0, 6, 0, 6), std::nullopt, Qt::AlignCenter});
+  choisir_button_->setObjectName(QStringLiteral("inscription_choisir"));
+  choisir_button_->setCursor(Qt::PointingHandCursor);
+  connect(choisir_button_, &QAbstractButton::clicked, this, &FenetreInscription::choisir_menu);
+  placer(f, choisir_button_, QMargins(0, 5, 0, 5));
 
-  creer_button = new BoutonPlat(QStringLiteral("Créer la carte du restaurant"),
-                                {c.blue, blanc, c.blue.darker(120), blanc, police(9, true),
-                                 QMargins(0, 7, 0, 7), std::nullopt, Qt::AlignCenter});
-  creer_button->setObjectName(QStringLiteral("inscription_creer"));
-  creer_button->setCursor(Qt::PointingHandCursor);
-  connect(creer_button, &QAbstractButton::clicked, this, &FenetreInscription::enregistrer);
-  placer(f, creer_button, QMargins(0, 12, 0, 0));
+  creer_button_ = new BoutonPlat(QStringLiteral("Créer la carte du restaurant"),
+                                 {c.blue, blanc, c.blue.darker(120), blanc, police(9, true),
+                                  QMargins(0, 7, 0, 7), std::nullopt, Qt::AlignCenter});
+  creer_button_->setObjectName(QStringLiteral("inscription_creer"));
+  creer_button_->setCursor(Qt::PointingHandCursor);
+  connect(creer_button_, &QAbstractButton::clicked, this, &FenetreInscription::enregistrer);
+  placer(f, creer_button_, QMargins(0, 12, 0, 0));
   // Why the last attempt went nowhere (a photo that could not be copied).
   statut_ = new QLabel;
   statut_->setObjectName(QStringLiteral("inscription_statut"));
@@ -161,8 +161,8 @@ void FenetreInscription::_photo_choisie(const QString& chemin) {
 }
 
 void FenetreInscription::enregistrer() {
-  const std::string nom = nom_entry->text().toStdString();
-  const std::string categorie = categorie_combo->currentText().toStdString();
+  const std::string nom = nom_entry_->text().toStdString();
+  const std::string categorie = categorie_combo_->currentText().toStdString();
 
   // The photo is copied under a temporary name first; its final name is
   // chosen under the store's lock, against the store on disk and the files in

@@ -37,10 +37,10 @@ class FenetreInscription : public QWidget {
   QString texte_photo() const;  // what the photo label shows
   QFileDialog* dialogue_fichier() const { return dialogue_; }
 
-  QLineEdit* nom_entry = nullptr;
-  QComboBox* categorie_combo = nullptr;
-  BoutonPlat* choisir_button = nullptr;
-  BoutonPlat* creer_button = nullptr;
+  QLineEdit* nom_entry() const { return nom_entry_; }
+  QComboBox* categorie_combo() const { return categorie_combo_; }
+  BoutonPlat* choisir_button() const { return choisir_button_; }
+  BoutonPlat* creer_button() const { return creer_button_; }
 
  signals:
   void activite(const QString& emoji, const QString& titre, const QString& texte, Statut statut);
@@ -58,6 +58,10 @@ class FenetreInscription : public QWidget {
   QVBoxLayout* zone_photo_ = nullptr;
   QLabel* statut_ = nullptr;
   QPointer<QFileDialog> dialogue_;
+  QLineEdit* nom_entry_ = nullptr;
+  QComboBox* categorie_combo_ = nullptr;
+  BoutonPlat* choisir_button_ = nullptr;
+  BoutonPlat* creer_button_ = nullptr;
 };
 
 }  // namespace nerio::app

@@ -47,41 +47,41 @@ PageNotes::PageNotes(const Palette& c, std::filesystem::path fichier, QWidget* p
   carte->setObjectName(QStringLiteral("notes_carte"));
   QVBoxLayout* cl = colonne(carte, QMargins(15, 15, 15, 15));
 
-  notes_text = new QPlainTextEdit;
-  notes_text->setObjectName(QStringLiteral("notes_text"));
-  notes_text->setFont(police(11));
-  notes_text->setFrameShape(QFrame::NoFrame);
-  QPalette pal = notes_text->palette();
+  notes_text_ = new QPlainTextEdit;
+  notes_text_->setObjectName(QStringLiteral("notes_text"));
+  notes_text_->setFont(police(11));
+  notes_text_->setFrameShape(QFrame::NoFrame);
+  QPalette pal = notes_text_->palette();
   pal.setColor(QPalette::Base, c.bg);
   pal.setColor(QPalette::Text, c.white);  // the insertion cursor is drawn in the text colour
-  notes_text->setPalette(pal);
-  cl->addWidget(notes_text, 1);
+  notes_text_->setPalette(pal);
+  cl->addWidget(notes_text_, 1);
 
   auto* boutons = new Cadre(c.dark_card);
   QHBoxLayout* bl = rangee(boutons);
-  sauver_button =
+  sauver_button_ =
       bouton_releve(QStringLiteral("💾 Sauvegarder"), c.green, Palette::pure_white, police(10, true));
-  sauver_button->setObjectName(QStringLiteral("sauver_notes_button"));
-  connect(sauver_button, &QPushButton::clicked, this, &PageNotes::sauver_notes);
-  dossier_button = bouton_releve(QStringLiteral("📂 Ouvrir dossier"), c.blue, c.white, police(10, true));
-  dossier_button->setObjectName(QStringLiteral("ouvrir_dossier_button"));
-  connect(dossier_button, &QPushButton::clicked, this, &PageNotes::ouvrir_dossier);
+  sauver_button_->setObjectName(QStringLiteral("sauver_notes_button"));
+  connect(sauver_button_, &QPushButton::clicked, this, &PageNotes::sauver_notes);
+  dossier_button_ = bouton_releve(QStringLiteral("📂 Ouvrir dossier"), c.blue, c.white, police(10, true));
+  dossier_button_->setObjectName(QStringLiteral("ouvrir_dossier_button"));
+  connect(dossier_button_, &QPushButton::clicked, this, &PageNotes::ouvrir_dossier);
   bl->addSpacing(5);
-  bl->addWidget(sauver_button);
+  bl->addWidget(sauver_button_);
   bl->addSpacing(10);
-  bl->addWidget(dossier_button);
+  bl->addWidget(dossier_button_);
   bl->addStretch(1);
   placer(cl, boutons, QMargins(0, 5, 0, 5));
-  statut = statut_ouverture(c);
-  statut->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  placer(cl, statut, QMargins(5, 0, 5, 0));
+  statut_ = statut_ouverture(c);
+  statut_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  placer(cl, statut_, QMargins(5, 0, 5, 0));
 
   placer(l, carte, QMargins(20, 20, 20, 20));
   l->setStretch(l->count() - 1, 1);
 }
 
 QString PageNotes::texte() const {
-  QString t = notes_text->document()->toRawText();
+  QString t = notes_text_->document()->toRawText();
   t.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
   t.replace(QChar::LineSeparator, QLatin1Char('\n'));
   return t;
@@ -91,7 +91,7 @@ void PageNotes::charger_notes() {
   // After a failed save the area holds the only copy of the text: it stays
   // until a save succeeds.
   if (non_sauve_) return;
-  notes_text->clear();
+  notes_text_->clear();
   std::error_code ec;
   if (!std::filesystem::exists(fichier_, ec)) return;
   const auto octets =
@@ -101,7 +101,7 @@ void PageNotes::charger_notes() {
     console_ligne("Notes illisibles: " + utf8(fichier_));
     return;
   }
-  notes_text->setPlainText(QString::fromStdString(notes_depuis_octets(*octets)));
+  notes_text_->setPlainText(QString::fromStdString(notes_depuis_octets(*octets)));
 }
 
 void PageNotes::sauver_notes() {
@@ -111,14 +111,14 @@ void PageNotes::sauver_notes() {
     // The stored notes stay as they were; the area keeps what was typed.
     console_ligne(std::string("Notes non sauvegardées: ") + e.what());
     non_sauve_ = true;
-    statut->setText(QStringLiteral("❌ Notes non sauvegardées : ") + raison_echec_ecriture(e) +
-                    QStringLiteral(". Le texte reste ici."));
+    statut_->setText(QStringLiteral("❌ Notes non sauvegardées : ") + raison_echec_ecriture(e) +
+                     QStringLiteral(". Le texte reste ici."));
     emit activite(QStringLiteral("📝"), QStringLiteral("Notes"), QStringLiteral("Sauvegarde impossible!"),
                   Statut::erreur);
     return;
   }
   non_sauve_ = false;
-  statut->clear();
+  statut_->clear();
   emit activite(QStringLiteral("📝"), QStringLiteral("Notes"), QStringLiteral("Sauvegardées!"),
                 Statut::terminee);
 }

@@ -29,10 +29,10 @@ class PageNotes : public Cadre {
   // into spaces, which would change the notes on every save).
   QString texte() const;
 
-  QPlainTextEdit* notes_text = nullptr;
-  QPushButton* sauver_button = nullptr;
-  QPushButton* dossier_button = nullptr;
-  QLabel* statut = nullptr;  // says when the file manager did not open or a save failed
+  QPlainTextEdit* notes_text() const { return notes_text_; }
+  QPushButton* sauver_button() const { return sauver_button_; }
+  QPushButton* dossier_button() const { return dossier_button_; }
+  QLabel* statut() const { return statut_; }
 
  signals:
   void activite(const QString& emoji, const QString& titre, const QString& texte, Statut statut);
@@ -41,6 +41,10 @@ class PageNotes : public Cadre {
  private:
   std::filesystem::path fichier_;
   bool non_sauve_ = false;  // the last save failed
+  QPlainTextEdit* notes_text_ = nullptr;
+  QPushButton* sauver_button_ = nullptr;
+  QPushButton* dossier_button_ = nullptr;
+  QLabel* statut_ = nullptr;
 };
 
 }  // namespace nerio::app

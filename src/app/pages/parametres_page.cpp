@@ -14,10 +14,10 @@
 #include "app/feed/activite.h"
 #include "app/pages/champ_raccourci.h"
 #include "app/pages/commun.h"
-#include "app/window/zone_notification.h"
 #include "app/pages/parametres_choix.h"
 #include "app/pages/parametres_rangees.h"
 #include "app/pages/service_ia_section.h"
+#include "app/window/zone_notification.h"
 #include "core/console.h"
 #include "core/json_file.h"
 #include "core/langues.h"
@@ -68,35 +68,35 @@ void ChoixSansMolette::wheelEvent(QWheelEvent* e) {
 
 CurseurParametre::CurseurParametre(int min, int max, QColor texte, QColor fond, QWidget* parent)
     : QWidget(parent) {
-  valeur = etiquette(QString::number(max), texte, police(10), this);
-  valeur->setAlignment(Qt::AlignCenter);
-  valeur->setObjectName(QStringLiteral("valeur_curseur"));
-  valeur->setFixedSize(QFontMetrics(valeur->font()).horizontalAdvance(QString::number(max)) + 8,
-                       valeur->sizeHint().height());
-  slider = new Glissiere(this);
-  slider->setRange(min, max);
-  slider->setSingleStep(1);
-  slider->setPageStep(1);
-  slider->setFocusPolicy(Qt::NoFocus);
-  slider->setFixedWidth(LARGEUR_CURSEUR);
-  slider->move(0, valeur->height());
-  QPalette pal = slider->palette();
+  valeur_ = etiquette(QString::number(max), texte, police(10), this);
+  valeur_->setAlignment(Qt::AlignCenter);
+  valeur_->setObjectName(QStringLiteral("valeur_curseur"));
+  valeur_->setFixedSize(QFontMetrics(valeur_->font()).horizontalAdvance(QString::number(max)) + 8,
+                        valeur_->sizeHint().height());
+  slider_ = new Glissiere(this);
+  slider_->setRange(min, max);
+  slider_->setSingleStep(1);
+  slider_->setPageStep(1);
+  slider_->setFocusPolicy(Qt::NoFocus);
+  slider_->setFixedWidth(LARGEUR_CURSEUR);
+  slider_->move(0, valeur_->height());
+  QPalette pal = slider_->palette();
   pal.setColor(QPalette::Window, fond);
   pal.setColor(QPalette::Button, fond);
-  slider->setPalette(pal);
-  setFixedSize(LARGEUR_CURSEUR, valeur->height() + slider->sizeHint().height());
-  slider->resize(LARGEUR_CURSEUR, slider->sizeHint().height());
-  valeur->setText(QString::number(min));
-  connect(slider, &QSlider::valueChanged, this, [this](int v) {
-    valeur->setText(QString::number(v));
+  slider_->setPalette(pal);
+  setFixedSize(LARGEUR_CURSEUR, valeur_->height() + slider_->sizeHint().height());
+  slider_->resize(LARGEUR_CURSEUR, slider_->sizeHint().height());
+  valeur_->setText(QString::number(min));
+  connect(slider_, &QSlider::valueChanged, this, [this](int v) {
+    valeur_->setText(QString::number(v));
     placer_valeur();
   });
 }
 
 void CurseurParametre::placer_valeur() {
-  const int centre = slider->poignee().center().x();
-  const int x = std::clamp(centre - valeur->width() / 2, 0, width() - valeur->width());
-  valeur->move(x, 0);
+  const int centre = slider_->poignee().center().x();
+  const int x = std::clamp(centre - valeur_->width() / 2, 0, width() - valeur_->width());
+  valeur_->move(x, 0);
 }
 
 namespace {
@@ -125,59 +125,59 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
   placer(page, etiquette(QStringLiteral("⚙️ PARAMÈTRES NERIO"), c.gold, police(18, true)),
          QMargins(0, 15, 0, 15), Qt::AlignHCenter);
 
-  canvas = defilement_vertical(c.bg, false, Qt::ScrollBarAlwaysOn);
-  canvas->setObjectName(QStringLiteral("canvas_param"));
-  canvas->setFocusPolicy(Qt::NoFocus);
-  page->addWidget(canvas, 1);
+  canvas_ = defilement_vertical(c.bg, false, Qt::ScrollBarAlwaysOn);
+  canvas_->setObjectName(QStringLiteral("canvas_param"));
+  canvas_->setFocusPolicy(Qt::NoFocus);
+  page->addWidget(canvas_, 1);
 
   auto* col = new Cadre(c.bg);
-  colonne_param = col;
+  colonne_param_ = col;
   col->setObjectName(QStringLiteral("colonne_param"));
   QVBoxLayout* l = colonne(col);
   // As wide as its widest row; the scroll region follows its size.
   l->setSizeConstraint(QLayout::SetFixedSize);
 
   _section(l, QStringLiteral("🎤 VOIX"));
-  var_voix = _toggle_config(l, QStringLiteral("Voix activée"), reglage<bool>("voix_active"));
+  var_voix_ = _toggle_config(l, QStringLiteral("Voix activée"), reglage<bool>("voix_active"));
 
   auto* rang_langue = new Cadre(c.bg);
   QHBoxLayout* rl = rangee(rang_langue);
   rl->addWidget(etiquette(QStringLiteral("🌍 Langue du micro et de la voix"), c.white, police(10)));
   rl->addStretch(1);
   rl->addSpacing(ECART_LIBELLE);  // never against the label, even in the widest row
-  langue_var = new ChoixSansMolette;
-  langue_var->setObjectName(QStringLiteral("langue_var"));
-  langue_var->setEditable(false);
-  langue_var->setFont(police(10));
-  langue_var->setMinimumContentsLength(16);
-  langue_var->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  langue_var_ = new ChoixSansMolette;
+  langue_var_->setObjectName(QStringLiteral("langue_var"));
+  langue_var_->setEditable(false);
+  langue_var_->setFont(police(10));
+  langue_var_->setMinimumContentsLength(16);
+  langue_var_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   for (const auto& langue : LANGUES)
-    langue_var->addItem(QString::fromUtf8(langue.nom.data(), static_cast<int>(langue.nom.size())));
+    langue_var_->addItem(QString::fromUtf8(langue.nom.data(), static_cast<int>(langue.nom.size())));
   montrer_langue(settings_.langue());
-  connect(langue_var, &QComboBox::activated, this, [this](int i) {
-    const auto [choisi, locale] = langue_pour_nom(langue_var->itemText(i).toStdString());
+  connect(langue_var_, &QComboBox::activated, this, [this](int i) {
+    const auto [choisi, locale] = langue_pour_nom(langue_var_->itemText(i).toStdString());
     modifier_config("langue", choisi);
   });
-  rl->addWidget(langue_var);
+  rl->addWidget(langue_var_);
   placer(l, rang_langue, QMargins(40, 8, 40, 10));
 
-  scale_vol =
+  scale_vol_ =
       _curseur(l, QStringLiteral("Volume:"), 0, 100, position_curseur(settings_.volume(), 100, 0, 100),
-               [this](int p) { differer_config("volume", p / 100.0, scale_vol->isSliderDown()); });
-  scale_vol->setObjectName(QStringLiteral("scale_vol"));
-  scale_vit = _curseur(l, QStringLiteral("Vitesse:"), 100, 250,
-                       position_curseur(static_cast<double>(settings_.vitesse()), 1, 100, 250),
-                       [this](int p) { differer_config("vitesse", p, scale_vit->isSliderDown()); });
-  scale_vit->setObjectName(QStringLiteral("scale_vit"));
+               [this](int p) { differer_config("volume", p / 100.0, scale_vol_->isSliderDown()); });
+  scale_vol_->setObjectName(QStringLiteral("scale_vol"));
+  scale_vit_ = _curseur(l, QStringLiteral("Vitesse:"), 100, 250,
+                        position_curseur(static_cast<double>(settings_.vitesse()), 1, 100, 250),
+                        [this](int p) { differer_config("vitesse", p, scale_vit_->isSliderDown()); });
+  scale_vit_->setObjectName(QStringLiteral("scale_vit"));
 
-  test_voix = bouton_releve(QStringLiteral("🔊 Tester la voix sélectionnée"), c.blue, Palette::pure_white,
-                            police(9, true));
-  test_voix->setObjectName(QStringLiteral("test_voix"));
-  connect(test_voix, &QPushButton::clicked, this, &PageParametres::tester_voix);
-  placer(l, test_voix, QMargins(40, 5, 0, 5), Qt::AlignLeft);
+  test_voix_ = bouton_releve(QStringLiteral("🔊 Tester la voix sélectionnée"), c.blue, Palette::pure_white,
+                             police(9, true));
+  test_voix_->setObjectName(QStringLiteral("test_voix"));
+  connect(test_voix_, &QPushButton::clicked, this, &PageParametres::tester_voix);
+  placer(l, test_voix_, QMargins(40, 5, 0, 5), Qt::AlignLeft);
 
   _section(l, QStringLiteral("🎙️ MICROPHONE / ÉCOUTE"));
-  var_ecoute = _toggle_config(l, QStringLiteral("Micro autorisé"), reglage<bool>("ecoute_auto"));
+  var_ecoute_ = _toggle_config(l, QStringLiteral("Micro autorisé"), reglage<bool>("ecoute_auto"));
   _info(l, QStringLiteral("Mot d'activation: '") + QString::fromStdString(settings_.mot_activation()) +
                QStringLiteral("'"));
 
@@ -188,33 +188,34 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
 
   _section(l, QStringLiteral("🧠 IA"));
   _info(l, QStringLiteral("Modèle: mimo-v2.5"));
-  scale_creat = _curseur(
+  scale_creat_ = _curseur(
       l, QStringLiteral("Créativité:"), 0, 100, position_curseur(settings_.ia_creativite(), 100, 0, 100),
-      [this](int p) { differer_config("ia_creativite", p / 100.0, scale_creat->isSliderDown()); });
-  scale_creat->setObjectName(QStringLiteral("scale_creat"));
+      [this](int p) { differer_config("ia_creativite", p / 100.0, scale_creat_->isSliderDown()); });
+  scale_creat_->setObjectName(QStringLiteral("scale_creat"));
 
   _section(l, QStringLiteral("🤖 AGENTS"));
-  var_sefa = _toggle_config(l, QStringLiteral("🎬 Sefa (Vidéos)"), reglage<bool>("sefa_actif"));
-  var_dravo = _toggle_config(l, QStringLiteral("⌨ Dravo (Code)"), reglage<bool>("dravo_actif"));
+  var_sefa_ = _toggle_config(l, QStringLiteral("🎬 Sefa (Vidéos)"), reglage<bool>("sefa_actif"));
+  var_dravo_ = _toggle_config(l, QStringLiteral("⌨ Dravo (Code)"), reglage<bool>("dravo_actif"));
   _section(l, QStringLiteral("💻 RECHERCHE DE CODE"));
-  var_github = _toggle_config(l, QStringLiteral("GitHub ON/OFF"), reglage<bool>("github_on"));
-  var_verif = _toggle_config(l, QStringLiteral("Vérification sécurité"), reglage<bool>("verif_securite"));
+  var_github_ = _toggle_config(l, QStringLiteral("GitHub ON/OFF"), reglage<bool>("github_on"));
+  var_verif_ = _toggle_config(l, QStringLiteral("Vérification sécurité"), reglage<bool>("verif_securite"));
   _section(l, QStringLiteral("🛡️ SÉCURITÉ"));
-  var_scan = _toggle_config(l, QStringLiteral("Scan automatique"), reglage<bool>("scan_auto"));
-  var_scan_dem = _toggle_config(l, QStringLiteral("Scan au démarrage"), reglage<bool>("scan_demarrage"));
+  var_scan_ = _toggle_config(l, QStringLiteral("Scan automatique"), reglage<bool>("scan_auto"));
+  var_scan_dem_ = _toggle_config(l, QStringLiteral("Scan au démarrage"), reglage<bool>("scan_demarrage"));
   _section(l, QStringLiteral("📝 NOTES"));
-  var_notes = _toggle_config(l, QStringLiteral("Sauvegarde auto"), reglage<bool>("notes_auto_save"));
+  var_notes_ = _toggle_config(l, QStringLiteral("Sauvegarde auto"), reglage<bool>("notes_auto_save"));
   _section(l, QStringLiteral("🎨 APPARENCE"));
-  var_anim = _toggle_config(l, QStringLiteral("Animations"), reglage<bool>("animations"));
-  var_neon = _toggle_config(l, QStringLiteral("Effets néon"), reglage<bool>("neon"));
+  var_anim_ = _toggle_config(l, QStringLiteral("Animations"), reglage<bool>("animations"));
+  var_neon_ = _toggle_config(l, QStringLiteral("Effets néon"), reglage<bool>("neon"));
   l->addWidget(new SectionFilEtDates(c, settings_));
   l->addWidget(new SectionSauvegarde(c, settings_));
   _section(l, QStringLiteral("🚀 DÉMARRAGE"));
-  var_demarrage = _toggle(l, texte_de(platform::libelle_demarrage()), platform::demarrage_actif(),
-                          [this](bool actif) { toggle_demarrage(actif); });
-  var_demarrage->setObjectName(QStringLiteral("var_demarrage"));
-  QCheckBox* zone = _toggle_config(l, QStringLiteral("Fermer la fenêtre garde Neria dans la zone de notification"),
-                                   reglage<bool>("fermer_dans_la_zone"));
+  var_demarrage_ = _toggle(l, texte_de(platform::libelle_demarrage()), platform::demarrage_actif(),
+                           [this](bool actif) { toggle_demarrage(actif); });
+  var_demarrage_->setObjectName(QStringLiteral("var_demarrage"));
+  QCheckBox* zone =
+      _toggle_config(l, QStringLiteral("Fermer la fenêtre garde Neria dans la zone de notification"),
+                     reglage<bool>("fermer_dans_la_zone"));
   if (!QSystemTrayIcon::isSystemTrayAvailable()) {
     zone->setEnabled(false);
     QLabel* raison = etiquette(ZoneNotification::raison_absence(), couleurs_.gray, police(10));
@@ -223,7 +224,7 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
     placer(l, raison, QMargins(40, 3, 0, 3), Qt::AlignLeft);
   }
   _section(l, QStringLiteral("💬 RÉPONSES"));
-  var_progressive =
+  var_progressive_ =
       _toggle_config(l, QStringLiteral("Réponses progressives (affichées et lues pendant qu'elles arrivent)"),
                      reglage<bool>("reponse_progressive"));
   _toggle_config(l, QStringLiteral("Afficher la source de chaque réponse (sous sa bulle)"),
@@ -235,7 +236,7 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
   _info(l, QStringLiteral("Neria ") + QString::fromLatin1(version()));
   placer(l, etiquette(QString(), c.white, police(10)), QMargins(0, 20, 0, 20));
 
-  canvas->setWidget(col);
+  canvas_->setWidget(col);
 }
 
 QLabel* PageParametres::_section(QVBoxLayout* parent, const QString& titre) {
@@ -243,9 +244,9 @@ QLabel* PageParametres::_section(QVBoxLayout* parent, const QString& titre) {
 }
 
 void PageParametres::montrer_section_ia() {
-  colonne_param->layout()->activate();
+  colonne_param_->layout()->activate();
   // The section's line sits 20 px above its title.
-  canvas->verticalScrollBar()->setValue(titre_ia_->mapTo(colonne_param, QPoint(0, 0)).y() - 20);
+  canvas_->verticalScrollBar()->setValue(titre_ia_->mapTo(colonne_param_, QPoint(0, 0)).y() - 20);
 }
 
 QCheckBox* PageParametres::_toggle(QVBoxLayout* parent, const QString& label, bool initial,
@@ -265,15 +266,15 @@ QSlider* PageParametres::_curseur(QVBoxLayout* parent, const QString& legende, i
                                   std::function<void(int)> action) {
   placer(parent, etiquette(legende, couleurs_.white, police(10)), QMargins(40, 0, 0, 0), Qt::AlignLeft);
   auto* c = new CurseurParametre(min, max, couleurs_.white, couleurs_.bg);
-  c->slider->setValue(initial);
-  c->valeur->setText(QString::number(c->slider->value()));
+  c->slider()->setValue(initial);
+  c->valeur()->setText(QString::number(c->slider()->value()));
   // Every step, dragged or not, is kept; the file follows after a pause or
   // at once when the knob is let go.
-  Glissiere* g = c->slider;
+  Glissiere* g = c->slider();
   connect(g, &QSlider::valueChanged, this, [action = std::move(action)](int p) { action(p); });
   connect(g, &QSlider::sliderReleased, this, &PageParametres::ecrire_differe);
   placer(parent, c, QMargins(40, 0, 40, 0), Qt::AlignLeft);
-  return c->slider;
+  return c->slider();
 }
 
 void PageParametres::_info(QVBoxLayout* parent, const QString& texte) {
@@ -286,7 +287,7 @@ void PageParametres::modifier_config(const std::string& cle, Valeur valeur) {
 }
 
 void PageParametres::montrer_langue(const std::string& code) {
-  langue_var->setCurrentText(QString::fromStdString(nom_pour_code(code)));
+  langue_var_->setCurrentText(QString::fromStdString(nom_pour_code(code)));
 }
 
 void PageParametres::differer_config(const std::string& cle, Valeur valeur, bool glisse) {
@@ -320,7 +321,7 @@ void PageParametres::toggle_demarrage(bool actif) {
     console_ligne(actif ? "✅ Auto-démarrage activé!" : "❌ Auto-démarrage désactivé!");
     return;
   }
-  var_demarrage->setChecked(!actif);
+  var_demarrage_->setChecked(!actif);
   emit activite(QStringLiteral("⚠️"), texte_de(platform::titre_echec_demarrage()),
                 QStringLiteral("Impossible de modifier ce réglage : ") + QString::fromStdString(*erreur),
                 Statut::terminee);

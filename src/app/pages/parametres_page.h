@@ -79,14 +79,16 @@ class CurseurParametre : public QWidget {
   Q_OBJECT
  public:
   CurseurParametre(int min, int max, QColor texte, QColor fond, QWidget* parent = nullptr);
-  Glissiere* slider = nullptr;
-  QLabel* valeur = nullptr;
+  Glissiere* slider() const { return slider_; }
+  QLabel* valeur() const { return valeur_; }
 
  protected:
   void resizeEvent(QResizeEvent*) override { placer_valeur(); }
 
  private:
   void placer_valeur();
+  Glissiere* slider_ = nullptr;
+  QLabel* valeur_ = nullptr;
 };
 
 // Slider position for a stored value: value x facteur, rounded, held in range.
@@ -111,15 +113,26 @@ class PageParametres : public Cadre {
   void montrer_section_ia();
   SectionServiceIa* section_ia() const { return section_ia_; }
 
-  QCheckBox *var_voix = nullptr, *var_ecoute = nullptr, *var_sefa = nullptr, *var_dravo = nullptr,
-            *var_github = nullptr, *var_verif = nullptr, *var_scan = nullptr, *var_scan_dem = nullptr,
-            *var_notes = nullptr, *var_anim = nullptr, *var_neon = nullptr, *var_demarrage = nullptr,
-            *var_progressive = nullptr;
-  QComboBox* langue_var = nullptr;
-  QSlider *scale_vol = nullptr, *scale_vit = nullptr, *scale_creat = nullptr;
-  QPushButton* test_voix = nullptr;
-  QScrollArea* canvas = nullptr;
-  QWidget* colonne_param = nullptr;
+  QCheckBox* var_voix() const { return var_voix_; }
+  QCheckBox* var_ecoute() const { return var_ecoute_; }
+  QCheckBox* var_sefa() const { return var_sefa_; }
+  QCheckBox* var_dravo() const { return var_dravo_; }
+  QCheckBox* var_github() const { return var_github_; }
+  QCheckBox* var_verif() const { return var_verif_; }
+  QCheckBox* var_scan() const { return var_scan_; }
+  QCheckBox* var_scan_dem() const { return var_scan_dem_; }
+  QCheckBox* var_notes() const { return var_notes_; }
+  QCheckBox* var_anim() const { return var_anim_; }
+  QCheckBox* var_neon() const { return var_neon_; }
+  QCheckBox* var_demarrage() const { return var_demarrage_; }
+  QCheckBox* var_progressive() const { return var_progressive_; }
+  QComboBox* langue_var() const { return langue_var_; }
+  QSlider* scale_vol() const { return scale_vol_; }
+  QSlider* scale_vit() const { return scale_vit_; }
+  QSlider* scale_creat() const { return scale_creat_; }
+  QPushButton* test_voix() const { return test_voix_; }
+  QScrollArea* canvas() const { return canvas_; }
+  QWidget* colonne_param() const { return colonne_param_; }
 
  signals:
   void activite(const QString& emoji, const QString& titre, const QString& texte, Statut statut);
@@ -145,6 +158,26 @@ class PageParametres : public Cadre {
   QTimer ecriture_;
   Settings& settings_;
   std::function<void(const std::string&)> parler_;
+  QCheckBox* var_voix_ = nullptr;
+  QCheckBox* var_ecoute_ = nullptr;
+  QCheckBox* var_sefa_ = nullptr;
+  QCheckBox* var_dravo_ = nullptr;
+  QCheckBox* var_github_ = nullptr;
+  QCheckBox* var_verif_ = nullptr;
+  QCheckBox* var_scan_ = nullptr;
+  QCheckBox* var_scan_dem_ = nullptr;
+  QCheckBox* var_notes_ = nullptr;
+  QCheckBox* var_anim_ = nullptr;
+  QCheckBox* var_neon_ = nullptr;
+  QCheckBox* var_demarrage_ = nullptr;
+  QCheckBox* var_progressive_ = nullptr;
+  QComboBox* langue_var_ = nullptr;
+  QSlider* scale_vol_ = nullptr;
+  QSlider* scale_vit_ = nullptr;
+  QSlider* scale_creat_ = nullptr;
+  QPushButton* test_voix_ = nullptr;
+  QScrollArea* canvas_ = nullptr;
+  QWidget* colonne_param_ = nullptr;
 };
 
 }  // namespace nerio::app

@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/window/lanceur.h"
 #include "app/pages/commun.h"
+#include "app/window/lanceur.h"
 #include "app/window/ui_post.h"
 #include "core/text.h"
 
@@ -23,55 +23,55 @@ PageRecherche::PageRecherche(const Palette& c, Chercher chercher, QWidget* paren
   placer(cl, etiquette(QStringLiteral("Rechercher du code sur GitHub:"), c.white, police(11)), QMargins(),
          Qt::AlignLeft);
 
-  rech_entry = new QLineEdit;
-  rech_entry->setObjectName(QStringLiteral("rech_entry"));
-  rech_entry->setFont(police(11));
-  QPalette pal = rech_entry->palette();
+  rech_entry_ = new QLineEdit;
+  rech_entry_->setObjectName(QStringLiteral("rech_entry"));
+  rech_entry_->setFont(police(11));
+  QPalette pal = rech_entry_->palette();
   pal.setColor(QPalette::Base, c.bg);
   pal.setColor(QPalette::Text, c.white);  // the insertion cursor is drawn in the text colour
-  rech_entry->setPalette(pal);
-  placer(cl, rech_entry, QMargins(0, 5, 0, 5));
+  rech_entry_->setPalette(pal);
+  placer(cl, rech_entry_, QMargins(0, 5, 0, 5));
 
-  rech_button =
+  rech_button_ =
       bouton_releve(QStringLiteral("Rechercher mon code"), c.blue, Palette::pure_white, police(10, true));
-  rech_button->setObjectName(QStringLiteral("rech_button"));
-  connect(rech_button, &QPushButton::clicked, this, &PageRecherche::lancer_recherche);
-  placer(cl, rech_button, QMargins(0, 5, 0, 5), Qt::AlignHCenter);
+  rech_button_->setObjectName(QStringLiteral("rech_button"));
+  connect(rech_button_, &QPushButton::clicked, this, &PageRecherche::lancer_recherche);
+  placer(cl, rech_button_, QMargins(0, 5, 0, 5), Qt::AlignHCenter);
 
-  rech_result = etiquette(QString(), c.gray, police(9));
-  rech_result->setObjectName(QStringLiteral("rech_result"));
-  rech_result->setWordWrap(true);
-  rech_result->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  rech_result->setMaximumWidth(LARGEUR_RAPPORT);
+  rech_result_ = etiquette(QString(), c.gray, police(9));
+  rech_result_->setObjectName(QStringLiteral("rech_result"));
+  rech_result_->setWordWrap(true);
+  rech_result_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  rech_result_->setMaximumWidth(LARGEUR_RAPPORT);
   // The label fills the card up to its wrap width: aligned in its row it
   // would take the toolkit's guess of a wrapped label's width instead, and
   // keep the width of whatever text it showed first.
   auto* rang_resultat = new QHBoxLayout;
   rang_resultat->setContentsMargins(0, 5, 0, 5);
   rang_resultat->setSpacing(0);
-  rang_resultat->addWidget(rech_result, 1);
+  rang_resultat->addWidget(rech_result_, 1);
   rang_resultat->addStretch(0);
   cl->addLayout(rang_resultat);
 
   // A report taller than the page scrolls under the title.
-  defilement = defilement_vertical(c.bg, true, Qt::ScrollBarAsNeeded);
-  defilement->setObjectName(QStringLiteral("rech_defilement"));
+  defilement_ = defilement_vertical(c.bg, true, Qt::ScrollBarAsNeeded);
+  defilement_->setObjectName(QStringLiteral("rech_defilement"));
   auto* contenu = new Cadre(c.bg);
   QVBoxLayout* contenu_l = colonne(contenu);
   placer(contenu_l, carte, QMargins(20, 0, 20, 20));
   contenu_l->addStretch(1);
-  defilement->setWidget(contenu);
-  l->addWidget(defilement, 1);
+  defilement_->setWidget(contenu);
+  l->addWidget(defilement_, 1);
 }
 
 void PageRecherche::lancer_recherche() {
-  const std::string terme = text::sans_blancs(rech_entry->text().toStdString());
+  const std::string terme = text::sans_blancs(rech_entry_->text().toStdString());
   if (terme.empty()) return;
-  rech_result->setText(QStringLiteral("🔍 Recherche en cours..."));
+  rech_result_->setText(QStringLiteral("🔍 Recherche en cours..."));
   QPointer<PageRecherche> page(this);
   lanceur_de_fond().lancer("Recherche de code", [page, terme, chercher = chercher_] {
     const std::string rapport = text::couper(chercher(terme), COUPE_RAPPORT);
-    post_to_ui(page, [page, rapport] { page->rech_result->setText(QString::fromStdString(rapport)); });
+    post_to_ui(page, [page, rapport] { page->rech_result_->setText(QString::fromStdString(rapport)); });
   });
 }
 

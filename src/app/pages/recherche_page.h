@@ -22,13 +22,17 @@ class PageRecherche : public Cadre {
   // Starts one search of the trimmed term; a blank term starts nothing.
   void lancer_recherche();
 
-  QLineEdit* rech_entry = nullptr;
-  QLabel* rech_result = nullptr;
-  QPushButton* rech_button = nullptr;
-  QScrollArea* defilement = nullptr;  // holds the card
+  QLineEdit* rech_entry() const { return rech_entry_; }
+  QLabel* rech_result() const { return rech_result_; }
+  QPushButton* rech_button() const { return rech_button_; }
+  QScrollArea* defilement() const { return defilement_; }
 
  private:
   Chercher chercher_;
+  QLineEdit* rech_entry_ = nullptr;
+  QLabel* rech_result_ = nullptr;
+  QPushButton* rech_button_ = nullptr;
+  QScrollArea* defilement_ = nullptr;
 };
 
 inline constexpr int COUPE_RAPPORT = 500;    // characters of the report shown

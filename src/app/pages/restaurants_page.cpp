@@ -32,33 +32,33 @@ PageRestaurants::PageRestaurants(const Palette& c, RestaurantStore& store, QWidg
       etiquette(QStringLiteral("Choisis une catégorie ou recherche simplement un nom."), c.gray, police(11)),
       QMargins(), Qt::AlignHCenter);
 
-  inscrire_button = new BoutonPlat(QStringLiteral("＋ Inscrire mon restaurant"),
-                                   {c.blue, Palette::pure_white, c.blue.darker(120), Palette::pure_white,
-                                    police(9, true), QMargins(10, 4, 10, 4), std::nullopt, Qt::AlignCenter});
-  inscrire_button->setObjectName(QStringLiteral("rest_inscrire"));
-  inscrire_button->setCursor(Qt::PointingHandCursor);
-  connect(inscrire_button, &QAbstractButton::clicked, this, &PageRestaurants::inscription_demandee);
-  placer(l, inscrire_button, QMargins(0, 10, 0, 2), Qt::AlignHCenter);
+  inscrire_button_ = new BoutonPlat(QStringLiteral("＋ Inscrire mon restaurant"),
+                                    {c.blue, Palette::pure_white, c.blue.darker(120), Palette::pure_white,
+                                     police(9, true), QMargins(10, 4, 10, 4), std::nullopt, Qt::AlignCenter});
+  inscrire_button_->setObjectName(QStringLiteral("rest_inscrire"));
+  inscrire_button_->setCursor(Qt::PointingHandCursor);
+  connect(inscrire_button_, &QAbstractButton::clicked, this, &PageRestaurants::inscription_demandee);
+  placer(l, inscrire_button_, QMargins(0, 10, 0, 2), Qt::AlignHCenter);
 
   // Search bar. Return in the entry starts nothing: only the button searches.
   auto* barre = new Cadre(c.dark_card);
   barre->setObjectName(QStringLiteral("rest_barre"));
   QHBoxLayout* bl = rangee(barre, QMargins(10, 8, 10, 8));
-  rest_search = new QLineEdit(QString::fromUtf8(TEXTE_RECHERCHE_DEPART));
-  rest_search->setObjectName(QStringLiteral("rest_search"));
-  selectionner_au_premier_clic(rest_search);
-  rest_search->setFont(police(11));
-  QPalette pal = rest_search->palette();
+  rest_search_ = new QLineEdit(QString::fromUtf8(TEXTE_RECHERCHE_DEPART));
+  rest_search_->setObjectName(QStringLiteral("rest_search"));
+  selectionner_au_premier_clic(rest_search_);
+  rest_search_->setFont(police(11));
+  QPalette pal = rest_search_->palette();
   pal.setColor(QPalette::Base, c.bg);
   pal.setColor(QPalette::Text, c.white);  // the insertion cursor is drawn in the text colour
-  rest_search->setPalette(pal);
-  bl->addWidget(rest_search, 1);
-  rest_search_button =
+  rest_search_->setPalette(pal);
+  bl->addWidget(rest_search_, 1);
+  rest_search_button_ =
       bouton_releve(QStringLiteral("Rechercher"), c.blue, Palette::pure_white, police(10, true));
-  rest_search_button->setObjectName(QStringLiteral("rest_search_button"));
-  connect(rest_search_button, &QPushButton::clicked, this, &PageRestaurants::rechercher_restaurants);
+  rest_search_button_->setObjectName(QStringLiteral("rest_search_button"));
+  connect(rest_search_button_, &QPushButton::clicked, this, &PageRestaurants::rechercher_restaurants);
   bl->addSpacing(5);
-  bl->addWidget(rest_search_button);
+  bl->addWidget(rest_search_button_);
   bl->addSpacing(5);
   placer(l, barre, QMargins(20, 10, 20, 10));
 
@@ -76,20 +76,20 @@ PageRestaurants::PageRestaurants(const Palette& c, RestaurantStore& store, QWidg
     const QString filtre = q(cat.filtre);
     connect(b, &QAbstractButton::clicked, this, [this, filtre] { filtrer_restaurants(filtre); });
     flux->addWidget(b);
-    boutons_categories.push_back(b);
+    boutons_categories_.push_back(b);
   }
   placer(l, rangee_cat, QMargins(20, 5, 20, 5));
 
-  rest_canvas = defilement_vertical(c.bg, true, Qt::ScrollBarAlwaysOn);  // the cards take the list's width
-  rest_canvas->setObjectName(QStringLiteral("rest_canvas"));
-  rest_canvas->setFocusPolicy(Qt::NoFocus);
-  rest_inner = new Cadre(c.bg);
-  rest_inner->setObjectName(QStringLiteral("rest_inner"));
-  colonne(rest_inner);
-  rest_canvas->setWidget(rest_inner);
+  rest_canvas_ = defilement_vertical(c.bg, true, Qt::ScrollBarAlwaysOn);  // the cards take the list's width
+  rest_canvas_->setObjectName(QStringLiteral("rest_canvas"));
+  rest_canvas_->setFocusPolicy(Qt::NoFocus);
+  rest_inner_ = new Cadre(c.bg);
+  rest_inner_->setObjectName(QStringLiteral("rest_inner"));
+  colonne(rest_inner_);
+  rest_canvas_->setWidget(rest_inner_);
   auto* zone = new QHBoxLayout;
   zone->setContentsMargins(15, 5, 15, 5);
-  zone->addWidget(rest_canvas);
+  zone->addWidget(rest_canvas_);
   l->addLayout(zone, 1);
 
   afficher_restaurants(store_.get_tous_restaurants());
@@ -97,8 +97,8 @@ PageRestaurants::PageRestaurants(const Palette& c, RestaurantStore& store, QWidg
 
 QWidget* PageRestaurants::carte(const Restaurant& r) {
   std::optional<QImage> vignette;
-  if (!r.menu_image.empty()) vignette = vignettes.vignette(chemin_utf8(r.menu_image));
-  if (vignette) _menu_photos.push_back(*vignette);
+  if (!r.menu_image.empty()) vignette = vignettes_.vignette(chemin_utf8(r.menu_image));
+  if (vignette) menu_photos_.push_back(*vignette);
   return new CarteRestaurant(
       q(r.emoji), q(r.nom), q(r.type), std::move(vignette),
       {couleurs_.dark_card, Palette::mist, couleurs_.white, couleurs_.gray, police(12, true), police(9)});
@@ -106,7 +106,7 @@ QWidget* PageRestaurants::carte(const Restaurant& r) {
 
 void PageRestaurants::afficher_restaurants(const std::vector<Restaurant>& restaurants) {
   // Removed at once, not later: the list must never show old and new cards together.
-  QLayout* l = rest_inner->layout();
+  QLayout* l = rest_inner_->layout();
   while (QLayoutItem* e = l->takeAt(0)) {
     if (QLayout* sous = e->layout()) {
       while (QLayoutItem* f = sous->takeAt(0)) {
@@ -117,13 +117,13 @@ void PageRestaurants::afficher_restaurants(const std::vector<Restaurant>& restau
     delete e->widget();
     delete e;
   }
-  _menu_photos.clear();
+  menu_photos_.clear();
   // Photos not seen before are decoded together, on several threads.
   std::vector<fs::path> photos;
   for (const Restaurant& r : restaurants) {
     if (!r.menu_image.empty()) photos.push_back(chemin_utf8(r.menu_image));
   }
-  vignettes.preparer(photos);
+  vignettes_.preparer(photos);
   auto* colonne_cartes = static_cast<QVBoxLayout*>(l);
   if (restaurants.empty()) {
     auto* vide = etiquette(QString::fromUtf8(TEXTE_LISTE_VIDE), couleurs_.gray, police(11));
@@ -136,7 +136,7 @@ void PageRestaurants::afficher_restaurants(const std::vector<Restaurant>& restau
 }
 
 void PageRestaurants::rechercher_restaurants() {
-  const std::string terme = text::sans_blancs(rest_search->text().toStdString());
+  const std::string terme = text::sans_blancs(rest_search_->text().toStdString());
   if (terme.empty() || text::contient(text::minuscules(terme), "rechercher")) {
     afficher_restaurants(store_.get_tous_restaurants());
     return;

@@ -30,14 +30,16 @@ class PageRestaurants : public Cadre {
   void rechercher_restaurants();
   void filtrer_restaurants(const QString& filtre);
 
-  QLineEdit* rest_search = nullptr;
-  QPushButton* rest_search_button = nullptr;
-  BoutonPlat* inscrire_button = nullptr;
-  std::vector<BoutonPlat*> boutons_categories;
-  QScrollArea* rest_canvas = nullptr;
-  QWidget* rest_inner = nullptr;
-  std::vector<QImage> _menu_photos;  // the thumbnails on screen
-  CacheVignettes vignettes;
+  QLineEdit* rest_search() const { return rest_search_; }
+  QPushButton* rest_search_button() const { return rest_search_button_; }
+  BoutonPlat* inscrire_button() const { return inscrire_button_; }
+  const std::vector<BoutonPlat*>& boutons_categories() const { return boutons_categories_; }
+  QScrollArea* rest_canvas() const { return rest_canvas_; }
+  QWidget* rest_inner() const { return rest_inner_; }
+  const std::vector<QImage>& menu_photos() const { return menu_photos_; }
+  const CacheVignettes& vignettes() const { return vignettes_; }
+  // The next drawing decodes every photo again, as at the first one.
+  void oublier_vignettes() { vignettes_ = CacheVignettes(); }
 
  signals:
   void inscription_demandee();
@@ -47,6 +49,14 @@ class PageRestaurants : public Cadre {
 
   const Palette& couleurs_;
   RestaurantStore& store_;
+  QLineEdit* rest_search_ = nullptr;
+  QPushButton* rest_search_button_ = nullptr;
+  BoutonPlat* inscrire_button_ = nullptr;
+  std::vector<BoutonPlat*> boutons_categories_;
+  QScrollArea* rest_canvas_ = nullptr;
+  QWidget* rest_inner_ = nullptr;
+  std::vector<QImage> menu_photos_;
+  CacheVignettes vignettes_;
 };
 
 }  // namespace nerio::app

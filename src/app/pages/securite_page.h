@@ -4,9 +4,9 @@
 #include <QPushButton>
 #include <chrono>
 
-#include "app/feed/activite.h"
 #include "app/drawing/palette.h"
 #include "app/drawing/widgets.h"
+#include "app/feed/activite.h"
 
 namespace nerio::app {
 
@@ -24,8 +24,8 @@ class PageSecurite : public Cadre {
   std::chrono::milliseconds duree_scan() const { return duree_scan_; }
   void set_duree_scan(std::chrono::milliseconds d) { duree_scan_ = d; }
 
-  QLabel* sec_label = nullptr;
-  QPushButton* scan_button = nullptr;
+  QLabel* sec_label() const { return sec_label_; }
+  QPushButton* scan_button() const { return scan_button_; }
 
  signals:
   void activite(const QString& emoji, const QString& titre, const QString& texte, Statut statut);
@@ -33,6 +33,8 @@ class PageSecurite : public Cadre {
  private:
   Palette couleurs_;
   std::chrono::milliseconds duree_scan_ = DUREE_SCAN;
+  QLabel* sec_label_ = nullptr;
+  QPushButton* scan_button_ = nullptr;
 };
 
 }  // namespace nerio::app

@@ -15,13 +15,13 @@ PageVideos::PageVideos(const Palette& c, QWidget* parent) : Cadre(c.bg, std::nul
         QStringLiteral("🎥 Export → Formats sociaux")}) {
     placer(l, etiquette(ligne, c.white, police(11)), QMargins(40, 3, 0, 3), Qt::AlignLeft);
   }
-  runway_button = bouton_releve(QStringLiteral("🌐 Ouvrir Runway ML"), c.purple, c.white, police(11, true));
-  runway_button->setObjectName(QStringLiteral("runway_button"));
-  connect(runway_button, &QPushButton::clicked, this,
+  runway_button_ = bouton_releve(QStringLiteral("🌐 Ouvrir Runway ML"), c.purple, c.white, police(11, true));
+  runway_button_->setObjectName(QStringLiteral("runway_button"));
+  connect(runway_button_, &QPushButton::clicked, this,
           [this] { emit ouvrir_url(QString::fromLatin1(ADRESSE_RUNWAY)); });
-  placer(l, runway_button, QMargins(0, 10, 0, 10), Qt::AlignHCenter);
-  statut = statut_ouverture(c);
-  placer(l, statut, QMargins(40, 0, 40, 0));
+  placer(l, runway_button_, QMargins(0, 10, 0, 10), Qt::AlignHCenter);
+  statut_ = statut_ouverture(c);
+  placer(l, statut_, QMargins(40, 0, 40, 0));
   l->addStretch(1);
 }
 

@@ -16,11 +16,15 @@ class PageVideos : public Cadre {
   Q_OBJECT
  public:
   explicit PageVideos(const Palette& couleurs, QWidget* parent = nullptr);
-  QPushButton* runway_button = nullptr;
-  QLabel* statut = nullptr;  // says when the browser did not open
+  QPushButton* runway_button() const { return runway_button_; }
+  QLabel* statut() const { return statut_; }
 
  signals:
   void ouvrir_url(const QString& adresse);
+
+ private:
+  QPushButton* runway_button_ = nullptr;
+  QLabel* statut_ = nullptr;
 };
 
 }  // namespace nerio::app

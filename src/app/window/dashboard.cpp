@@ -36,45 +36,45 @@ Dashboard::Dashboard(const Palette& c, const std::filesystem::path& images_dir, 
   setObjectName(QStringLiteral("tableau_de_bord"));
   QVBoxLayout* l = colonne(this);
 
-  heure_label = etiquette(QString(), Palette::clock_gold, police(22, true));
-  heure_label->setObjectName(QStringLiteral("heure_label"));
-  placer(l, heure_label, QMargins(0, 15, 0, 0), Qt::AlignHCenter);
-  date_label = etiquette(QString(), Palette::date_gray, police(10));
-  date_label->setObjectName(QStringLiteral("date_label"));
-  placer(l, date_label, QMargins(), Qt::AlignHCenter);
+  heure_label_ = etiquette(QString(), Palette::clock_gold, police(22, true));
+  heure_label_->setObjectName(QStringLiteral("heure_label"));
+  placer(l, heure_label_, QMargins(0, 15, 0, 0), Qt::AlignHCenter);
+  date_label_ = etiquette(QString(), Palette::date_gray, police(10));
+  date_label_->setObjectName(QStringLiteral("date_label"));
+  placer(l, date_label_, QMargins(), Qt::AlignHCenter);
 
   auto* statut = new QWidget;
   QHBoxLayout* sl = rangee(statut);
   sl->addWidget(new Pastille(c.green));
   sl->addSpacing(5);
-  status_label = etiquette(QStringLiteral("Prêt"), Palette::status_green, police(10, true));
-  status_label->setObjectName(QStringLiteral("status_label"));
-  sl->addWidget(status_label);
+  status_label_ = etiquette(QStringLiteral("Prêt"), Palette::status_green, police(10, true));
+  status_label_->setObjectName(QStringLiteral("status_label"));
+  sl->addWidget(status_label_);
   sl->addSpacing(12);
-  quick_langue = new QComboBox;
-  quick_langue->setObjectName(QStringLiteral("quick_langue"));
-  quick_langue->setEditable(false);
-  quick_langue->setMinimumContentsLength(11);
-  quick_langue->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  quick_langue_ = new QComboBox;
+  quick_langue_->setObjectName(QStringLiteral("quick_langue"));
+  quick_langue_->setEditable(false);
+  quick_langue_->setMinimumContentsLength(11);
+  quick_langue_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   for (const Langue& lg : LANGUES)
-    quick_langue->addItem(QString::fromUtf8(lg.nom.data(), static_cast<int>(lg.nom.size())));
+    quick_langue_->addItem(QString::fromUtf8(lg.nom.data(), static_cast<int>(lg.nom.size())));
   montrer_langue(langue);
   // activated: only a choice by the user, never the initial value.
-  connect(quick_langue, &QComboBox::activated, this, [this](int) { emit langue_choisie(); });
-  sl->addWidget(quick_langue);
+  connect(quick_langue_, &QComboBox::activated, this, [this](int) { emit langue_choisie(); });
+  sl->addWidget(quick_langue_);
   placer(l, statut, QMargins(0, 10, 0, 10), Qt::AlignHCenter);
 
-  canvas = new OrbeCanvas(c, cache_dir_);
-  placer(l, canvas, QMargins(0, 2, 0, 4), Qt::AlignHCenter);
+  canvas_ = new OrbeCanvas(c, cache_dir_);
+  placer(l, canvas_, QMargins(0, 2, 0, 4), Qt::AlignHCenter);
 
-  parler_button =
+  parler_button_ =
       new BoutonPlat(QStringLiteral("💬  Parler à Neria"),
                      StyleBouton{c.blue, Palette::pure_white, Palette::blue_pressed, Palette::pure_white,
                                  police(10, true), QMargins(0, 8, 0, 8), std::nullopt});
-  parler_button->setObjectName(QStringLiteral("parler_button"));
-  parler_button->setCursor(Qt::PointingHandCursor);
-  connect(parler_button, &QAbstractButton::clicked, this, &Dashboard::focus_chat_demande);
-  placer(l, parler_button, QMargins(22, 4, 22, 10));
+  parler_button_->setObjectName(QStringLiteral("parler_button"));
+  parler_button_->setCursor(Qt::PointingHandCursor);
+  connect(parler_button_, &QAbstractButton::clicked, this, &Dashboard::focus_chat_demande);
+  placer(l, parler_button_, QMargins(22, 4, 22, 10));
 
   const QColor fond_equipe = Palette::team_bg;
   auto* equipe = new Cadre(fond_equipe, Palette::navy_outline);
@@ -93,6 +93,9 @@ Dashboard::Dashboard(const Palette& c, const std::filesystem::path& images_dir, 
   el->addWidget(cartes);
   placer(l, equipe, QMargins(18, 8, 18, 8));
   l->addStretch(1);
+  // The orb's portrait needs no font: it is read (or decoded and scaled, at a
+  // first start) now, while the font configuration still loads on its thread.
+  charger_portrait();
 }
 
 QWidget* Dashboard::carte_agent(const Agent& a) {
@@ -101,10 +104,10 @@ QWidget* Dashboard::carte_agent(const Agent& a) {
   QVBoxLayout* l = colonne(carte, QMargins(9, 8, 9, 8));
   const auto photo = image_redimensionnee(images_dir_ / a.fichier, 52, 52, cache_dir_);
   if (photo) {
-    _agent_photos.push_back(*photo);
+    agent_photos_.push_back(*photo);
     auto* portrait = new QLabel;
     portrait->setObjectName(QStringLiteral("agent_portrait"));
-    portrait->setPixmap(QPixmap::fromImage(_agent_photos.back()));
+    portrait->setPixmap(QPixmap::fromImage(agent_photos_.back()));
     portrait->setFixedSize(52, 52);
     placer(l, portrait, QMargins(0, 2, 0, 4), Qt::AlignHCenter);
   } else {
@@ -133,12 +136,12 @@ QWidget* Dashboard::carte_agent(const Agent& a) {
 }
 
 void Dashboard::set_status(const QString& texte, QColor c) {
-  status_label->setText(texte);
-  colorer(status_label, c);
+  status_label_->setText(texte);
+  colorer(status_label_, c);
 }
 
 void Dashboard::montrer_langue(const std::string& code) {
-  quick_langue->setCurrentText(QString::fromStdString(nom_pour_code(code)));
+  quick_langue_->setCurrentText(QString::fromStdString(nom_pour_code(code)));
 }
 
 void Dashboard::charger_portrait() {
@@ -149,11 +152,11 @@ void Dashboard::charger_portrait() {
 
 void Dashboard::rafraichir(bool accueil, bool neon, bool listening) {
   const auto maintenant = std::chrono::system_clock::now();
-  heure_label->setText(QString::fromStdString(format_heure_locale("%H:%M:%S", maintenant)));
-  date_label->setText(QString::fromStdString(format_date(maintenant, dates_francaises_)));
+  heure_label_->setText(QString::fromStdString(format_heure_locale("%H:%M:%S", maintenant)));
+  date_label_->setText(QString::fromStdString(format_date(maintenant, dates_francaises_)));
   if (!accueil) return;
   charger_portrait();
-  canvas->dessiner(EtatOrbe{neon, listening, portrait_ ? &*portrait_ : nullptr});
+  canvas_->dessiner(EtatOrbe{neon, listening, portrait_ ? &*portrait_ : nullptr});
 }
 
 }  // namespace nerio::app

@@ -45,16 +45,16 @@ class Dashboard : public QWidget {
   void set_dates_francaises(bool oui) { dates_francaises_ = oui; }
   // Shows the language of a voice code ("Français" for an unknown one); writes nothing.
   void montrer_langue(const std::string& code);
-  QString quick_langue_var() const { return quick_langue->currentText(); }
+  QString quick_langue_var() const { return quick_langue_->currentText(); }
   const std::optional<QImage>& portrait() const { return portrait_; }
 
-  QLabel* heure_label = nullptr;
-  QLabel* date_label = nullptr;
-  QLabel* status_label = nullptr;
-  QComboBox* quick_langue = nullptr;
-  OrbeCanvas* canvas = nullptr;
-  BoutonPlat* parler_button = nullptr;
-  std::vector<QImage> _agent_photos;
+  QLabel* heure_label() const { return heure_label_; }
+  QLabel* date_label() const { return date_label_; }
+  QLabel* status_label() const { return status_label_; }
+  QComboBox* quick_langue() const { return quick_langue_; }
+  OrbeCanvas* canvas() const { return canvas_; }
+  BoutonPlat* parler_button() const { return parler_button_; }
+  const std::vector<QImage>& agent_photos() const { return agent_photos_; }
 
  signals:
   void focus_chat_demande();
@@ -70,6 +70,13 @@ class Dashboard : public QWidget {
   std::filesystem::path cache_dir_;
   std::optional<QImage> portrait_;
   bool dates_francaises_ = false;
+  QLabel* heure_label_ = nullptr;
+  QLabel* date_label_ = nullptr;
+  QLabel* status_label_ = nullptr;
+  QComboBox* quick_langue_ = nullptr;
+  OrbeCanvas* canvas_ = nullptr;
+  BoutonPlat* parler_button_ = nullptr;
+  std::vector<QImage> agent_photos_;
 };
 
 }  // namespace nerio::app

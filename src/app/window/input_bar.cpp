@@ -78,55 +78,55 @@ InputBar::InputBar(const Palette& c, QWidget* parent) : Cadre(Palette::dark_card
   setObjectName(QStringLiteral("barre_saisie"));
   QHBoxLayout* l = rangee(this, QMargins(8, 7, 8, 7));
 
-  entry = new Saisie(Palette::cyan);
-  entry->setObjectName(QStringLiteral("entry"));
-  entry->setFrame(false);
-  entry->setFont(police(13));
-  QPalette pal = entry->palette();
+  entry_ = new Saisie(Palette::cyan);
+  entry_->setObjectName(QStringLiteral("entry"));
+  entry_->setFrame(false);
+  entry_->setFont(police(13));
+  QPalette pal = entry_->palette();
   pal.setColor(QPalette::Base, Palette::dark_card);
   pal.setColor(QPalette::Text, Palette::entry_text);
   pal.setColor(QPalette::Highlight, Palette::cyan);
   pal.setColor(QPalette::HighlightedText, Palette::dark_card);
-  entry->setPalette(pal);
+  entry_->setPalette(pal);
   auto* case_entry = new QHBoxLayout;
   case_entry->setContentsMargins(16, 12, 10, 12);
-  case_entry->addWidget(entry);
+  case_entry->addWidget(entry_);
   l->addLayout(case_entry, 1);
-  connect(entry, &QLineEdit::returnPressed, this, &InputBar::envoyer);
+  connect(entry_, &QLineEdit::returnPressed, this, &InputBar::envoyer);
 
-  send_button =
+  send_button_ =
       new BoutonPlat(QStringLiteral("↑"),
                      StyleBouton{c.blue, Palette::pure_white, Palette::blue_pressed, Palette::pure_white,
                                  police(14, true), QMargins(8, 0, 8, 0), std::nullopt});
-  send_button->setObjectName(QStringLiteral("send_button"));
-  send_button->setCursor(Qt::PointingHandCursor);
-  connect(send_button, &QAbstractButton::clicked, this, &InputBar::envoyer);
+  send_button_->setObjectName(QStringLiteral("send_button"));
+  send_button_->setCursor(Qt::PointingHandCursor);
+  connect(send_button_, &QAbstractButton::clicked, this, &InputBar::envoyer);
   auto* case_send = new QHBoxLayout;
   case_send->setContentsMargins(2, 5, 8, 5);
-  case_send->addWidget(send_button);
+  case_send->addWidget(send_button_);
   l->addLayout(case_send);
 
-  micro_button = new BoutonPlat(
+  micro_button_ = new BoutonPlat(
       QStringLiteral("🎙"),
       StyleBouton{Palette::button_bg, Palette::cyan, Palette::button_pressed, Palette::cyan,
                   police(14, false, QStringLiteral("Segoe UI Emoji")), QMargins(4, 3, 4, 3), std::nullopt});
-  micro_button->setObjectName(QStringLiteral("micro_button"));
+  micro_button_->setObjectName(QStringLiteral("micro_button"));
   // As wide for "■" as for "🎙": the send button beside it stays in place.
-  micro_button->setText(QStringLiteral("■"));
-  const QSize carre = micro_button->sizeHint();
-  micro_button->setText(QStringLiteral("🎙"));
-  micro_button->setFixedSize(micro_button->sizeHint().expandedTo(carre));
-  micro_button->setCursor(Qt::PointingHandCursor);
-  connect(micro_button, &QAbstractButton::clicked, this, &InputBar::micro);
+  micro_button_->setText(QStringLiteral("■"));
+  const QSize carre = micro_button_->sizeHint();
+  micro_button_->setText(QStringLiteral("🎙"));
+  micro_button_->setFixedSize(micro_button_->sizeHint().expandedTo(carre));
+  micro_button_->setCursor(Qt::PointingHandCursor);
+  connect(micro_button_, &QAbstractButton::clicked, this, &InputBar::micro);
   auto* case_micro = new QHBoxLayout;
   case_micro->setContentsMargins(2, 5, 5, 5);
-  case_micro->addWidget(micro_button);
+  case_micro->addWidget(micro_button_);
   l->addLayout(case_micro);
 }
 
 void InputBar::set_capture(bool en_cours) {
-  micro_button->setText(en_cours ? QStringLiteral("■") : QStringLiteral("🎙"));
-  micro_button->setEnabled(!en_cours);
+  micro_button_->setText(en_cours ? QStringLiteral("■") : QStringLiteral("🎙"));
+  micro_button_->setEnabled(!en_cours);
 }
 
 }  // namespace nerio::app

@@ -15,13 +15,18 @@ class InputBar : public Cadre {
   // Ready: "🎙" enabled. Capturing: "■" disabled.
   void set_capture(bool en_cours);
 
-  QLineEdit* entry = nullptr;
-  BoutonPlat* send_button = nullptr;
-  BoutonPlat* micro_button = nullptr;
+  QLineEdit* entry() const { return entry_; }
+  BoutonPlat* send_button() const { return send_button_; }
+  BoutonPlat* micro_button() const { return micro_button_; }
 
  signals:
   void envoyer();  // Return in the entry or the send button
   void micro();
+
+ private:
+  QLineEdit* entry_ = nullptr;
+  BoutonPlat* send_button_ = nullptr;
+  BoutonPlat* micro_button_ = nullptr;
 };
 
 }  // namespace nerio::app

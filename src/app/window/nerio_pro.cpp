@@ -44,7 +44,7 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   }
   reglages_ = new SignalReglages(settings(), this);
   connect(reglages_, &SignalReglages::change, this, &NerioPro::_reglage_change);
-  listening = settings().ecoute_auto();
+  listening_ = settings().ecoute_auto();
   neon_ = settings().neon();
 
   // A state file found unusable is kept beside itself: the feed says where.
@@ -61,7 +61,7 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   definir_fichier_emoji(dossier_cache_images() / "emoji.bin");
   definir_dossier_barres(dossier_cache_images());
   creer_sidebar();
-  centre_ = new Cadre(couleurs.bg);
+  centre_ = new Cadre(couleurs_.bg);
   centre_->setObjectName(QStringLiteral("centre"));
   colonne(centre_);
   dashboard_ = new Cadre(Palette::bg_dashboard, Palette::dashboard_outline);
@@ -69,7 +69,7 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   dashboard_->setFixedWidth(LARGEUR_DASHBOARD);
   colonne(dashboard_, QMargins(1, 1, 1, 1));
 
-  auto* principal = new Cadre(couleurs.bg, std::nullopt, this);
+  auto* principal = new Cadre(couleurs_.bg, std::nullopt, this);
   principal->setObjectName(QStringLiteral("principal"));
   QHBoxLayout* colonnes = rangee(principal);
   colonnes->addWidget(sidebar_);
@@ -78,8 +78,9 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   colonne(this)->addWidget(principal);
 
   creer_dashboard();
-  pages.clear();
+  pages_.clear();
   creer_pages();
+  etat_.ajouter_ecouteur([this](const std::string& page) { montrer_page(QString::fromStdString(page)); });
   changer_page(QStringLiteral("accueil"));
   if (!est_connecte()) QTimer::singleShot(500, this, &NerioPro::afficher_connexion_demarrage);
   sidebar_->installEventFilter(this);
@@ -88,9 +89,9 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
 }
 
 void NerioPro::creer_sidebar() {
-  _google_button_photo =
+  google_button_photo_ =
       image_preparee(services_.chemins.images_dir() / "google_signin_official.png", dossier_cache_images());
-  sidebar_ = new Sidebar(couleurs, _google_button_photo);
+  sidebar_ = new Sidebar(couleurs_, google_button_photo_);
   connect(sidebar_, &Sidebar::page_demandee, this, &NerioPro::changer_page);
   connect(sidebar_, &Sidebar::connexion_demandee, this, &NerioPro::ouvrir_connexion_google);
   connect(sidebar_, &Sidebar::conversation_demandee, this,
@@ -104,7 +105,7 @@ std::filesystem::path NerioPro::dossier_cache_images() const {
 
 void NerioPro::creer_dashboard() {
   tableau_ =
-      new Dashboard(couleurs, services_.chemins.images_dir(), settings().langue(), dossier_cache_images());
+      new Dashboard(couleurs_, services_.chemins.images_dir(), settings().langue(), dossier_cache_images());
   tableau_->set_dates_francaises(settings().lire(reglage<bool>("dates_francaises")));
   dashboard_->layout()->addWidget(tableau_);
   connect(tableau_, &Dashboard::focus_chat_demande, this, &NerioPro::focus_chat);
@@ -116,16 +117,16 @@ QWidget* NerioPro::creer_page_accueil() {
   // The input line lays its text out as soon as it is made: the first text
   // measured, so the font configuration must be loaded by now.
   platform::attendre_config_polices();
-  auto* page = new Cadre(couleurs.bg);
+  auto* page = new Cadre(couleurs_.bg);
   page->setObjectName(QStringLiteral("page_accueil"));
   QVBoxLayout* l = colonne(page);
-  placer(l, etiquette(QStringLiteral("ACTIVITÉS RÉCENTES"), couleurs.white, police(17, true)),
+  placer(l, etiquette(QStringLiteral("ACTIVITÉS RÉCENTES"), couleurs_.white, police(17, true)),
          QMargins(20, 22, 20, 2), Qt::AlignLeft);
   placer(l,
-         etiquette(QStringLiteral("Tout ce que Neria et ses agents accomplissent pour vous."), couleurs.gray,
+         etiquette(QStringLiteral("Tout ce que Neria et ses agents accomplissent pour vous."), couleurs_.gray,
                    police(9)),
          QMargins(20, 0, 20, 12), Qt::AlignLeft);
-  feed_ = new Feed(couleurs);
+  feed_ = new Feed(couleurs_);
   feed_->set_suivre_le_fil(settings().lire(reglage<bool>("suivre_le_fil")));
   connect(feed_, &Feed::copier, this, &NerioPro::copier_texte);
   connect(feed_, &Feed::action, this, &NerioPro::_action_carte);
@@ -134,7 +135,7 @@ QWidget* NerioPro::creer_page_accueil() {
   zone->setContentsMargins(15, 0, 15, 0);
   zone->addWidget(feed_);
   l->addLayout(zone, 1);
-  barre_ = new InputBar(couleurs);
+  barre_ = new InputBar(couleurs_);
   connect(barre_, &InputBar::envoyer, this, &NerioPro::envoyer_texte);
   connect(barre_, &InputBar::micro, this, &NerioPro::demarrer_ecoute_vocale);
   placer(l, barre_, QMargins(22, 8, 22, 18));
@@ -153,7 +154,7 @@ void NerioPro::creer_pages() {
   });
   differer_page(QStringLiteral("recherche"), [this] { return creer_page_recherche(); });
   differer_page(QStringLiteral("automatisation"),
-                [this] { return page_auto_ = new PageAutomatisation(couleurs); });
+                [this] { return page_auto_ = new PageAutomatisation(couleurs_); });
   differer_page(QStringLiteral("videos"), [this] { return creer_page_videos(); });
   differer_page(QStringLiteral("notes"), [this] { return creer_page_notes(); });
   differer_page(QStringLiteral("securite"), [this] { return creer_page_securite(); });
@@ -163,7 +164,7 @@ void NerioPro::creer_pages() {
 void NerioPro::_enregistrer_page(const QString& id, QWidget* page) {
   page->hide();
   centre_->layout()->addWidget(page);
-  pages[id] = page;
+  pages_[id] = page;
 }
 
 void NerioPro::differer_page(const QString& id, std::function<QWidget*()> fabrique) {
@@ -198,13 +199,13 @@ void NerioPro::_construire_page_suivante() {
 }
 
 QWidget* NerioPro::creer_page_conversations() {
-  auto* conv = new ConversationsPage(couleurs);
+  auto* conv = new ConversationsPage(couleurs_);
   connect(conv, &ConversationsPage::nouvelle_demandee, this, [this] { nouvelle_conversation(true); });
   return conv;
 }
 
 QWidget* NerioPro::creer_page_parametres() {
-  page_param_ = new PageParametres(couleurs, settings(), services_.parler, nullptr, services_.service_ia);
+  page_param_ = new PageParametres(couleurs_, settings(), services_.parler, nullptr, services_.service_ia);
   connect(page_param_, &PageParametres::activite, this,
           [this](const QString& emoji, const QString& titre, const QString& texte, Statut statut) {
             ajouter_carte(emoji, titre, texte, statut);
@@ -215,36 +216,37 @@ QWidget* NerioPro::creer_page_parametres() {
 
 QWidget* NerioPro::creer_page_recherche() {
   page_rech_ =
-      new PageRecherche(couleurs, [](const std::string& terme) { return chercher_et_verifier(terme); });
+      new PageRecherche(couleurs_, [](const std::string& terme) { return chercher_et_verifier(terme); });
   return page_rech_;
 }
 
 QWidget* NerioPro::creer_page_videos() {
-  page_vid_ = new PageVideos(couleurs);
+  page_vid_ = new PageVideos(couleurs_);
   connect(page_vid_, &PageVideos::ouvrir_url, this, [this](const QString& adresse) {
     if (!services_.ouvrir_url) return;
     ouvrir_en_fond(
-        page_vid_->statut, [o = services_.ouvrir_url, a = adresse.toStdString()] { return o(a); },
+        page_vid_->statut(), [o = services_.ouvrir_url, a = adresse.toStdString()] { return o(a); },
         ECHEC_RUNWAY, "Navigateur");
   });
   return page_vid_;
 }
 
 QWidget* NerioPro::creer_page_notes() {
-  page_notes_ = new PageNotes(couleurs, services_.chemins.notes_file());
+  page_notes_ = new PageNotes(couleurs_, services_.chemins.notes_file());
   connect(page_notes_, &PageNotes::activite, this, &NerioPro::_ajouter_activite_page);
   connect(page_notes_, &PageNotes::ouvrir_dossier, this, [this] {
     if (!services_.ouvrir_dossier) return;
     ouvrir_en_fond(
-        page_notes_->statut, [o = services_.ouvrir_dossier, d = services_.chemins.data_dir] { return o(d); },
-        ECHEC_DOSSIER, "Gestionnaire de fichiers");
+        page_notes_->statut(),
+        [o = services_.ouvrir_dossier, d = services_.chemins.data_dir] { return o(d); }, ECHEC_DOSSIER,
+        "Gestionnaire de fichiers");
   });
   page_notes_->charger_notes();
   return page_notes_;
 }
 
 QWidget* NerioPro::creer_page_securite() {
-  page_sec_ = new PageSecurite(couleurs);
+  page_sec_ = new PageSecurite(couleurs_);
   connect(page_sec_, &PageSecurite::activite, this, &NerioPro::_ajouter_activite_page);
   return page_sec_;
 }
@@ -275,11 +277,14 @@ void NerioPro::scan_sec() {
 }
 
 void NerioPro::changer_page(const QString& page) {
-  page_courante = page;
+  etat_.changer_page(page.toStdString());
+}
+
+void NerioPro::montrer_page(const QString& page) {
   construire_page(page);
   sidebar_->surligner(page);
-  const auto it = pages.find(page);
-  QWidget* cible = it != pages.end() ? it->second : nullptr;
+  const auto it = pages_.find(page);
+  QWidget* cible = it != pages_.end() ? it->second : nullptr;
   // The page already shown stays shown: hiding it, even for an instant, would
   // take the keyboard focus away from the entry the user is typing in.
   for (QWidget* w : centre_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -291,11 +296,11 @@ void NerioPro::changer_page(const QString& page) {
 
 void NerioPro::focus_chat() {
   changer_page(QStringLiteral("accueil"));
-  barre_->entry->setFocus(Qt::OtherFocusReason);
+  barre_->entry()->setFocus(Qt::OtherFocusReason);
 }
 
 void NerioPro::animer() {
-  tableau_->rafraichir(page_courante == QStringLiteral("accueil"), neon_, listening);
+  tableau_->rafraichir(etat_.accueil(), neon_, listening_);
   QTimer::singleShot(500, this, &NerioPro::animer);
 }
 
@@ -310,7 +315,7 @@ void NerioPro::_reglage_change(const QString& cle) {
   if (cle == QStringLiteral("neon") || cle == QStringLiteral("dates_francaises")) {
     neon_ = settings().neon();
     tableau_->set_dates_francaises(settings().lire(reglage<bool>("dates_francaises")));
-    tableau_->rafraichir(page_courante == QStringLiteral("accueil"), neon_, listening);
+    tableau_->rafraichir(etat_.accueil(), neon_, listening_);
   } else if (cle == QStringLiteral("suivre_le_fil")) {
     feed_->set_suivre_le_fil(settings().lire(reglage<bool>("suivre_le_fil")));
   } else if (cle == QStringLiteral("langue")) {

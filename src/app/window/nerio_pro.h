@@ -15,12 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "app/drawing/palette.h"
+#include "app/drawing/widgets.h"
 #include "app/feed/activite.h"
-#include "app/model/conversation_model.h"
-#include "app/window/dashboard.h"
 #include "app/feed/feed.h"
+#include "app/model/conversation_model.h"
+#include "app/model/etat_fenetre.h"
 #include "app/model/history.h"
-#include "app/window/input_bar.h"
+#include "app/model/reponse_progressive.h"
 #include "app/pages/automatisation_page.h"
 #include "app/pages/notes_page.h"
 #include "app/pages/parametres_page.h"
@@ -28,15 +30,14 @@
 #include "app/pages/restaurants_page.h"
 #include "app/pages/securite_page.h"
 #include "app/pages/videos_page.h"
+#include "app/window/dashboard.h"
+#include "app/window/input_bar.h"
 #include "app/window/pages_differees.h"
-#include "app/drawing/palette.h"
 #include "app/window/reglages_qt.h"
-#include "app/model/reponse_progressive.h"
 #include "app/window/services.h"
 #include "app/window/sidebar.h"
 #include "app/window/sign_in_dialog.h"
 #include "app/window/zone_notification.h"
-#include "app/drawing/widgets.h"
 #include "auth/google_sign_in.h"
 
 namespace nerio {
@@ -146,18 +147,17 @@ class NerioPro : public QWidget {
   void sauver_notes();
   void scan_sec();
 
-  // Shared state, all owned by the UI thread.
+  // The window's state, all owned by the UI thread.
   QWidget* root() { return this; }
-  app::Palette couleurs;
-  bool listening = true;
-  QString page_courante = QStringLiteral("accueil");
-  std::deque<app::Activite> activites;
-  std::optional<QImage> _google_button_photo;
-  bool _micro_en_cours = false;
+  const app::Palette& couleurs() const { return couleurs_; }
+  QString page_courante() const { return QString::fromStdString(etat_.page()); }
+  const std::deque<app::Activite>& activites() const { return activites_; }
+  const std::optional<QImage>& google_button_photo() const { return google_button_photo_; }
+  bool micro_en_cours() const { return micro_en_cours_; }
   // The stored conversations, newest first, and the current one's id.
   const std::vector<historique::Conversation>& conversations() const { return modele_.conversations(); }
   const std::optional<std::string>& conversation_id() const { return modele_.conversation_id(); }
-  std::map<QString, QWidget*> pages;
+  const std::map<QString, QWidget*>& pages() const { return pages_; }
 
   // The window's parts; the widgets inside them are reached through these or
   // by their object names.
@@ -167,9 +167,11 @@ class NerioPro : public QWidget {
   app::Dashboard* tableau() const { return tableau_; }
   app::Feed* feed() const { return feed_; }
   app::InputBar* barre() const { return barre_; }
-  app::BoutonPlat* google_button() const { return sidebar_->google_button; }
-  app::Cadre* historique_sidebar() const { return sidebar_->historique_sidebar; }
-  std::map<QString, std::pair<app::Cadre*, QLabel*>>& menu_labels() { return sidebar_->menu_labels; }
+  app::BoutonPlat* google_button() const { return sidebar_->google_button(); }
+  app::Cadre* historique_sidebar() const { return sidebar_->historique_sidebar(); }
+  const std::map<QString, std::pair<app::Cadre*, QLabel*>>& menu_labels() const {
+    return sidebar_->menu_labels();
+  }
   // Null until the page is built (after the first frame, or when first used).
   app::PageRecherche* page_rech() const { return page_rech_; }
   app::PageAutomatisation* page_auto() const { return page_auto_; }
@@ -195,6 +197,7 @@ class NerioPro : public QWidget {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  void montrer_page(const QString& page);  // what the window state's listener does
   void creer_sidebar();
   std::filesystem::path dossier_cache_images() const;  // pictures prepared once, kept between runs
   void creer_dashboard();
@@ -265,6 +268,13 @@ class NerioPro : public QWidget {
   std::chrono::steady_clock::time_point appui_micro_;
   app::ZoneNotification* zone_ = nullptr;
   bool quitter_ = false;
+  app::Palette couleurs_;
+  bool listening_ = true;
+  app::EtatFenetre etat_;
+  std::deque<app::Activite> activites_;
+  std::optional<QImage> google_button_photo_;
+  bool micro_en_cours_ = false;
+  std::map<QString, QWidget*> pages_;
 };
 
 }  // namespace nerio

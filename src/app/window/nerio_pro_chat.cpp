@@ -15,9 +15,9 @@ namespace nerio {
 using namespace app;
 
 void NerioPro::envoyer_texte() {
-  const std::string texte = text::sans_blancs(barre_->entry->text().toStdString());
+  const std::string texte = text::sans_blancs(barre_->entry()->text().toStdString());
   if (texte.empty()) return;
-  barre_->entry->clear();
+  barre_->entry()->clear();
   if (demande_de_silence(texte)) arreter_voix();  // now, not once the reply comes
   ajouter_bulle(Genre::bulle_user, QString::fromStdString(texte));
   _memoriser_message("user", texte);
@@ -29,10 +29,10 @@ void NerioPro::envoyer_texte() {
 }
 
 void NerioPro::demarrer_ecoute_vocale() {
-  if (_micro_en_cours) return;
-  _micro_en_cours = true;
+  if (micro_en_cours_) return;
+  micro_en_cours_ = true;
   barre_->set_capture(true);
-  tableau_->set_status(QStringLiteral("À l'écoute…"), couleurs.blue);
+  tableau_->set_status(QStringLiteral("À l'écoute…"), couleurs_.blue);
   Activite carte =
       Activite::carte(QStringLiteral("🎤"), QStringLiteral("Micro"),
                       QStringLiteral("Parle maintenant pendant quelques secondes."), Statut::en_cours, {});
@@ -60,9 +60,9 @@ void NerioPro::_capturer_commande_vocale(QPointer<NerioPro> fenetre,
 }
 
 void NerioPro::terminer(const std::string& texte, const std::string& raison) {
-  _micro_en_cours = false;
+  micro_en_cours_ = false;
   barre_->set_capture(false);
-  tableau_->set_status(QStringLiteral("Prêt • ") + tableau_->quick_langue_var(), couleurs.green);
+  tableau_->set_status(QStringLiteral("Prêt • ") + tableau_->quick_langue_var(), couleurs_.green);
   _finir_carte_micro(texte, raison);
   if (texte.empty()) {
     ajouter_carte(QStringLiteral("🎤"), QStringLiteral("Phrase non comprise"),
@@ -85,8 +85,8 @@ void NerioPro::terminer(const std::string& texte, const std::string& raison) {
 
 void NerioPro::_finir_carte_micro(const std::string& texte, const std::string& raison) {
   const std::uint64_t id = std::exchange(carte_micro_, 0);
-  for (std::size_t i = activites.size(); id != 0 && i-- > 0;) {
-    Activite& carte = activites[i];
+  for (std::size_t i = activites_.size(); id != 0 && i-- > 0;) {
+    Activite& carte = activites_[i];
     if (carte.id != id) continue;
     carte.statut = texte.empty() ? Statut::erreur : Statut::terminee;
     carte.status = texte_statut(carte.statut);

@@ -27,10 +27,10 @@ bool NerioPro::est_connecte() const {
 
 void NerioPro::afficher_connexion_demarrage() {
   if (est_connecte() || ouvert(login_popup_)) return;
-  auto* dialogue = new DialogueConnexion(couleurs, _google_button_photo, this);
+  auto* dialogue = new DialogueConnexion(couleurs_, google_button_photo_, this);
   connect(dialogue, &DialogueConnexion::connexion_demandee, this, &NerioPro::ouvrir_connexion_google);
   login_popup_ = dialogue;
-  login_status_ = dialogue->login_status;
+  login_status_ = dialogue->login_status();
   dialogue->show();
   dialogue->raise();
   dialogue->activateWindow();
@@ -41,12 +41,12 @@ void NerioPro::ouvrir_connexion_google() {
   std::error_code ec;
   if (!std::filesystem::exists(client, ec)) {
     if (ouvert(login_popup_))
-      login_popup_->set_status(QStringLiteral("⚠️ Configuration Google manquante"), couleurs.red);
+      login_popup_->set_status(QStringLiteral("⚠️ Configuration Google manquante"), couleurs_.red);
     return;
   }
-  sidebar_->google_button->setEnabled(false);
+  sidebar_->google_button()->setEnabled(false);
   if (ouvert(login_popup_))
-    login_popup_->set_status(QStringLiteral("🌐 Termine la connexion dans ton navigateur..."), couleurs.blue);
+    login_popup_->set_status(QStringLiteral("🌐 Termine la connexion dans ton navigateur..."), couleurs_.blue);
   auth::OptionsConnexion options;
   options.fichier_client = client;
   options.fichier_jeton = services_.chemins.private_dir / auth::GOOGLE_TOKEN_FILE;
@@ -73,16 +73,16 @@ void NerioPro::_connexion_google_worker(QPointer<NerioPro> fenetre, auth::Option
 }
 
 void NerioPro::_connexion_google_ok() {
-  sidebar_->google_button->setEnabled(true);
+  sidebar_->google_button()->setEnabled(true);
   if (login_popup_) login_popup_->close();
   login_popup_ = nullptr;
   login_status_ = nullptr;
 }
 
 void NerioPro::_connexion_google_erreur(const QString& message) {
-  sidebar_->google_button->setEnabled(true);
+  sidebar_->google_button()->setEnabled(true);
   if (ouvert(login_popup_) && login_status_) {
-    login_popup_->set_status(QStringLiteral("⚠️ ") + message, couleurs.red);
+    login_popup_->set_status(QStringLiteral("⚠️ ") + message, couleurs_.red);
   } else {
     ajouter_carte(QStringLiteral("⚠️"), QStringLiteral("Connexion"), message, Statut::erreur);
   }

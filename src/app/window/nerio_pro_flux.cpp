@@ -89,11 +89,11 @@ void NerioPro::_planifier_dessin(const std::shared_ptr<FluxReponse>& flux) {
 void NerioPro::_dessiner_flux(FluxReponse& flux, const std::string& texte, const QString& source) {
   flux.dessinee = std::chrono::steady_clock::now();
   // From the newest: the growing bubble is almost always among the last.
-  for (std::size_t i = activites.size(); flux.bulle != 0 && i-- > 0;) {
-    if (activites[i].id != flux.bulle) continue;
-    activites[i].texte = QString::fromStdString(texte);
-    activites[i].source = source;
-    if (!feed_->actualiser(i, activites[i])) afficher_activites();
+  for (std::size_t i = activites_.size(); flux.bulle != 0 && i-- > 0;) {
+    if (activites_[i].id != flux.bulle) continue;
+    activites_[i].texte = QString::fromStdString(texte);
+    activites_[i].source = source;
+    if (!feed_->actualiser(i, activites_[i])) afficher_activites();
     return;
   }
   // The first piece, or the feed was emptied or replaced meanwhile (the

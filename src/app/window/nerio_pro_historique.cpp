@@ -33,13 +33,13 @@ void NerioPro::ajouter_bulle(Genre cote, const QString& texte) {
 
 void NerioPro::_ajouter_activite(Activite a) {
   a.time = q(format_heure_locale("%H:%M:%S"));
-  activites.push_back(std::move(a));
-  while (activites.size() > static_cast<std::size_t>(MAX_ACTIVITES)) activites.pop_front();
+  activites_.push_back(std::move(a));
+  while (activites_.size() > static_cast<std::size_t>(MAX_ACTIVITES)) activites_.pop_front();
   afficher_activites();
 }
 
 void NerioPro::afficher_activites() {
-  feed_->afficher(activites);
+  feed_->afficher(activites_);
 }
 
 void NerioPro::copier_texte(const QString& texte) {
@@ -64,7 +64,7 @@ void NerioPro::afficher_historique_sidebar() {
 }
 
 void NerioPro::nouvelle_conversation(bool afficher_message) {
-  activites.clear();
+  activites_.clear();
   modele_.nouvelle_conversation();  // on a failed save the feed is still emptied, as asked
   afficher_historique_sidebar();
   afficher_activites();
@@ -78,10 +78,10 @@ void NerioPro::nouvelle_conversation(bool afficher_message) {
 void NerioPro::ouvrir_conversation(const std::string& id) {
   const historique::Conversation* c = modele_.ouvrir_conversation(id);
   if (c == nullptr) return;
-  activites.clear();
+  activites_.clear();
   for (const historique::MessageConversation& m : c->messages) {
-    activites.push_back(Activite::bulle(m.role == "user" ? Genre::bulle_user : Genre::bulle_assistant,
-                                        q(m.texte), q(m.heure)));
+    activites_.push_back(Activite::bulle(m.role == "user" ? Genre::bulle_user : Genre::bulle_assistant,
+                                         q(m.texte), q(m.heure)));
   }
   afficher_activites();
   changer_page(QStringLiteral("accueil"));
@@ -91,9 +91,9 @@ std::optional<std::string> NerioPro::_conversation_courante() {
   if (!modele_.conversation_id()) {
     // Starting the conversation for its first message must not wipe the
     // bubble of the message the user has just sent.
-    auto gardees = activites;
+    auto gardees = activites_;
     nouvelle_conversation(false);
-    activites = std::move(gardees);
+    activites_ = std::move(gardees);
     afficher_activites();
   }
   return modele_.conversation_id();

@@ -1,7 +1,7 @@
 // The restaurants page and its registration windows.
+#include "app/pages/inscription_restaurant.h"
 #include "app/pages/menu_photo.h"
 #include "app/window/nerio_pro.h"
-#include "app/pages/inscription_restaurant.h"
 
 namespace nerio {
 
@@ -16,7 +16,7 @@ RestaurantStore& NerioPro::_restaurants() {
 
 void NerioPro::creer_page_restaurants() {
   nettoyer_copies_abandonnees(services_.chemins.menus_dir());
-  page_rest_ = new PageRestaurants(couleurs, _restaurants());
+  page_rest_ = new PageRestaurants(couleurs_, _restaurants());
   connect(page_rest_, &PageRestaurants::inscription_demandee, this, &NerioPro::ouvrir_inscription_restaurant);
 }
 
@@ -42,7 +42,7 @@ void NerioPro::ouvrir_inscription_restaurant() {
     afficher_connexion_demarrage();
     return;
   }
-  auto* fenetre = new FenetreInscription(couleurs, _restaurants(), services_.chemins.menus_dir(), this);
+  auto* fenetre = new FenetreInscription(couleurs_, _restaurants(), services_.chemins.menus_dir(), this);
   connect(fenetre, &FenetreInscription::activite, this,
           [this](const QString& emoji, const QString& titre, const QString& texte, Statut statut) {
             ajouter_carte(emoji, titre, texte, statut);

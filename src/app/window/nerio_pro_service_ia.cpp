@@ -21,7 +21,7 @@ void NerioPro::ouvrir_service_ia() {
 
 void NerioPro::_inviter_service_ia() {
   // One invitation is enough: every further question would repeat it.
-  if (std::any_of(activites.begin(), activites.end(),
+  if (std::any_of(activites_.begin(), activites_.end(),
                   [](const Activite& a) { return a.genre == Genre::carte && a.titre == TITRE_CONFIGURER; }))
     return;
   Activite carte = Activite::carte(

@@ -34,13 +34,13 @@ void NerioPro::_preparer_commandes_voix() {
       QStringLiteral("⏹"),
       StyleBouton{Palette::button_bg, Palette::pure_white, Palette::button_pressed, Palette::pure_white,
                   police(12, true), QMargins(8, 4, 8, 4), Palette::card_outline},
-      tableau_->canvas);
+      tableau_->canvas());
   arret->setObjectName(QStringLiteral("arret_voix"));
   arret->setToolTip(QStringLiteral("Arrêter la voix (Échap)"));
   arret->setAccessibleName(QStringLiteral("Arrêter la voix"));
   arret->setCursor(Qt::PointingHandCursor);
   arret->resize(arret->sizeHint());
-  arret->move(tableau_->canvas->width() - arret->width() - 8, 8);
+  arret->move(tableau_->canvas()->width() - arret->width() - 8, 8);
   connect(arret, &QAbstractButton::clicked, this, &NerioPro::arreter_voix);
 
   zone_ = new ZoneNotification(this);
@@ -119,7 +119,7 @@ void NerioPro::micro_appuye() {
 }
 
 void NerioPro::micro_relache() {
-  if (!_micro_en_cours) return;
+  if (!micro_en_cours_) return;
   if (std::chrono::steady_clock::now() - appui_micro_ < APPUI_COURT) return;
   if (services_.finir_ecoute) services_.finir_ecoute();
 }

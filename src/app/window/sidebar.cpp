@@ -56,18 +56,18 @@ Sidebar::Sidebar(const Palette& c, const std::optional<QImage>& photo_google, QW
   placer(l, logo, QMargins(18, 22, 18, 12));
   placer(l, separateur(c), QMargins(20, 10, 20, 10));
 
-  google_button = new BoutonPlat(
+  google_button_ = new BoutonPlat(
       QStringLiteral("Continuer avec Google"),
       StyleBouton{Palette::pure_white, Palette::google_text, Palette::google_pressed, Palette::google_text,
                   police(9, true), QMargins(0, 6, 0, 6), Palette::google_outline});
-  google_button->setObjectName(QStringLiteral("google_button"));
-  google_button->setCursor(Qt::PointingHandCursor);
+  google_button_->setObjectName(QStringLiteral("google_button"));
+  google_button_->setCursor(Qt::PointingHandCursor);
   if (photo_google) {
-    google_button->set_image(*photo_google);
-    google_button->setText(QString());
+    google_button_->set_image(*photo_google);
+    google_button_->setText(QString());
   }
-  connect(google_button, &QAbstractButton::clicked, this, &Sidebar::connexion_demandee);
-  placer(l, google_button, QMargins(12, 0, 12, 8));
+  connect(google_button_, &QAbstractButton::clicked, this, &Sidebar::connexion_demandee);
+  placer(l, google_button_, QMargins(12, 0, 12, 8));
 
   for (const EntreeMenu& e : MENU) {
     const QString page = QString::fromUtf8(e.page);
@@ -83,17 +83,17 @@ Sidebar::Sidebar(const Palette& c, const std::optional<QImage>& photo_google, QW
     QVBoxLayout* ll = colonne(ligne);
     placer(ll, label, QMargins(10, 8, 10, 8));
     connect(ligne, &Cadre::clique, this, [this, page] { emit page_demandee(page); });
-    menu_labels[page] = {ligne, label};
+    menu_labels_[page] = {ligne, label};
     placer(l, ligne, QMargins(10, 2, 10, 2));
   }
 
   placer(l, separateur(c), QMargins(20, 10, 20, 6));
   placer(l, etiquette(QStringLiteral("  HISTORIQUE"), c.gray, police(8, true)), QMargins(16, 0, 16, 4));
 
-  historique_sidebar = new Cadre(c.bg_sidebar);
-  historique_sidebar->setObjectName(QStringLiteral("historique_sidebar"));
-  colonne(historique_sidebar);
-  placer(l, historique_sidebar, QMargins(10, 0, 10, 0));
+  historique_sidebar_ = new Cadre(c.bg_sidebar);
+  historique_sidebar_->setObjectName(QStringLiteral("historique_sidebar"));
+  colonne(historique_sidebar_);
+  placer(l, historique_sidebar_, QMargins(10, 0, 10, 0));
 
   // The status box stays at the bottom edge whatever sits above it.
   l->addStretch(1);
@@ -115,7 +115,7 @@ bool Sidebar::event(QEvent* e) {
 }
 
 void Sidebar::surligner(const QString& page) {
-  for (auto& [id, ligne] : menu_labels) {
+  for (auto& [id, ligne] : menu_labels_) {
     const bool actif = id == page;
     const QColor fond = actif ? couleurs_.dark_card : couleurs_.bg_sidebar;
     ligne.first->set_fond(fond);
@@ -124,7 +124,7 @@ void Sidebar::surligner(const QString& page) {
 }
 
 void Sidebar::afficher_historique(const std::vector<std::pair<QString, QString>>& boutons) {
-  QLayout* l = historique_sidebar->layout();
+  QLayout* l = historique_sidebar_->layout();
   while (QLayoutItem* item = l->takeAt(0)) {
     if (QWidget* w = item->widget()) delete w;
     if (QLayout* sous = item->layout()) {

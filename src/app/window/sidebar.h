@@ -46,9 +46,9 @@ class Sidebar : public Cadre {
   // One button per (id, text), in order, replacing the previous ones.
   void afficher_historique(const std::vector<std::pair<QString, QString>>& boutons);
 
-  BoutonPlat* google_button = nullptr;
-  Cadre* historique_sidebar = nullptr;
-  std::map<QString, std::pair<Cadre*, QLabel*>> menu_labels;
+  BoutonPlat* google_button() const { return google_button_; }
+  Cadre* historique_sidebar() const { return historique_sidebar_; }
+  const std::map<QString, std::pair<Cadre*, QLabel*>>& menu_labels() const { return menu_labels_; }
 
  signals:
   void page_demandee(const QString& page);
@@ -65,6 +65,9 @@ class Sidebar : public Cadre {
   const Palette& couleurs_;
   std::vector<QLabel*> rangs_;
   bool rangs_ajustes_ = false;
+  BoutonPlat* google_button_ = nullptr;
+  Cadre* historique_sidebar_ = nullptr;
+  std::map<QString, std::pair<Cadre*, QLabel*>> menu_labels_;
 };
 
 }  // namespace nerio::app

@@ -41,43 +41,43 @@ DialogueConnexion::DialogueConnexion(const Palette& c, const std::optional<QImag
   invitation->setObjectName(QStringLiteral("login_invitation"));
   placer(cl, invitation, QMargins(0, 12, 0, 24), Qt::AlignHCenter);
 
-  google_button = new BoutonPlat(
+  google_button_ = new BoutonPlat(
       QStringLiteral("Continuer avec Google"),
       StyleBouton{Palette::pure_white, Palette::google_text, Palette::google_pressed, Palette::google_text,
                   police(10, true), QMargins(6, 4, 6, 4), Palette::google_outline});
-  google_button->setObjectName(QStringLiteral("login_google_button"));
-  google_button->setCursor(Qt::PointingHandCursor);
+  google_button_->setObjectName(QStringLiteral("login_google_button"));
+  google_button_->setCursor(Qt::PointingHandCursor);
   if (photo_google) {
-    google_button->set_image(*photo_google);
-    google_button->setText(QString());
+    google_button_->set_image(*photo_google);
+    google_button_->setText(QString());
   }
-  connect(google_button, &QAbstractButton::clicked, this, &DialogueConnexion::connexion_demandee);
-  placer(cl, google_button, QMargins(), Qt::AlignHCenter);
+  connect(google_button_, &QAbstractButton::clicked, this, &DialogueConnexion::connexion_demandee);
+  placer(cl, google_button_, QMargins(), Qt::AlignHCenter);
 
-  login_status = etiquette(QString(), c.white, police(9));
-  login_status->setObjectName(QStringLiteral("login_status"));
-  login_status->setAlignment(Qt::AlignCenter);
+  login_status_ = etiquette(QString(), c.white, police(9));
+  login_status_->setObjectName(QStringLiteral("login_status"));
+  login_status_->setAlignment(Qt::AlignCenter);
   set_status(QStringLiteral("🔒 Connexion sécurisée par Google"), Palette::signin_green);
-  placer(cl, login_status, QMargins(0, 18, 0, 4), Qt::AlignHCenter);
+  placer(cl, login_status_, QMargins(0, 18, 0, 4), Qt::AlignHCenter);
   placer(cl, etiquette(QStringLiteral("Neria ne voit jamais ton mot de passe Google."), c.gray, police(8)),
          QMargins(), Qt::AlignHCenter);
 
   QFont souligne = police(9);
   souligne.setUnderline(true);
-  plus_tard = new BoutonPlat(QStringLiteral("Continuer plus tard"),
-                             StyleBouton{c.bg, Palette::lavender, Palette::later_pressed, Palette::lavender,
-                                         souligne, QMargins(4, 2, 4, 2), std::nullopt});
-  plus_tard->setObjectName(QStringLiteral("login_plus_tard"));
-  plus_tard->setCursor(Qt::PointingHandCursor);
-  connect(plus_tard, &QAbstractButton::clicked, this, &QDialog::close);
-  placer(cl, plus_tard, QMargins(0, 24, 0, 0), Qt::AlignHCenter);
+  plus_tard_ = new BoutonPlat(QStringLiteral("Continuer plus tard"),
+                              StyleBouton{c.bg, Palette::lavender, Palette::later_pressed, Palette::lavender,
+                                          souligne, QMargins(4, 2, 4, 2), std::nullopt});
+  plus_tard_->setObjectName(QStringLiteral("login_plus_tard"));
+  plus_tard_->setCursor(Qt::PointingHandCursor);
+  connect(plus_tard_, &QAbstractButton::clicked, this, &QDialog::close);
+  placer(cl, plus_tard_, QMargins(0, 24, 0, 0), Qt::AlignHCenter);
   cl->addStretch();
   l->addWidget(contenu, 1);
 }
 
 void DialogueConnexion::set_status(const QString& texte, QColor couleur) {
-  login_status->setText(texte);
-  colorer(login_status, couleur);
+  login_status_->setText(texte);
+  colorer(login_status_, couleur);
 }
 
 }  // namespace nerio::app

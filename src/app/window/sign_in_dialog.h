@@ -22,12 +22,17 @@ class DialogueConnexion : public QDialog {
   // Replaces the status line's text and colour.
   void set_status(const QString& texte, QColor couleur);
 
-  QLabel* login_status = nullptr;
-  BoutonPlat* google_button = nullptr;
-  BoutonPlat* plus_tard = nullptr;
+  QLabel* login_status() const { return login_status_; }
+  BoutonPlat* google_button() const { return google_button_; }
+  BoutonPlat* plus_tard() const { return plus_tard_; }
 
  signals:
   void connexion_demandee();
+
+ private:
+  QLabel* login_status_ = nullptr;
+  BoutonPlat* google_button_ = nullptr;
+  BoutonPlat* plus_tard_ = nullptr;
 };
 
 }  // namespace nerio::app
