@@ -42,12 +42,13 @@ std::error_code remplacer_durablement(const std::filesystem::path& source,
   // Write-through: the call returns once the move is on the disk. Windows
   // refuses to replace a file that a reader holds open (without delete
   // sharing, as the C++ streams open it); readers close at once, so try again
-  // for a moment.
+  // for a while: under load a reader that comes back often can hold the name
+  // for more than a second in all.
   for (int essai = 0;; ++essai) {
     if (MoveFileExW(source.c_str(), cible.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
       return {};
     const DWORD e = GetLastError();
-    if ((e != ERROR_ACCESS_DENIED && e != ERROR_SHARING_VIOLATION) || essai >= 100) {
+    if ((e != ERROR_ACCESS_DENIED && e != ERROR_SHARING_VIOLATION) || essai >= 500) {
       SetLastError(e);
       return derniere_erreur();
     }

@@ -28,8 +28,12 @@ LectureFichier lire_fichier_regulier(const std::filesystem::path& chemin, std::s
   f.h = CreateFileW(chemin.c_str(), GENERIC_READ, partage, nullptr, OPEN_EXISTING, drapeaux, nullptr);
   // While a writer renames its new version over the file, Windows refuses to
   // open it (access denied) for a moment: that is not "no file".
-  for (int essai = 0; f.h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED && essai < 100;
-       ++essai) {
+  // The writer's open handle for that rename refuses sharing the same way.
+  const auto passager = [] {
+    const DWORD e = GetLastError();
+    return e == ERROR_ACCESS_DENIED || e == ERROR_SHARING_VIOLATION;
+  };
+  for (int essai = 0; f.h == INVALID_HANDLE_VALUE && passager() && essai < 100; ++essai) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     f.h = CreateFileW(chemin.c_str(), GENERIC_READ, partage, nullptr, OPEN_EXISTING, drapeaux, nullptr);
   }

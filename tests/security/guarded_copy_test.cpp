@@ -191,11 +191,12 @@ TEST(SauvegardeSecurisee, dossiers_exclus_intacts_sous_dossiers_miroirs_fichiers
   b.s += "/";
 
   ASSERT_TRUE(b.copier());
-  EXPECT_EQ(lignes(b.journal), (std::vector<std::string>{
-                                   "ALERT: Fichier dangereux détecté: " + b.s + "setup.EXE",
-                                   "BLOCK: Fichier bloqué: " + b.s + "setup.EXE",
-                                   b.reussite(),
-                               }));
+  EXPECT_EQ(lignes(b.journal),
+            (std::vector<std::string>{
+                "ALERT: Fichier dangereux détecté: " + test::barres_echappees(b.s + "setup.EXE"),
+                "BLOCK: Fichier bloqué: " + test::barres_echappees(b.s + "setup.EXE"),
+                b.reussite(),
+            }));
   EXPECT_EQ(lire(b.dst / ".nerio_data" / "config.json"), "{\"dest\":1}");
   EXPECT_EQ(lire(b.dst / "build" / "ancien.o"), "objet ancien");
   EXPECT_FALSE(fs::exists(b.dst / "build" / "neria.o"));
