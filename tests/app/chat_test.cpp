@@ -51,7 +51,7 @@ class Verrou {
 
 struct Banc {
   Bac bac;
-  ActionsEnregistrees actions;
+  ActionsEnregistrees& actions = *new ActionsEnregistrees;  // never destroyed, as the core below
   // Never destroyed, as in the program: a detached thread may still hold it.
   Noyau* noyau = new Noyau(Noyau::Options{bac.chemins, &actions});
   SpeechInput* micro =

@@ -62,8 +62,9 @@ struct Micro {
 
 struct Banc {
   Bac bac;
-  ActionsEnregistrees actions;
-  // Never destroyed, as in the program: a detached thread may still hold it.
+  // Never destroyed, as in the program: a detached reply thread may still
+  // hold them after the test (the microphone's phrase is answered late).
+  ActionsEnregistrees& actions = *new ActionsEnregistrees;
   Noyau* noyau = new Noyau(Noyau::Options{bac.chemins, &actions});
   std::shared_ptr<std::atomic<int>> arrets = std::make_shared<std::atomic<int>>(0);
   std::shared_ptr<Micro> micro = std::make_shared<Micro>();

@@ -36,7 +36,7 @@ class SansActions : public ActionsSysteme {
 struct Banc {
   peers::ChatPeer* peer = nullptr;  // never destroyed: a detached thread may still ask it
   Bac bac;
-  SansActions actions;
+  SansActions& actions = *new SansActions;  // never destroyed: a late reply thread may call it
   Noyau* noyau = nullptr;
 
   explicit Banc(bool avec_serveur) {
