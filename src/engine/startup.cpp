@@ -44,6 +44,7 @@ Noyau::Noyau(Options options)
       api_key(journaliser(journal, environnement_ia.cle.value_or(""))),
       settings(chemins.config_file()),
       service_ia(settings, environnement_ia, chemins.private_dir / "ia_cle.json"),
+      cle_reconnaissance(chemins.private_dir / "reconnaissance_cle.json"),
       ia(
           [this] {
             IaClient::Options o;

@@ -24,6 +24,7 @@ struct Noyau {
   std::string api_key;               // API_KEY
   Settings settings;                 // config
   ServiceIa service_ia;              // the server, model and key of each call
+  CleIa cle_reconnaissance;          // the transcription service's key, kept like the AI's
   IaClient ia;
   ReplyEngine moteur;
 
