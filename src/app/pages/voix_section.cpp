@@ -50,6 +50,7 @@ SectionVoix::SectionVoix(const Palette& c, Settings& settings, ServicesVoix serv
   for (std::size_t i = 0; i < MODES_RECONNAISSANCE.size(); ++i)
     if (MODES_RECONNAISSANCE[i] == mode) mode_->setCurrentIndex(static_cast<int>(i));
   peindre_champ(mode_, c);
+  mode_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   connect(mode_, &QComboBox::activated, this, &SectionVoix::_choisir_mode);
   ligne(QStringLiteral("Reconnaissance"), mode_);
 
@@ -60,6 +61,8 @@ SectionVoix::SectionVoix(const Palette& c, Settings& settings, ServicesVoix serv
   for (const auto& p : PRESETS_TRANSCRIPTION) preset_->addItem(qs(p.libelle));
   preset_->setCurrentIndex(static_cast<int>(preset_transcription(adresse, modele)));
   peindre_champ(preset_, c);
+  // The longest preset would widen the whole page past small screens.
+  preset_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   connect(preset_, &QComboBox::activated, this, &SectionVoix::_choisir_preset);
   ligne(QStringLiteral("Service"), preset_);
 
