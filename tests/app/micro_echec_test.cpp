@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "app/drawing/widgets.h"
-#include "app/feed/activite.h"
+#include "app/model/activite.h"
 #include "fenetre.h"
 #include "voice/speech_input.h"
 

@@ -12,7 +12,7 @@
 #include "app/pages/conversations_page.h"
 #include "app/window/taille_ecran.h"
 #include "app/window/tampon_fenetre.h"
-#include "app/window/ui_post.h"
+#include "app/systeme/ui_post.h"
 #include "auth/token_store.h"
 #include "core/console.h"
 #include "core/langues.h"

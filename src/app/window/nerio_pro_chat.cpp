@@ -3,9 +3,9 @@
 #include <exception>
 #include <utility>
 
-#include "app/window/lanceur.h"
+#include "app/systeme/lanceur.h"
 #include "app/window/nerio_pro.h"
-#include "app/window/ui_post.h"
+#include "app/systeme/ui_post.h"
 #include "core/console.h"
 
 namespace nerio {

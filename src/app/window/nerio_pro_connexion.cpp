@@ -2,9 +2,9 @@
 // its outcome. The flow itself runs in the core on a background thread.
 #include <filesystem>
 
-#include "app/window/lanceur.h"
+#include "app/systeme/lanceur.h"
 #include "app/window/nerio_pro.h"
-#include "app/window/ui_post.h"
+#include "app/systeme/ui_post.h"
 #include "auth/token_store.h"
 #include "core/console.h"
 

@@ -3,7 +3,7 @@
 #include <QTimer>
 
 #include "app/window/nerio_pro.h"
-#include "app/window/ui_post.h"
+#include "app/systeme/ui_post.h"
 
 namespace nerio {
 

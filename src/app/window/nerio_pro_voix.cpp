@@ -7,7 +7,7 @@
 #include "app/drawing/widgets.h"
 #include "app/pages/champ_raccourci.h"
 #include "app/window/nerio_pro.h"
-#include "app/window/ui_post.h"
+#include "app/systeme/ui_post.h"
 #include "core/console.h"
 #include "core/text.h"
 
