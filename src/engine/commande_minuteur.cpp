@@ -35,14 +35,15 @@ const std::initializer_list<std::string_view> NOMS_MINUTEUR = {"minuteur", "minu
 const std::initializer_list<std::string_view> NOMS_REVEIL = {"reveil", "reveils", "alarme", "alarmes"};
 const std::initializer_list<std::string_view> NOMS_RAPPEL = {"rappel", "rappels"};
 const std::initializer_list<std::string_view> VERBES_ANNULER = {
-    "annule", "annuler", "annules", "supprime", "supprimer", "efface", "effacer", "enleve", "enlever",
-    "retire", "retirer", "arrete", "arreter", "stoppe", "stopper", "desactive", "desactiver"};
+    "annule", "annuler", "annules", "supprime", "supprimer", "efface",  "effacer",   "enleve",    "enlever",
+    "retire", "retirer", "arrete",  "arreter",  "stoppe",    "stopper", "desactive", "desactiver"};
 const std::initializer_list<std::string_view> VERBES_POSER = {
-    "mets",  "met",    "mettre", "lance",     "lancer", "demarre", "demarrer", "regle", "regler", "programme",
-    "programmer", "fais", "faire", "cree", "creer", "ajoute", "ajouter", "pose", "poser", "active", "activer"};
-const std::initializer_list<std::string_view> INDICES_LISTE = {"quels", "quelles", "quel", "quelle", "liste",
-                                                               "lister", "montre", "montrer", "affiche",
-                                                               "afficher", "mes", "cours", "combien"};
+    "mets",  "met",    "mettre",    "lance",      "lancer", "demarre", "demarrer",
+    "regle", "regler", "programme", "programmer", "fais",   "faire",   "cree",
+    "creer", "ajoute", "ajouter",   "pose",       "poser",  "active",  "activer"};
+const std::initializer_list<std::string_view> INDICES_LISTE = {
+    "quels",   "quelles", "quel",     "quelle", "liste", "lister", "montre",
+    "montrer", "affiche", "afficher", "mes",    "cours", "combien"};
 
 // "rappelle-moi", "tu peux me rappeler", "réveille-moi": the verb's position.
 std::size_t verbe_pour_moi(const Phrase& p, std::initializer_list<std::string_view> formes) {
@@ -68,14 +69,15 @@ std::string objet_du_rappel(const Phrase& p, std::vector<bool> pris, std::size_t
   if (verbe > 0 && (mot(p, verbe - 1) == "me" || mot(p, verbe - 1) == "m")) prendre(verbe - 1);
   // Politeness and the way in before the verb: "tu peux", "nerio,", "mets un".
   for (std::size_t i = 0; i < verbe && i < pris.size(); ++i) {
-    if (parmi(mot(p, i), {"tu", "peux", "pourrais", "peut", "stp", "svp", "nerio", "neria", "un", "une", "moi",
-                          "est", "ce", "que", "qu", "merci", "de", "d"}) ||
+    if (parmi(mot(p, i), {"tu", "peux", "pourrais", "peut", "stp", "svp", "nerio", "neria", "un", "une",
+                          "moi", "est", "ce", "que", "qu", "merci", "de", "d"}) ||
         parmi(mot(p, i), VERBES_POSER))
       prendre(i);
   }
   for (std::size_t i = 0; i < p.mots.size(); ++i) {
     if (parmi(mot(p, i), {"stp", "svp"})) prendre(i);
-    if (mot(p, i) == "plait" && i >= 3 && mot(p, i - 1) == "te" && mot(p, i - 2) == "il" && mot(p, i - 3) == "s") {
+    if (mot(p, i) == "plait" && i >= 3 && mot(p, i - 1) == "te" && mot(p, i - 2) == "il" &&
+        mot(p, i - 3) == "s") {
       for (std::size_t k = i - 3; k <= i; ++k) prendre(k);
     }
   }
@@ -90,7 +92,8 @@ std::string objet_du_rappel(const Phrase& p, std::vector<bool> pris, std::size_t
       }
     }
   }
-  while (!r.empty() && (r.back() == '.' || r.back() == '!' || r.back() == '?' || r.back() == ',' || r.back() == ' '))
+  while (!r.empty() &&
+         (r.back() == '.' || r.back() == '!' || r.back() == '?' || r.back() == ',' || r.back() == ' '))
     r.pop_back();
   return r;
 }
@@ -124,7 +127,8 @@ std::string enregistrer(MagasinMinuteurs& magasin, Minuteur m, Instant maintenan
   }
   switch (m.genre) {
     case GenreMinuteur::Minuteur:
-      return "⏲️ Minuteur de " + duree_en_clair(m.duree) + " lancé (fin " + fin(m.echeance, maintenant) + ").";
+      return "⏲️ Minuteur de " + duree_en_clair(m.duree) + " lancé (fin " + fin(m.echeance, maintenant) +
+             ").";
     case GenreMinuteur::Reveil:
       return "⏰ Réveil réglé pour " + jour_et_heure(m.echeance, maintenant) + ".";
     case GenreMinuteur::Rappel:
@@ -256,7 +260,8 @@ std::optional<std::string> repondre_minuteur(std::string_view texte, MagasinMinu
   if (!pose && chercher(p, INDICES_LISTE) < n) return lister(magasin, maintenant);
   if (nom_rappel < n && (pose || lire_moment(p, maintenant).trouve))
     return poser_rappel(p, nom_rappel, magasin, maintenant);
-  if (nom_reveil < n && (pose || lire_moment(p, maintenant).trouve)) return poser_reveil(p, magasin, maintenant);
+  if (nom_reveil < n && (pose || lire_moment(p, maintenant).trouve))
+    return poser_reveil(p, magasin, maintenant);
   if (nom_minuteur < n) {
     bool duree = false;
     for (std::size_t i = 0; i < n && !duree; ++i) duree = lire_duree(p, i).has_value();
@@ -302,7 +307,8 @@ AnnonceMinuteur annonce_minuteur(const Minuteur& m, bool manque, Instant mainten
       break;
   }
   if (manque) {
-    a.texte += (a.texte.empty() ? "" : " ") + std::string("Prévu ") + prevu + ", pendant que Neria était fermée.";
+    a.texte +=
+        (a.texte.empty() ? "" : " ") + std::string("Prévu ") + prevu + ", pendant que Neria était fermée.";
     a.parole = a.titre.substr(std::string("⚠️ ").size()) + " : " + a.parole;
   }
   return a;

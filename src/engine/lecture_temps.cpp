@@ -38,10 +38,10 @@ struct NombreLu {
 
 std::optional<long long> chiffre_en_lettres(const std::string& m) {
   static constexpr std::array<std::pair<std::string_view, int>, 22> MOTS{{
-      {"zero", 0},      {"un", 1},        {"une", 1},     {"deux", 2},     {"trois", 3},  {"quatre", 4},
-      {"cinq", 5},      {"six", 6},       {"sept", 7},    {"huit", 8},     {"neuf", 9},   {"dix", 10},
-      {"onze", 11},     {"douze", 12},    {"treize", 13}, {"quatorze", 14}, {"quinze", 15}, {"seize", 16},
-      {"vingt", 20},    {"trente", 30},   {"quarante", 40}, {"cinquante", 50},
+      {"zero", 0},   {"un", 1},      {"une", 1},       {"deux", 2},       {"trois", 3},   {"quatre", 4},
+      {"cinq", 5},   {"six", 6},     {"sept", 7},      {"huit", 8},       {"neuf", 9},    {"dix", 10},
+      {"onze", 11},  {"douze", 12},  {"treize", 13},   {"quatorze", 14},  {"quinze", 15}, {"seize", 16},
+      {"vingt", 20}, {"trente", 30}, {"quarante", 40}, {"cinquante", 50},
   }};
   for (const auto& [texte, valeur] : MOTS) {
     if (m == texte) return valeur;
@@ -69,9 +69,11 @@ std::optional<NombreLu> lire_nombre(const Phrase& p, std::size_t i) {
     if (mot(p, j) == "et" && parmi(mot(p, j + 1), {"un", "une"})) {
       return NombreLu{*v + 1, j + 2};
     }
-    if (const auto u = chiffre_en_lettres(mot(p, j)); u && *u >= 1 && *u <= 9) return NombreLu{*v + *u, j + 1};
+    if (const auto u = chiffre_en_lettres(mot(p, j)); u && *u >= 1 && *u <= 9)
+      return NombreLu{*v + *u, j + 1};
   } else if (*v == 10) {
-    if (const auto u = chiffre_en_lettres(mot(p, i + 1)); u && *u >= 7 && *u <= 9) return NombreLu{10 + *u, i + 2};
+    if (const auto u = chiffre_en_lettres(mot(p, i + 1)); u && *u >= 7 && *u <= 9)
+      return NombreLu{10 + *u, i + 2};
   }
   return n;
 }
@@ -142,7 +144,8 @@ std::optional<HeureLue> lire_heure(const Phrase& p, std::size_t i) {
   } else if (mot(p, j) == "du" && mot(p, j + 1) == "soir") {
     r.apres_midi = true;
     j += 2;
-  } else if (mot(p, j) == "de" && mot(p, j + 1) == "l" && mot(p, j + 2) == "apres" && mot(p, j + 3) == "midi") {
+  } else if (mot(p, j) == "de" && mot(p, j + 1) == "l" && mot(p, j + 2) == "apres" &&
+             mot(p, j + 3) == "midi") {
     r.apres_midi = true;
     j += 4;
   }
@@ -269,7 +272,8 @@ std::optional<DureeLue> lire_duree(const Phrase& p, std::size_t i) {
   while (j < p.mots.size()) {
     std::size_t k = j;
     if (lu && mot(p, k) == "et" && lire_nombre(p, k + 1)) ++k;  // "1 heure et 30 minutes"
-    if (parmi(mot(p, k), {"un", "une"}) && mot(p, k + 1) == "demi" && parmi(mot(p, k + 2), {"heure", "heures"})) {
+    if (parmi(mot(p, k), {"un", "une"}) && mot(p, k + 1) == "demi" &&
+        parmi(mot(p, k + 2), {"heure", "heures"})) {
       total += std::chrono::seconds(1800);
       j = k + 3;
       lu = true;
@@ -334,7 +338,9 @@ MomentLu lire_moment(const Phrase& p, Instant maintenant) {
   // A time of day after a preposition or right after a day word.
   std::optional<HeureLue> heure;
   std::size_t debut_heure = 0;
-  const auto est_jour = [&](std::size_t i) { return parmi(mot(p, i), {"demain", "soir", "matin", "hui", "midi"}); };
+  const auto est_jour = [&](std::size_t i) {
+    return parmi(mot(p, i), {"demain", "soir", "matin", "hui", "midi"});
+  };
   for (std::size_t i = 0; i < p.mots.size() && !heure; ++i) {
     const bool preposition = parmi(mot(p, i), {"a", "vers", "pour", "des"});
     const bool apres_jour = est_jour(i) && !(mot(p, i) == "midi" && i > 0 && mot(p, i - 1) == "a");

@@ -52,7 +52,7 @@ std::optional<DureeLue> lire_duree(const Phrase& p, std::size_t i);
 // "ce matin") and a time of day ("à 7 h 30", "vers 18h", "à midi"), in any
 // order. A time of day alone that is already past today means tomorrow.
 struct MomentLu {
-  bool trouve = false;          // the message names a moment (maybe wrongly)
+  bool trouve = false;           // the message names a moment (maybe wrongly)
   std::optional<Instant> quand;  // absent when refused
   std::string raison;            // French, when refused
   std::vector<bool> pris;        // the words that said it

@@ -130,7 +130,8 @@ Horloge horloge_du_programme() {
   tm.tm_year = an - 1900;
   tm.tm_mon = mois - 1;
   tm.tm_isdst = -1;
-  const std::time_t debut = lus >= 6 && (t == 'T' || t == ' ') ? std::mktime(&tm) : static_cast<std::time_t>(-1);
+  const std::time_t debut =
+      lus >= 6 && (t == 'T' || t == ' ') ? std::mktime(&tm) : static_cast<std::time_t>(-1);
   if (debut == static_cast<std::time_t>(-1)) {
     console_ligne("⚠️ NERIA_HORLOGE illisible (attendu AAAA-MM-JJTHH:MM) : " + *valeur);
     return [] { return std::chrono::system_clock::now(); };

@@ -22,10 +22,10 @@ enum class GenreMinuteur { Minuteur, Reveil, Rappel };
 struct Minuteur {
   std::int64_t id = 0;
   GenreMinuteur genre = GenreMinuteur::Minuteur;
-  std::string objet;               // a reminder's text ("appeler maman"); empty otherwise
-  std::chrono::seconds duree{0};   // a timer's length
-  Instant echeance;                // when it is due
-  Instant cree;                    // when it was set
+  std::string objet;              // a reminder's text ("appeler maman"); empty otherwise
+  std::chrono::seconds duree{0};  // a timer's length
+  Instant echeance;               // when it is due
+  Instant cree;                   // when it was set
 };
 
 // The settable clock every time decision goes through.
@@ -49,7 +49,8 @@ class MagasinMinuteurs {
   std::vector<Minuteur> lister() const;
   // Removes those `choisir` picks from the list it is given (soonest first)
   // and returns them.
-  std::vector<Minuteur> annuler(const std::function<std::vector<std::int64_t>(const std::vector<Minuteur>&)>& choisir);
+  std::vector<Minuteur> annuler(
+      const std::function<std::vector<std::int64_t>(const std::vector<Minuteur>&)>& choisir);
   // Removes and returns everything due at `maintenant`, soonest first.
   std::vector<Minuteur> prendre_echus(Instant maintenant);
   // The soonest due time, if any.

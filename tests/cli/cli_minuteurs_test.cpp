@@ -20,7 +20,8 @@ class CliMinuteurs : public testing::Test {
   std::string dire(const std::string& message, const std::string& horloge = "2027-01-05T14:27:00") {
     std::ofstream(dir / "stdin", std::ios::binary) << "";
     const std::vector<std::string> args = {NERIA_CLI_PATH, "-m", message};
-    const std::vector<std::string> env = {"MIMO_API_KEY", "MIMO_API_BASE", "NERIA_SOURCE_DIR=" + dir.path().string(),
+    const std::vector<std::string> env = {"MIMO_API_KEY", "MIMO_API_BASE",
+                                          "NERIA_SOURCE_DIR=" + dir.path().string(),
                                           "NERIA_HORLOGE=" + horloge};
     const auto code = test::executer({args, env, dir / "stdin", dir / "stdout", dir / "stderr"});
     EXPECT_EQ(code, 0) << lire_fichier(dir / "stderr").value_or("");
@@ -34,7 +35,8 @@ TEST_F(CliMinuteurs, pose_liste_et_annule_sans_attendre) {
             "🔔 Rappel noté pour demain à 09:00 : payer le loyer.\n");
   // Another day, another clock: the list reads the same file.
   EXPECT_EQ(dire("quels sont mes rappels", "2027-01-05T14:28:00"),
-            "📋 En cours :\n⏲️ Minuteur de 2 minutes — fin à 14:29\n🔔 payer le loyer — demain à 09:00\n");
+            "📋 En cours :\n⏲️ Minuteur de 2 minutes — fin à 14:29\n🔔 payer le loyer — demain à "
+            "09:00\n");
   EXPECT_EQ(dire("annule le minuteur"), "🗑️ Minuteur de 2 minutes annulé.\n");
   // A due one stays in the file for the window to show as missed.
   EXPECT_EQ(dire("mes rappels", "2027-01-06T10:00:00"),

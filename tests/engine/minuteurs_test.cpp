@@ -79,7 +79,8 @@ TEST(Minuteurs, chaque_demande_est_confirmee_en_une_reponse_avec_son_heure) {
       // A day named inside what is to be recalled is not the moment.
       {"rappelle-moi dans 5 minutes de préparer la réunion de demain",
        "🔔 Rappel noté pour aujourd'hui à 14:32 : préparer la réunion de demain."},
-      {"rappelle-moi à 16 h 15 que le plombier vient", "🔔 Rappel noté pour aujourd'hui à 16:15 : le plombier vient."},
+      {"rappelle-moi à 16 h 15 que le plombier vient",
+       "🔔 Rappel noté pour aujourd'hui à 16:15 : le plombier vient."},
       {"rappelle-moi cet après-midi à 3 h de rappeler Paul",
        "🔔 Rappel noté pour aujourd'hui à 15:00 : rappeler paul."},
   };
@@ -112,7 +113,8 @@ TEST(Minuteurs, une_heure_impossible_recoit_une_raison_et_rien_n_est_pose) {
       {"réveille-moi", "⏰ À quelle heure ? Par exemple « réveille-moi à 7 h 30 »."},
       // "à 7" without its "h" is not read as an hour: asked, not guessed.
       {"réveille-moi à 7", "⏰ À quelle heure ? Par exemple « réveille-moi à 7 h 30 »."},
-      {"rappelle-moi d'appeler maman", "🔔 Quand ? Par exemple « rappelle-moi demain à 9 h de appeler maman »."},
+      {"rappelle-moi d'appeler maman",
+       "🔔 Quand ? Par exemple « rappelle-moi demain à 9 h de appeler maman »."},
       {"rappelle-moi dans 10 minutes",
        "🔔 De quoi dois-je te rappeler ? Par exemple « rappelle-moi dans 10 minutes d'appeler maman »."},
   };
@@ -282,11 +284,16 @@ TEST(Minuteurs, l_alerte_et_l_alerte_manquee_disent_ce_qui_etait_prevu) {
 TEST(Minuteurs, le_moteur_repond_avant_les_regles_sans_demander_au_modele) {
   Banc b;
   MagasinMinuteurs magasin(b.dir / "data" / "minuteurs.json");
-  ReplyEngine::Dependances deps{b.limiter, b.journal, b.restaurants, [&](std::string_view q) {
+  ReplyEngine::Dependances deps{b.limiter,
+                                b.journal,
+                                b.restaurants,
+                                [&](std::string_view q) {
                                   b.questions_ia.emplace_back(q);
                                   return b.reponse_ia;
                                 },
-                                b.actions, b.dir / "data" / "notes.txt", b.dossiers};
+                                b.actions,
+                                b.dir / "data" / "notes.txt",
+                                b.dossiers};
   deps.minuteurs = &magasin;
   deps.horloge = [] { return MAINTENANT; };
   ReplyEngine moteur(deps);
@@ -296,7 +303,8 @@ TEST(Minuteurs, le_moteur_repond_avant_les_regles_sans_demander_au_modele) {
   EXPECT_EQ(r.source.genre, SourceReponse::Genre::Minuteurs);
   EXPECT_EQ(moteur.repondre("rappelle-moi dans 10 minutes de prendre note du code"),
             "🔔 Rappel noté pour aujourd'hui à 14:37 : prendre note du code.");
-  EXPECT_EQ(moteur.repondre("mets un minuteur de 5 minutes"), "⏲️ Minuteur de 5 minutes lancé (fin à 14:32).");
+  EXPECT_EQ(moteur.repondre("mets un minuteur de 5 minutes"),
+            "⏲️ Minuteur de 5 minutes lancé (fin à 14:32).");
   EXPECT_TRUE(b.questions_ia.empty());
   EXPECT_FALSE(std::filesystem::exists(b.dir / "data" / "notes.txt"));
   // The guard still comes first.
