@@ -90,6 +90,7 @@ class NerioPro : public QWidget {
   struct ReponseRecue {
     std::string texte;
     std::optional<SourceReponse> source;
+    std::uint64_t tour = 0;  // the voice's tour taken when the message was sent
   };
   using Repondeur = std::function<std::optional<ReponseRecue>(const std::string&)>;
   void envoyer_texte();
@@ -99,7 +100,7 @@ class NerioPro : public QWidget {
   // `conversation`: the one that was current when the message was sent. The
   // reply is stored there, and shown and spoken only if it is still current.
   void _afficher_reponse(const std::string& reponse, const std::optional<std::string>& conversation,
-                         const std::optional<SourceReponse>& source = std::nullopt);
+                         const std::optional<SourceReponse>& source = std::nullopt, std::uint64_t tour = 0);
   // Background halves: they touch no widget and only post back.
   static void _capturer_commande_vocale(QPointer<NerioPro> fenetre,
                                         std::function<SpeechInput::Ecoute(int)> ecouter);
@@ -112,6 +113,7 @@ class NerioPro : public QWidget {
   void micro_relache();     // it came up: a held key ends the phrase there
   void basculer_fenetre();  // shows or hides the window
   void quitter();           // ends the program, tray or not
+  void montrer_devant();    // shown, restored and raised, from the tray too
   const platform::StatutRaccourci& statut_raccourci() const { return statut_raccourci_; }
   app::ZoneNotification* zone() const { return zone_; }
 
@@ -216,11 +218,14 @@ class NerioPro : public QWidget {
                               app::Statut statut);
   void creer_page_restaurants();
   RestaurantStore& _restaurants();
-  void _faire_parler(const std::string& texte);
+  // `tour`: the reply's, so that a stop since it was taken keeps it silent;
+  // 0 for a text of its own (the speaker button).
+  void _faire_parler(const std::string& texte, std::uint64_t tour = 0);
+  std::uint64_t _nouveau_tour();  // 0 when the voice has no tours
   // What a message's thread calls: the engine, with a listener that brings
   // the pieces of a streamed reply to this window.
   // `conversation`: the one current when the message was sent.
-  Repondeur _repondeur(const std::optional<std::string>& conversation);
+  Repondeur _repondeur(const std::optional<std::string>& conversation, std::uint64_t tour = 0);
   // The grey line under a reply's bubble: empty unless afficher_source is on.
   QString _ligne_source(const std::optional<SourceReponse>& source) const;
   // The card that leads to the AI service section, once while it is in the feed.
@@ -230,7 +235,7 @@ class NerioPro : public QWidget {
   void _finir_carte_micro(const std::string& texte, const std::string& raison);
   void _dessiner_flux(app::FluxReponse& flux, const std::string& texte, const QString& source = {});
   void _planifier_dessin(const std::shared_ptr<app::FluxReponse>& flux);
-  void _dire_dans_l_ordre(const std::vector<std::string>& phrases);
+  void _dire_dans_l_ordre(const std::vector<std::string>& phrases, std::uint64_t tour);
   std::uint64_t dernier_id_activite_ = 0;
   std::uint64_t carte_micro_ = 0;  // the "Micro" card of the capture running, ended by terminer
   void _reglage_change(const QString& cle);
@@ -266,6 +271,7 @@ class NerioPro : public QWidget {
   std::unique_ptr<platform::RaccourciGlobal> raccourci_;
   platform::StatutRaccourci statut_raccourci_;
   std::chrono::steady_clock::time_point appui_micro_;
+  bool ecoute_par_touche_ = false;  // the capture starting is the global key's
   app::ZoneNotification* zone_ = nullptr;
   bool quitter_ = false;
   app::Palette couleurs_;

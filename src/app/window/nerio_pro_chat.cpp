@@ -22,7 +22,7 @@ void NerioPro::envoyer_texte() {
   ajouter_bulle(Genre::bulle_user, QString::fromStdString(texte));
   _memoriser_message("user", texte);
   QPointer<NerioPro> fenetre(this);
-  auto repondre = _repondeur(conversation_id());
+  auto repondre = _repondeur(conversation_id(), _nouveau_tour());
   lanceur_de_fond().lancer("Message", [fenetre, repondre, texte, conversation = conversation_id()] {
     _traiter(fenetre, repondre, texte, conversation);
   });
@@ -30,6 +30,9 @@ void NerioPro::envoyer_texte() {
 
 void NerioPro::demarrer_ecoute_vocale() {
   if (micro_en_cours_) return;
+  // The microphone must not hear the voice; the capture holds it silent
+  // until the recording ends.
+  arreter_voix();
   micro_en_cours_ = true;
   barre_->set_capture(true);
   tableau_->set_status(QStringLiteral("À l'écoute…"), couleurs_.blue);
@@ -43,6 +46,9 @@ void NerioPro::demarrer_ecoute_vocale() {
   if (!ecouter && services_.ecouter) {
     ecouter = [e = services_.ecouter](int duree) { return SpeechInput::Ecoute{e(duree), {}}; };
   }
+  // A click or the tray: the phrase's end ends the recording. The key held
+  // to talk ends it when let go, or with the phrase after a tap.
+  if (!ecoute_par_touche_ && services_.finir_avec_la_phrase) services_.finir_avec_la_phrase();
   lanceur_de_fond().lancer("Micro", [fenetre, ecouter] { _capturer_commande_vocale(fenetre, ecouter); });
 }
 
@@ -77,7 +83,7 @@ void NerioPro::terminer(const std::string& texte, const std::string& raison) {
   // user may have moved to another conversation by the time it comes.
   const auto conversation = _conversation_courante();
   QPointer<NerioPro> fenetre(this);
-  auto repondre = _repondeur(conversation);
+  auto repondre = _repondeur(conversation, _nouveau_tour());
   lanceur_de_fond().lancer("Message", [fenetre, repondre, texte, conversation] {
     _traiter(fenetre, repondre, texte, conversation);
   });
@@ -115,12 +121,12 @@ void NerioPro::_traiter(QPointer<NerioPro> fenetre, Repondeur repondre, std::str
   }
   if (!reponse) return;
   post_to_ui(fenetre, [fenetre, r = std::move(*reponse), c = std::move(conversation)] {
-    fenetre->_afficher_reponse(r.texte, c, r.source);
+    fenetre->_afficher_reponse(r.texte, c, r.source, r.tour);
   });
 }
 
 void NerioPro::_afficher_reponse(const std::string& reponse, const std::optional<std::string>& conversation,
-                                 const std::optional<SourceReponse>& source) {
+                                 const std::optional<SourceReponse>& source, std::uint64_t tour) {
   if (reponse.empty()) return;  // "stop" and the like: nothing shown, stored or spoken
   if (conversation != conversation_id()) {
     // Another conversation is on screen: the reply joins the one it answers,
@@ -132,7 +138,7 @@ void NerioPro::_afficher_reponse(const std::string& reponse, const std::optional
   bulle.source = _ligne_source(source);
   _ajouter_activite(std::move(bulle));
   _memoriser_message("assistant", reponse);
-  _faire_parler(reponse);
+  _faire_parler(reponse, tour);
   if (source && ia_non_connectee(*source)) _inviter_service_ia();
 }
 
@@ -141,11 +147,18 @@ QString NerioPro::_ligne_source(const std::optional<SourceReponse>& source) cons
   return QString::fromStdString(ligne_source(*source));
 }
 
+std::uint64_t NerioPro::_nouveau_tour() {
+  return services_.nouveau_tour ? services_.nouveau_tour() : 0;
+}
+
 // parler only queues the text, so it is called right here.
-void NerioPro::_faire_parler(const std::string& texte) {
-  if (!services_.parler) return;
+void NerioPro::_faire_parler(const std::string& texte, std::uint64_t tour) {
   try {
-    services_.parler(texte);
+    if (tour != 0 && services_.parler_dans_tour) {
+      services_.parler_dans_tour(texte, tour);
+    } else if (services_.parler) {
+      services_.parler(texte);
+    }
   } catch (const std::exception& e) {
     console_ligne(std::string("❌ Voix: ") + e.what());
   }
