@@ -15,7 +15,7 @@
 #include "app/window/langue_qt.h"
 #include "app/window/nerio_pro.h"
 #include "app/window/sortie.h"
-#include "app/window/ui_post.h"
+#include "app/systeme/ui_post.h"
 #include "core/console.h"
 #include "core/version.h"
 #include "engine/startup.h"
