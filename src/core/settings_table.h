@@ -16,7 +16,7 @@ struct DefinitionReglage {
   Defaut defaut;
 };
 
-inline constexpr std::array<DefinitionReglage, 29> REGLAGES{{
+inline constexpr std::array<DefinitionReglage, 30> REGLAGES{{
     {"voix_active", true},
     {"volume", 0.95},
     {"vitesse", 158LL},
@@ -55,6 +55,9 @@ inline constexpr std::array<DefinitionReglage, 29> REGLAGES{{
     {"ia_modele", std::string_view("mimo-v2.5")},
     // A small grey line under each reply: what answered, and how fast.
     {"afficher_source", false},
+    // Rules and the built-in table understand what a message means (whole
+    // words, actions only when asked for) instead of matching its letters.
+    {"comprehension_precise", false},
 }};
 
 // Position of `cle` in the table, or the table's size when it is not there.

@@ -67,7 +67,8 @@ const char* const DEFAUTS_JSON =
     "  \"dates_francaises\": false,\n"
     "  \"ia_adresse\": \"https://api.xiaomimimo.com/v1\",\n"
     "  \"ia_modele\": \"mimo-v2.5\",\n"
-    "  \"afficher_source\": false\n"
+    "  \"afficher_source\": false,\n"
+    "  \"comprehension_precise\": false\n"
     "}";
 
 TEST(Config, les_defauts_sont_les_dix_neuf_cles_puis_les_cles_ajoutees_dans_l_ordre) {
