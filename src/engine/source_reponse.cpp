@@ -56,6 +56,9 @@ std::string ligne_source(const SourceReponse& s) {
       if (s.passe) t += ", " + std::string(noms(*s.passe).ligne);
       if (!s.detail.empty()) t += " (" + s.detail + ")";
       break;
+    case SourceReponse::Genre::Minuteurs:
+      t += "minuteurs et rappels";
+      break;
     case SourceReponse::Genre::Modele:
       if (s.regle > 0) t += regle(s) + " → ";
       t += "modèle " + s.modele;
@@ -75,6 +78,9 @@ nlohmann::ordered_json source_en_json(const SourceReponse& s) {
   switch (s.genre) {
     case SourceReponse::Genre::Regle:
       j["genre"] = "regle";
+      break;
+    case SourceReponse::Genre::Minuteurs:
+      j["genre"] = "minuteurs";
       break;
     case SourceReponse::Genre::Table:
       j["genre"] = "table";
