@@ -5,19 +5,18 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
-#include <QSystemTrayIcon>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "app/feed/activite.h"
+#include "app/model/activite.h"
 #include "app/pages/champ_raccourci.h"
 #include "app/pages/commun.h"
 #include "app/pages/parametres_choix.h"
 #include "app/pages/parametres_rangees.h"
 #include "app/pages/service_ia_section.h"
-#include "app/window/zone_notification.h"
+#include "app/systeme/presence_zone.h"
 #include "core/console.h"
 #include "core/json_file.h"
 #include "core/langues.h"
@@ -117,7 +116,7 @@ int position_curseur(double valeur, double facteur, int min, int max) {
 
 PageParametres::PageParametres(const Palette& c, Settings& settings,
                                std::function<void(const std::string&)> parler, QWidget* parent,
-                               ServiceIa* service_ia)
+                               ServiceIa* service_ia, ServicesVoix voix)
     : Cadre(c.bg, std::nullopt, parent), couleurs_(c), settings_(settings), parler_(std::move(parler)) {
   setObjectName(QStringLiteral("page_param"));
   ecriture_.setSingleShot(true);
@@ -188,6 +187,10 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
           [this](const QString& t) { modifier_config("raccourci_micro", t.toStdString()); });
   placer(l, champ, QMargins(40, 6, 40, 4));
 
+  titre_voix_ = _section(l, QStringLiteral("🎙️ VOIX"));
+  section_voix_ = new SectionVoix(c, settings_, std::move(voix));
+  l->addWidget(section_voix_);
+
   _section(l, QStringLiteral("🧠 IA"));
   _info(l, QStringLiteral("Modèle: mimo-v2.5"));
   scale_creat_ = _curseur(
@@ -218,9 +221,9 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
   QCheckBox* zone =
       _toggle_config(l, QStringLiteral("Fermer la fenêtre garde Neria dans la zone de notification"),
                      reglage<bool>("fermer_dans_la_zone"));
-  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+  if (!zone_disponible()) {
     zone->setEnabled(false);
-    QLabel* raison = etiquette(ZoneNotification::raison_absence(), couleurs_.gray, police(10));
+    QLabel* raison = etiquette(raison_absence_zone(), couleurs_.gray, police(10));
     raison->setWordWrap(true);
     // The column takes its rows' size hints, which know nothing of wrapping:
     // the height for this width is given, or only the first line shows.
@@ -252,6 +255,11 @@ void PageParametres::montrer_section_ia() {
   colonne_param_->layout()->activate();
   // The section's line sits 20 px above its title.
   canvas_->verticalScrollBar()->setValue(titre_ia_->mapTo(colonne_param_, QPoint(0, 0)).y() - 20);
+}
+
+void PageParametres::montrer_section_voix() {
+  colonne_param_->layout()->activate();
+  canvas_->verticalScrollBar()->setValue(titre_voix_->mapTo(colonne_param_, QPoint(0, 0)).y() - 20);
 }
 
 QCheckBox* PageParametres::_toggle(QVBoxLayout* parent, const QString& label, bool initial,
