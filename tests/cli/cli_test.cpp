@@ -111,19 +111,24 @@ TEST_F(Cli, cle_du_fichier_env_masquee_et_l_environnement_gagne) {
   EXPECT_THAT(log, testing::Not(testing::HasSubstr("fichier-12")));
 }
 
-// Without a keyring (no session bus) the key goes to an owner-only file, the
+// The key read from standard input is stored as the settings page stores it
+// (DPAPI on Windows; without a keyring, an owner-only file elsewhere), the
 // model then gets it, and an empty line removes it.
 TEST_F(Cli, set_key_lit_l_entree_et_le_modele_recoit_la_cle) {
   const std::vector<std::string> sans_trousseau = {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY"};
   const Sortie s = lancer({"--set-key"}, "  sk-stockee-0123456789  \n", sans_trousseau);
   ASSERT_EQ(s.code, 0) << s.err;
   const auto chemin = dir / ".private" / "ia_cle.json";
-  EXPECT_THAT(s.out, testing::HasSubstr("fichier réservé à l'utilisateur"));
   EXPECT_THAT(s.out, testing::Not(testing::HasSubstr("sk-stockee")));
   const auto fichier_cle = Valeur::parse(lire_fichier(chemin).value_or("{}"));
+#ifdef _WIN32
+  EXPECT_THAT(s.out, testing::HasSubstr("scellée par le système (dpapi)"));
+  EXPECT_EQ(fichier_cle.value("protection", ""), "dpapi");
+  EXPECT_THAT(fichier_cle.dump(), testing::Not(testing::HasSubstr("sk-stockee")));
+#else
+  EXPECT_THAT(s.out, testing::HasSubstr("fichier réservé à l'utilisateur"));
   EXPECT_EQ(fichier_cle.value("protection", ""), "permissions");
   EXPECT_EQ(fichier_cle.value("cle", ""), "sk-stockee-0123456789");
-#ifndef _WIN32
   EXPECT_EQ(std::filesystem::status(chemin).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 #endif
