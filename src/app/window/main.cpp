@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
   services.ouvrir_url = [](const std::string& url) { return nerio::platform::ouvrir_url(url); };
   services.ouvrir_dossier = [](const std::filesystem::path& d) { return nerio::platform::ouvrir_dossier(d); };
   services.service_ia = &noyau->service_ia;
+  services.minuteurs = &noyau->minuteurs;
+  services.horloge = noyau->horloge;
   auto* fenetre = new nerio::NerioPro(std::move(services));
   nerio::app::quitter_sur_fin_demandee(fenetre);
   nerio::console_ligne("NERIA lancé!");

@@ -90,6 +90,7 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   if (!est_connecte()) QTimer::singleShot(500, this, &NerioPro::afficher_connexion_demarrage);
   sidebar_->installEventFilter(this);
   _preparer_commandes_voix();
+  _preparer_minuteurs();
   animer();
 }
 
@@ -135,6 +136,7 @@ QWidget* NerioPro::creer_page_accueil() {
   feed_->set_suivre_le_fil(settings().lire(reglage<bool>("suivre_le_fil")));
   connect(feed_, &Feed::copier, this, &NerioPro::copier_texte);
   connect(feed_, &Feed::action, this, &NerioPro::_action_carte);
+  connect(feed_, &Feed::action_entree, this, &NerioPro::repondre_alerte);
   connect(feed_, &Feed::parler, this, [this](const QString& t) { _faire_parler(t.toStdString()); });
   auto* zone = new QHBoxLayout;
   zone->setContentsMargins(15, 0, 15, 0);
