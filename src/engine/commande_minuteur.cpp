@@ -310,8 +310,8 @@ AnnonceMinuteur annonce_minuteur(const Minuteur& m, bool manque, Instant mainten
       break;
   }
   if (manque) {
-    a.texte +=
-        (a.texte.empty() ? "" : " ") + std::string("Prévu ") + prevu + ", pendant que Neria était fermée.";
+    a.texte += (a.texte.empty() ? std::string("Prévu ") : std::string(" — prévu ")) + prevu +
+               ", pendant que Neria était fermée.";
     a.emoji = "⚠️";
     a.parole = a.titre + ", prévu " + prevu + (m.objet.empty() ? "." : " : " + m.objet + ".");
   }

@@ -162,7 +162,7 @@ class MinuteursTest : public QObject {
     QWidget* manque = carte(*w, QStringLiteral("Rappel manqué"));
     QVERIFY(manque != nullptr);
     QCOMPARE(w->activites().back().texte,
-             QStringLiteral("appeler maman Prévu aujourd'hui à 14:37, pendant que Neria était fermée."));
+             QStringLiteral("appeler maman — prévu aujourd'hui à 14:37, pendant que Neria était fermée."));
     QCOMPARE(w->activites().back().statut, app::Statut::alerte);
     QVERIFY(manque->findChild<QAbstractButton*>("action_second") != nullptr);
     QVERIFY(!carte(*w, QStringLiteral("Rappel")));

@@ -268,7 +268,7 @@ TEST(Minuteurs, l_alerte_et_l_alerte_manquee_disent_ce_qui_etait_prevu) {
   EXPECT_EQ(manque.emoji, "⚠️");
   EXPECT_EQ(manque.titre, "Rappel manqué");
   EXPECT_EQ(manque.parole, "Rappel manqué, prévu hier à 14:27 : appeler maman.");
-  EXPECT_EQ(manque.texte, "appeler maman Prévu hier à 14:27, pendant que Neria était fermée.");
+  EXPECT_EQ(manque.texte, "appeler maman — prévu hier à 14:27, pendant que Neria était fermée.");
 
   Minuteur minuteur;
   minuteur.duree = 2min;
