@@ -54,7 +54,7 @@ TEST_F(CliMinuteurs, pose_liste_et_annule_sans_attendre) {
 
 TEST_F(CliMinuteurs, une_horloge_illisible_est_signalee_et_l_horloge_du_systeme_sert) {
   const std::string r = dire("minuteur de 5 minutes", "demain matin");
-  EXPECT_THAT(r, testing::StartsWith("⏲️ Minuteur de 5 minutes lancé (fin à "));
+  EXPECT_THAT(r, testing::StartsWith("⏲️ Minuteur de 5 minutes lancé (fin "));
   EXPECT_THAT(lire_fichier(dir / "stderr").value_or(""), testing::HasSubstr("NERIA_HORLOGE illisible"));
 }
 

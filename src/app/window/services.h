@@ -20,6 +20,7 @@
 namespace nerio {
 
 class ServiceIa;
+class CleIa;
 
 struct ServicesNerio {
   Settings* settings = nullptr;  // left empty, the window keeps one over chemins' file
@@ -63,6 +64,7 @@ struct ServicesNerio {
   // left empty, the system's clock.
   MagasinMinuteurs* minuteurs = nullptr;
   Horloge horloge{};
+  CleIa* cle_reconnaissance = nullptr;  // the transcription service's key
 };
 
 }  // namespace nerio
