@@ -54,20 +54,46 @@ void ecrire_cent_mille_conversations(const std::filesystem::path& fichier) {
   nerio::ecrire_fichier_atomique(fichier, nerio::historique::en_texte(cs, cs.size()));
 }
 
-void BM_memoriser_message(benchmark::State& state) {
-  nerio::console_vers(nullptr);
+// A model over a file of one conversation of `messages` messages (the newest).
+struct Banc {
+  explicit Banc(std::size_t messages) : pret(preparer(fichier, messages)) {}
+  static bool preparer(const std::filesystem::path& fichier, std::size_t messages) {
+    nerio::console_vers(nullptr);
+    nerio::historique::sauver_conversations(fichier, longue_conversation(messages));
+    return true;
+  }
   nerio::test::TempDir dir;
-  const auto fichier = dir / "conversations.json";
-  nerio::historique::sauver_conversations(fichier, longue_conversation(static_cast<std::size_t>(state.range(0))));
-  ModeleConversations modele(fichier);
-  const std::string id = modele.conversations().front().id;
+  std::filesystem::path fichier = dir / "conversations.json";
+  bool pret;  // the file is written before the model reads it
+  ModeleConversations modele{fichier};
+  std::string id = modele.conversations().front().id;
+};
+
+void BM_memoriser_message(benchmark::State& state) {
+  Banc b(static_cast<std::size_t>(state.range(0)));
   std::size_t i = 0;
   for (auto _ : state) {
-    if (!modele._memoriser_message(id, "user", texte_message(i++))) state.SkipWithError("non sauvegardé");
+    if (!b.modele._memoriser_message(b.id, "user", texte_message(i++))) state.SkipWithError("non sauvegardé");
   }
-  state.counters["messages"] = static_cast<double>(modele.conversations().front().messages.size());
+  state.counters["messages"] = static_cast<double>(b.modele.conversations().front().messages.size());
 }
-BENCHMARK(BM_memoriser_message)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A fixed count, so the conversation stays the size it is named for.
+BENCHMARK(BM_memoriser_message)->Arg(10000)->Arg(100000)->Iterations(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same message until it is on disk: what a crash can lose beyond the
+// coalescing interval.
+void BM_message_jusqu_au_disque(benchmark::State& state) {
+  Banc b(static_cast<std::size_t>(state.range(0)));
+  // The writer's first reading of the file, not timed.
+  b.modele._memoriser_message(b.id, "user", "échauffement");
+  b.modele.ecrire_maintenant();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    b.modele._memoriser_message(b.id, "user", texte_message(i++));
+    if (!b.modele.ecrire_maintenant()) state.SkipWithError("non sauvegardé");
+  }
+}
+BENCHMARK(BM_message_jusqu_au_disque)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_memoriser_parmi_cent_mille_conversations(benchmark::State& state) {
   nerio::console_vers(nullptr);

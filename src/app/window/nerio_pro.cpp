@@ -50,14 +50,19 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   // A state file found unusable is kept beside itself: the feed says where.
   ecouter_mises_de_cote([fenetre = QPointer<NerioPro>(this)](const std::filesystem::path& fichier,
                                                              const std::filesystem::path& copie) {
-    const QString texte = QStringLiteral("%1 était illisible : gardé sous %2, un fichier neuf le remplace.")
+    // Past its cap is no sign of damage: a history that grew too big says so.
+    const bool trop_gros = raison_de_la_copie(copie) == RaisonMiseDeCote::trop_gros;
+    const QString texte = (trop_gros ? QStringLiteral("%1 était trop gros pour être relu : gardé sous %2, un "
+                                                      "fichier neuf le remplace.")
+                                     : QStringLiteral("%1 était illisible : gardé sous %2, un fichier neuf le remplace."))
                               .arg(QString::fromStdString(utf8(fichier.filename())),
                                    QString::fromStdString(utf8(copie.filename())));
-    app::post_to_ui(fenetre, [fenetre, texte] {
-      fenetre->ajouter_activite(QStringLiteral("⚠️"), QStringLiteral("Fichier illisible"), texte,
-                                app::texte_statut(app::Statut::erreur));
+    const QString titre = trop_gros ? QStringLiteral("Fichier trop gros") : QStringLiteral("Fichier illisible");
+    app::post_to_ui(fenetre, [fenetre, texte, titre] {
+      fenetre->ajouter_activite(QStringLiteral("⚠️"), titre, texte, app::texte_statut(app::Statut::erreur));
     });
   });
+  _ecouter_historique();
   definir_fichier_emoji(dossier_cache_images() / "emoji.bin");
   definir_dossier_barres(dossier_cache_images());
   creer_sidebar();

@@ -74,6 +74,12 @@ class NerioPro : public QWidget {
   void _memoriser_message(const std::string& role, const std::string& texte);
   // Stores into that conversation, current or not; nothing when it is gone.
   void _memoriser_message_dans(const std::string& id, const std::string& role, const std::string& texte);
+  // A reply stored at the place kept for it (right after its question); at
+  // the end of its conversation when `place` is 0.
+  void _memoriser_reponse_dans(const std::string& id, std::uint64_t place, const std::string& texte);
+  // Writes what the history still holds and waits for the disk (the end of
+  // the program; tests that read the file).
+  bool ecrire_historique();
   // The current conversation, started now (feed kept) when there is none;
   // absent only when it could not be saved.
   std::optional<std::string> _conversation_courante();
@@ -98,13 +104,14 @@ class NerioPro : public QWidget {
   void terminer(const std::string& texte, const std::string& raison = {});
   // `conversation`: the one that was current when the message was sent. The
   // reply is stored there, and shown and spoken only if it is still current.
+  // `place`: where its conversation keeps it (0: at the end).
   void _afficher_reponse(const std::string& reponse, const std::optional<std::string>& conversation,
-                         const std::optional<SourceReponse>& source = std::nullopt);
+                         const std::optional<SourceReponse>& source = std::nullopt, std::uint64_t place = 0);
   // Background halves: they touch no widget and only post back.
   static void _capturer_commande_vocale(QPointer<NerioPro> fenetre,
                                         std::function<SpeechInput::Ecoute(int)> ecouter);
   static void _traiter(QPointer<NerioPro> fenetre, Repondeur repondre, std::string texte,
-                       std::optional<std::string> conversation);
+                       std::optional<std::string> conversation, std::uint64_t place = 0);
 
   // The voice stopped, the key held to talk, the tray.
   void arreter_voix();
@@ -157,6 +164,7 @@ class NerioPro : public QWidget {
   // The stored conversations, newest first, and the current one's id.
   const std::vector<historique::Conversation>& conversations() const { return modele_.conversations(); }
   const std::optional<std::string>& conversation_id() const { return modele_.conversation_id(); }
+  const app::ModeleConversations& modele() const { return modele_; }
   const std::map<QString, QWidget*>& pages() const { return pages_; }
 
   // The window's parts; the widgets inside them are reached through these or
@@ -220,7 +228,10 @@ class NerioPro : public QWidget {
   // What a message's thread calls: the engine, with a listener that brings
   // the pieces of a streamed reply to this window.
   // `conversation`: the one current when the message was sent.
-  Repondeur _repondeur(const std::optional<std::string>& conversation);
+  Repondeur _repondeur(const std::optional<std::string>& conversation, std::uint64_t place = 0);
+  // The place of the reply to what was just asked in `conversation`, 0 without one.
+  std::uint64_t _place_reponse(const std::optional<std::string>& conversation);
+  void _ecouter_historique();
   // The grey line under a reply's bubble: empty unless afficher_source is on.
   QString _ligne_source(const std::optional<SourceReponse>& source) const;
   // The card that leads to the AI service section, once while it is in the feed.

@@ -21,10 +21,12 @@ void NerioPro::envoyer_texte() {
   if (demande_de_silence(texte)) arreter_voix();  // now, not once the reply comes
   ajouter_bulle(Genre::bulle_user, QString::fromStdString(texte));
   _memoriser_message("user", texte);
+  // Kept right after the question, however long its reply takes.
+  const std::uint64_t place = _place_reponse(conversation_id());
   QPointer<NerioPro> fenetre(this);
-  auto repondre = _repondeur(conversation_id());
-  lanceur_de_fond().lancer("Message", [fenetre, repondre, texte, conversation = conversation_id()] {
-    _traiter(fenetre, repondre, texte, conversation);
+  auto repondre = _repondeur(conversation_id(), place);
+  lanceur_de_fond().lancer("Message", [fenetre, repondre, texte, conversation = conversation_id(), place] {
+    _traiter(fenetre, repondre, texte, conversation, place);
   });
 }
 
@@ -76,10 +78,11 @@ void NerioPro::terminer(const std::string& texte, const std::string& raison) {
   // The spoken phrase is not stored, but its reply needs a home now: the
   // user may have moved to another conversation by the time it comes.
   const auto conversation = _conversation_courante();
+  const std::uint64_t place = _place_reponse(conversation);
   QPointer<NerioPro> fenetre(this);
-  auto repondre = _repondeur(conversation);
-  lanceur_de_fond().lancer("Message", [fenetre, repondre, texte, conversation] {
-    _traiter(fenetre, repondre, texte, conversation);
+  auto repondre = _repondeur(conversation, place);
+  lanceur_de_fond().lancer("Message", [fenetre, repondre, texte, conversation, place] {
+    _traiter(fenetre, repondre, texte, conversation, place);
   });
 }
 
@@ -101,7 +104,7 @@ void NerioPro::_finir_carte_micro(const std::string& texte, const std::string& r
 }
 
 void NerioPro::_traiter(QPointer<NerioPro> fenetre, Repondeur repondre, std::string texte,
-                        std::optional<std::string> conversation) {
+                        std::optional<std::string> conversation, std::uint64_t place) {
   if (!repondre) return;
   std::optional<ReponseRecue> reponse;
   try {
@@ -114,24 +117,32 @@ void NerioPro::_traiter(QPointer<NerioPro> fenetre, Repondeur repondre, std::str
     return;
   }
   if (!reponse) return;
-  post_to_ui(fenetre, [fenetre, r = std::move(*reponse), c = std::move(conversation)] {
-    fenetre->_afficher_reponse(r.texte, c, r.source);
+  post_to_ui(fenetre, [fenetre, r = std::move(*reponse), c = std::move(conversation), place] {
+    fenetre->_afficher_reponse(r.texte, c, r.source, place);
   });
 }
 
 void NerioPro::_afficher_reponse(const std::string& reponse, const std::optional<std::string>& conversation,
-                                 const std::optional<SourceReponse>& source) {
-  if (reponse.empty()) return;  // "stop" and the like: nothing shown, stored or spoken
+                                 const std::optional<SourceReponse>& source, std::uint64_t place) {
+  if (reponse.empty()) {
+    // "stop" and the like: nothing shown, stored or spoken.
+    if (conversation && place != 0) modele_.abandonner_reponse({*conversation, place});
+    return;
+  }
   if (conversation != conversation_id()) {
     // Another conversation is on screen: the reply joins the one it answers,
     // seen when that one is opened again, and is neither shown nor spoken.
-    if (conversation) _memoriser_message_dans(*conversation, "assistant", reponse);
+    if (conversation) _memoriser_reponse_dans(*conversation, place, reponse);
     return;
   }
   Activite bulle = Activite::bulle(Genre::bulle_assistant, QString::fromStdString(reponse), {});
   bulle.source = _ligne_source(source);
   _ajouter_activite(std::move(bulle));
-  _memoriser_message("assistant", reponse);
+  if (conversation) {
+    _memoriser_reponse_dans(*conversation, place, reponse);
+  } else {
+    _memoriser_message("assistant", reponse);
+  }
   _faire_parler(reponse);
   if (source && ia_non_connectee(*source)) _inviter_service_ia();
 }

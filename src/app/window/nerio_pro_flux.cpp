@@ -17,7 +17,7 @@ constexpr auto INTERVALLE_DESSIN = std::chrono::milliseconds(50);
 
 }  // namespace
 
-NerioPro::Repondeur NerioPro::_repondeur(const std::optional<std::string>& conversation) {
+NerioPro::Repondeur NerioPro::_repondeur(const std::optional<std::string>& conversation, std::uint64_t place) {
   using Ecouteur = std::function<void(std::string_view)>;
   // Every service as one that streams and may tell the source.
   std::function<std::optional<ReponseRecue>(const std::string&, const Ecouteur&)> progressif;
@@ -42,9 +42,10 @@ NerioPro::Repondeur NerioPro::_repondeur(const std::optional<std::string>& conve
     return {};
   }
   QPointer<NerioPro> fenetre(this);
-  return [fenetre, progressif, conversation](const std::string& texte) -> std::optional<ReponseRecue> {
+  return [fenetre, progressif, conversation, place](const std::string& texte) -> std::optional<ReponseRecue> {
     auto flux = std::make_shared<FluxReponse>();
     flux->conversation = conversation;
+    flux->place = place;
     auto reponse = progressif(texte, [fenetre, flux](std::string_view morceau) {
       if (flux->ajouter(morceau)) post_to_ui(fenetre, [fenetre, flux] { fenetre->_montrer_flux(flux); });
     });
@@ -110,12 +111,16 @@ void NerioPro::_terminer_flux(const std::shared_ptr<FluxReponse>& flux, const st
   const auto reste = flux->terminer();
   if (flux->conversation != conversation_id()) {
     // As a whole reply would: stored with the conversation it answers.
-    if (flux->conversation) _memoriser_message_dans(*flux->conversation, "assistant", reponse);
+    if (flux->conversation) _memoriser_reponse_dans(*flux->conversation, flux->place, reponse);
     return;
   }
   _dire_dans_l_ordre(reste);
   _dessiner_flux(*flux, reponse, _ligne_source(source));
-  _memoriser_message("assistant", reponse);
+  if (flux->conversation) {
+    _memoriser_reponse_dans(*flux->conversation, flux->place, reponse);
+  } else {
+    _memoriser_message("assistant", reponse);
+  }
 }
 
 void NerioPro::_dire_dans_l_ordre(const std::vector<std::string>& phrases) {

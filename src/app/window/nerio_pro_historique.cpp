@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 
 #include "app/window/nerio_pro.h"
+#include "app/window/ui_post.h"
+#include "core/path_text.h"
 #include "core/time_format.h"
 
 namespace nerio {
@@ -107,6 +109,60 @@ void NerioPro::_memoriser_message_dans(const std::string& id, const std::string&
                                        const std::string& texte) {
   modele_._memoriser_message(id, role, texte);
   afficher_historique_sidebar();
+}
+
+void NerioPro::_memoriser_reponse_dans(const std::string& id, std::uint64_t place, const std::string& texte) {
+  if (place == 0) {
+    _memoriser_message_dans(id, "assistant", texte);
+    return;
+  }
+  modele_._memoriser_reponse({id, place}, texte);
+  afficher_historique_sidebar();
+}
+
+std::uint64_t NerioPro::_place_reponse(const std::optional<std::string>& conversation) {
+  if (!conversation) return 0;
+  // After what is stored now: the question, when it was stored.
+  const auto place = modele_.reserver_reponse(*conversation);
+  return place ? place->numero : 0;
+}
+
+bool NerioPro::ecrire_historique() {
+  return modele_.ecrire_maintenant();
+}
+
+void NerioPro::_ecouter_historique() {
+  QPointer<NerioPro> fenetre(this);
+  app::ModeleConversations::Nouvelles n;
+  // Another window's conversations, merged into the file: this one takes them up.
+  n.fusion = [fenetre] {
+    post_to_ui(fenetre, [fenetre] {
+      if (fenetre->modele_.recevoir()) fenetre->afficher_historique_sidebar();
+    });
+  };
+  n.coupe = [fenetre](std::size_t conversations, std::size_t messages) {
+    QString texte = QStringLiteral("L'historique allait dépasser 64 Mio, la taille qu'il peut relire : ");
+    if (conversations > 0) texte += QStringLiteral("les %1 plus anciennes conversations ").arg(conversations);
+    if (conversations > 0 && messages > 0) texte += QStringLiteral("et ");
+    if (messages > 0) texte += QStringLiteral("les %1 plus anciens messages ").arg(messages);
+    texte += QStringLiteral("n'y sont plus gardés.");
+    post_to_ui(fenetre, [fenetre, texte] {
+      fenetre->ajouter_carte(QStringLiteral("⚠️"), QStringLiteral("Historique allégé"), texte, Statut::erreur);
+    });
+  };
+  n.copie_complete = [fenetre](const std::filesystem::path& copie, std::size_t conversations) {
+    const QString texte =
+        QStringLiteral("conversations.json contenait %1 conversations : les %2 plus récentes restent, "
+                       "toutes sont gardées sous %3.")
+            .arg(conversations)
+            .arg(historique::MAX_FICHIER)
+            .arg(QString::fromStdString(utf8(copie.filename())));
+    post_to_ui(fenetre, [fenetre, texte] {
+      fenetre->ajouter_carte(QStringLiteral("🗂️"), QStringLiteral("Historique mis de côté"), texte,
+                             Statut::terminee);
+    });
+  };
+  modele_.ecouter(std::move(n));
 }
 
 }  // namespace nerio
