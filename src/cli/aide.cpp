@@ -33,6 +33,9 @@ std::string valeurs(const DefinitionReglage& d) {
 
 std::string texte_aide() {
   std::string t = USAGE;
+  t += "\nMinuteurs et rappels, par message (-m ou chat) : « minuteur de 5 minutes »,\n"
+       "« rappelle-moi demain à 9 h de payer le loyer », « mes rappels », « annule le rappel de maman ».\n"
+       "neria-cli les pose, les liste et les annule sans les attendre : la fenêtre les annonce.\n";
   t += "\nRéglages de --set (valeurs acceptées, [défaut]):\n";
   const Valeur defauts = config_par_defaut();
   for (const DefinitionReglage& d : REGLAGES) {

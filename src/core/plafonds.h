@@ -17,6 +17,7 @@ inline constexpr std::size_t PLAFOND_NOTES = 16 * MIO;         // the notes file
 inline constexpr std::size_t PLAFOND_DESSINS = 16 * MIO;       // each file of cache_images
 inline constexpr std::size_t PLAFOND_JETON = 1 * MIO;          // the stored credential
 inline constexpr std::size_t PLAFOND_CLIENT_GOOGLE = 1 * MIO;  // google_oauth_client.json
+inline constexpr std::size_t PLAFOND_MINUTEURS = 1 * MIO;      // minuteurs.json
 // Any other file read whole (the tests' fixtures, a tool's input).
 inline constexpr std::size_t PLAFOND_AUTRE = 64 * MIO;
 

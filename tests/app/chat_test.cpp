@@ -324,7 +324,7 @@ class ChatTest : public QObject {
     QTest::keyClicks(entry, "quelle heure");
     QTest::keyClick(entry, Qt::Key_Return);
     const std::string id = w->conversation_id().value();
-    const auto dans = [&]() -> const historique::Conversation& { return *w->modele().trouver(id); };
+    const auto dans = [&]() -> const historique::Conversation& { return *w->session().conversations().trouver(id); };
     QTRY_COMPARE(dans().messages.size(), std::size_t(4));  // both quick replies, the slow one held
     lente->ouvrir();
     QTRY_COMPARE(dans().messages.size(), std::size_t(5));
