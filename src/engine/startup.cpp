@@ -46,6 +46,7 @@ Noyau::Noyau(Options options)
       horloge(horloge_du_programme()),
       minuteurs(chemins.minuteurs_file()),
       service_ia(settings, environnement_ia, chemins.private_dir / "ia_cle.json"),
+      cle_reconnaissance(chemins.private_dir / "reconnaissance_cle.json"),
       ia(
           [this] {
             IaClient::Options o;

@@ -26,6 +26,7 @@ struct Noyau {
   Horloge horloge;                   // every timer and reminder's clock
   MagasinMinuteurs minuteurs;        // minuteurs.json
   ServiceIa service_ia;              // the server, model and key of each call
+  CleIa cle_reconnaissance;          // the transcription service's key, kept like the AI's
   IaClient ia;
   ReplyEngine moteur;
 

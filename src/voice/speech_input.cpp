@@ -57,11 +57,31 @@ SpeechInput::Ecoute SpeechInput::ecouter_en_detail(double duree) {
     if (!phrase) return echec("aucune phrase entendue");
 
     const std::string locale = locale_pour_code(settings_.langue());
+    const std::span<const std::int16_t> audio(clip->echantillons.data() + phrase->debut,
+                                              phrase->fin - phrase->debut);
+    const std::string mode = settings_.lire(reglage<std::string_view>("reconnaissance"));
+    if (mode == "service" || mode == "integree") {
+      // Whisper takes the language alone: "fr" of "fr-FR" (an unknown code gave "fr-FR").
+      const std::string langue = locale.substr(0, locale.find('-'));
+      Transcription t;
+      if (mode == "service") {
+        OptionsTranscription o = options_.service;
+        o.adresse = settings_.lire(reglage<std::string_view>("reconnaissance_adresse"));
+        o.modele = settings_.lire(reglage<std::string_view>("reconnaissance_modele"));
+        if (options_.cle_service) o.cle = options_.cle_service();
+        t = transcrire_par_service(audio, clip->frequence, langue, o);
+      } else if (options_.integree) {
+        t = options_.integree(audio, langue);
+      } else {
+        return echec("la reconnaissance intégrée n'est pas disponible dans cette version");
+      }
+      if (t.genre != Transcription::Genre::Reconnu)
+        return {{}, (mode == "service" ? "service de transcription : " : "reconnaissance intégrée : ") + t.raison};
+      return {text::minuscules(t.texte), {}};
+    }
     OptionsReconnaissance o;
     o.api_key = options_.api_key;
     o.url = options_.url;
-    const std::span<const std::int16_t> audio(clip->echantillons.data() + phrase->debut,
-                                              phrase->fin - phrase->debut);
     const auto transcription = reconnaitre_phrase(audio, clip->frequence, locale, o);
     if (!transcription) return echec("la reconnaissance vocale n'a rien reconnu ou n'a pas répondu");
     return {text::minuscules(*transcription), {}};

@@ -2,9 +2,14 @@
 // Spoken input: a fixed-length recording, the phrase found in it, and its
 // transcript from the recognition service, lower-cased.
 #include <atomic>
+#include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "core/settings.h"
+#include "voice/service_transcription.h"
 
 namespace nerio {
 
@@ -13,6 +18,14 @@ class SpeechInput {
   struct Options {
     std::string api_key;                                                    // GOOGLE_SPEECH_API_KEY
     std::string url = "https://speech.googleapis.com/v1/speech:recognize";  // NERIA_SPEECH_URL
+    // The transcription service's key (reconnaissance "service"), read when
+    // a phrase goes to it; may block on the keyring. Empty function: none.
+    std::function<std::string()> cle_service{};
+    // The built-in engine (reconnaissance "integree"): the phrase at 16 kHz
+    // and a language code give a transcript or why not. Empty: not built in.
+    std::function<Transcription(std::span<const std::int16_t>, std::string_view)> integree{};
+    // The service's deadlines; tests shorten them.
+    OptionsTranscription service{};
   };
   // From the environment (which ".env" has filled at start-up).
   static Options options_depuis_env();

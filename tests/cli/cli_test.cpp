@@ -71,7 +71,7 @@ TEST_F(Cli, set_lit_un_litteral_json_ou_un_texte) {
   EXPECT_THAT(c, testing::HasSubstr("\"voix_active\": false,"));
   EXPECT_THAT(c, testing::HasSubstr("\"mot_activation\": \"salut \\u00e9\","));
   EXPECT_THAT(c,
-              testing::EndsWith(en_lignes("  \"afficher_source\": false,\n  \"nouvelle\": \"yo\"\n}")));
+              testing::EndsWith(en_lignes("  \"voix_nom\": \"ff_siwis\",\n  \"nouvelle\": \"yo\"\n}")));
   EXPECT_EQ(lancer({"--set", "sans_egal"}).code, 2);
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/console.h"
 #include "peers/speech_peer.h"
+#include "peers/transcription_peer.h"
 #include "platform/autostart.h"
 #include "testkit/env.h"
 #include "testkit/json_profond.h"
@@ -281,7 +282,9 @@ class Ecouter : public ::testing::Test {
     if (!test::serveur_audio_de_test()) GTEST_SKIP() << "needs scripts/with-test-env";
     verrou_.emplace();
   }
-  SpeechInput entree() { return SpeechInput(settings_, {pair_.cle(), pair_.url()}); }
+  SpeechInput entree() {
+    return SpeechInput(settings_, options_ ? *options_ : SpeechInput::Options{pair_.cle(), pair_.url()});
+  }
   void regler(const std::string& cle, Valeur v) {
     console_vers(nullptr);
     ASSERT_TRUE(settings_.modifier_config(cle, std::move(v)));
@@ -314,6 +317,7 @@ class Ecouter : public ::testing::Test {
   }
 
   std::optional<test::VerrouAudio> verrou_;
+  std::optional<SpeechInput::Options> options_;
   test::TempDir dossier_;
   Settings settings_;
   peers::SpeechPeer pair_{"OUVRE YOUTUBE"};
@@ -366,6 +370,42 @@ TEST_F(Ecouter, locale_de_la_langue_choisie) {
     ASSERT_FALSE(pair_.requetes().empty());
     EXPECT_EQ(pair_.requetes().back().locale, locale);
   }
+}
+
+// reconnaissance "service": the phrase goes to the transcription service with
+// the language's code and the stored key, never to Google, and comes back in
+// lower case; a service that fails gives nothing, with the reason.
+TEST_F(Ecouter, service_de_transcription_choisi) {
+  peers::TranscriptionPeer service(" Quelle Heure Est-Il ?", "sk-audio-51");
+  regler("reconnaissance", "service");
+  regler("reconnaissance_adresse", service.adresse());
+  options_ = SpeechInput::Options{pair_.cle(), pair_.url()};
+  options_->cle_service = [] { return std::string("sk-audio-51"); };
+  const auto audio = parole("quelle heure est-il", 1.0);
+  for (const auto& [langue, code] : std::vector<std::pair<std::string, std::string>>{{"en", "en"}, {"xx", "fr"}}) {
+    regler("langue", langue);
+    service.attendre_langue(code);
+    EXPECT_EQ(ecouter_avec(audio), "quelle heure est-il ?") << langue;
+    ASSERT_FALSE(service.requetes().empty());
+    EXPECT_EQ(service.requetes().back().langue, code);
+    EXPECT_EQ(service.requetes().back().probleme, "");
+  }
+  EXPECT_TRUE(pair_.requetes().empty());
+
+  regler("reconnaissance_modele", "inconnu");
+  service.repondre(404, R"({"error":{"message":"model 'inconnu' not found"}})");
+  const std::string d = dossier_.path().string();
+  const int avant = test::enregistreurs_connectes(d);
+  auto micro = entree();
+  auto resultat = std::async(std::launch::async, [&micro] { return micro.ecouter_en_detail(3); });
+  ASSERT_TRUE(test::attendre_enregistreur(d, avant + 1, 5s));
+  auto tampon = audio;
+  tampon.resize(5 * F, 0);
+  test::ecrire_dans_le_micro(tampon, 5s);
+  ASSERT_EQ(resultat.wait_for(12s), std::future_status::ready);
+  const auto ecoute = resultat.get();
+  EXPECT_EQ(ecoute.texte, "");
+  EXPECT_NE(ecoute.raison.find("model 'inconnu' not found"), std::string::npos) << ecoute.raison;
 }
 
 TEST_F(Ecouter, duree_en_secondes_fraction_d_echantillon_abandonnee) {

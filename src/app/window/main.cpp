@@ -49,7 +49,9 @@ int main(int argc, char** argv) {
   }
   // Never destroyed: detached threads may use them until the process ends.
   auto* voix = new nerio::SpeechOutput(noyau->settings);
-  auto* micro = new nerio::SpeechInput(noyau->settings, nerio::SpeechInput::options_depuis_env());
+  auto options_micro = nerio::SpeechInput::options_depuis_env();
+  options_micro.cle_service = [noyau] { return noyau->cle_reconnaissance.lire(); };
+  auto* micro = new nerio::SpeechInput(noyau->settings, std::move(options_micro));
   auto* app = new QApplication(argc, argv);
   // The dark palette holds only in Fusion: Windows' own style draws light
   // scroll bars and combo boxes whatever the palette says.
@@ -75,6 +77,7 @@ int main(int argc, char** argv) {
   services.ouvrir_url = [](const std::string& url) { return nerio::platform::ouvrir_url(url); };
   services.ouvrir_dossier = [](const std::filesystem::path& d) { return nerio::platform::ouvrir_dossier(d); };
   services.service_ia = &noyau->service_ia;
+  services.cle_reconnaissance = &noyau->cle_reconnaissance;
   auto* fenetre = new nerio::NerioPro(std::move(services));
   nerio::app::quitter_sur_fin_demandee(fenetre);
   nerio::console_ligne("NERIA lancé!");

@@ -19,6 +19,7 @@
 namespace nerio {
 
 class ServiceIa;
+class CleIa;
 
 struct ServicesNerio {
   Settings* settings = nullptr;  // left empty, the window keeps one over chemins' file
@@ -57,6 +58,7 @@ struct ServicesNerio {
   // The model server of the settings page; left empty, its section only
   // stores the address and the model.
   ServiceIa* service_ia = nullptr;
+  CleIa* cle_reconnaissance = nullptr;  // the transcription service's key
 };
 
 }  // namespace nerio
