@@ -1,5 +1,6 @@
 #include "app/pages/parametres_page.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -120,6 +121,8 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
   ecriture_.setSingleShot(true);
   ecriture_.setInterval(DELAI_GLISSEMENT);
   connect(&ecriture_, &QTimer::timeout, this, &PageParametres::ecrire_differe);
+  if (auto* app = QCoreApplication::instance())
+    connect(app, &QCoreApplication::aboutToQuit, this, &PageParametres::ecrire_differe);
   QVBoxLayout* page = colonne(this);
   placer(page, etiquette(QStringLiteral("⚙️ PARAMÈTRES NERIO"), c.gold, police(18, true)),
          QMargins(0, 15, 0, 15), Qt::AlignHCenter);
