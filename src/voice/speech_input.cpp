@@ -8,6 +8,7 @@
 #include "platform/environment.h"
 #include "voice/audio_capture.h"
 #include "voice/phrase_detector.h"
+#include "voice/speech_output.h"
 #include "voice/wav.h"
 #include "voice/web_speech.h"
 
@@ -19,6 +20,30 @@ constexpr int FREQUENCE = 16000;
 constexpr std::chrono::milliseconds MARGE_ENREGISTREMENT{3000};
 // Past this the deadline arithmetic would overflow; no memory holds such a clip anyway.
 constexpr double DUREE_MAX_S = 1e9;
+// How long the voice may take to fall silent before the microphone opens
+// anyway; a stop takes a few milliseconds.
+constexpr std::chrono::milliseconds ATTENTE_SILENCE{500};
+
+// The voice silenced and held while the microphone is open, so the clip
+// never holds Neria's own speech.
+class VoixTenue {
+ public:
+  explicit VoixTenue(SpeechOutput* voix) : voix_(voix) {
+    if (voix_ == nullptr) return;
+    voix_->arreter();
+    voix_->retenir(true);
+    voix_->attendre_silence(ATTENTE_SILENCE);
+  }
+  ~VoixTenue() {
+    if (voix_ != nullptr) voix_->retenir(false);
+  }
+  VoixTenue(const VoixTenue&) = delete;
+  VoixTenue& operator=(const VoixTenue&) = delete;
+
+ private:
+  SpeechOutput* voix_;
+};
+
 }  // namespace
 
 SpeechInput::Options SpeechInput::options_depuis_env() {
@@ -39,6 +64,11 @@ std::string SpeechInput::ecouter(double duree) {
 SpeechInput::Ecoute SpeechInput::ecouter_en_detail(double duree) {
   const auto echec = [](const char* raison) { return Ecoute{{}, raison}; };
   fin_ = false;
+  // A tap's request is spent on this call, whatever its outcome.
+  struct Remise {
+    std::atomic<bool>& drapeau;
+    ~Remise() { drapeau = false; }
+  } remise{avec_la_phrase_};
   try {
     if (!settings_.ecoute_auto()) return echec("le micro est désactivé dans les réglages (ecoute_auto)");
     if (!(duree > 0) || duree > DUREE_MAX_S) return echec("durée d'écoute invalide");  // NaN too
@@ -46,7 +76,14 @@ SpeechInput::Ecoute SpeechInput::ecouter_en_detail(double duree) {
     if (n == 0) return echec("durée d'écoute invalide");
     const auto attente =
         std::chrono::milliseconds(static_cast<long long>(std::ceil(duree * 1000))) + MARGE_ENREGISTREMENT;
-    const auto enregistrement = enregistrer_micro(n, FREQUENCE, attente, &fin_);
+    std::optional<std::vector<std::int16_t>> enregistrement;
+    {
+      const VoixTenue voix(voix_);
+      enregistrement =
+          enregistrer_micro(n, FREQUENCE, attente, &fin_, [this](std::span<const std::int16_t> lu) {
+            return avec_la_phrase_.load() && phrase_terminee(lu, FREQUENCE);
+          });
+    }
     if (!enregistrement) return echec("aucun micro disponible, ou il n'a rien enregistré");
     if (enregistrement->empty()) return echec("la phrase a été arrêtée avant d'être enregistrée");
 

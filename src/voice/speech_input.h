@@ -13,6 +13,8 @@
 
 namespace nerio {
 
+class SpeechOutput;
+
 class SpeechInput {
  public:
   struct Options {
@@ -41,6 +43,13 @@ class SpeechInput {
   // was let go): what was recorded so far is the clip. From any thread; no
   // effect on an ecouter that starts later.
   void finir_phrase() { fin_ = true; }
+  // Ends the recording of the ecouter in progress, or of the next one, once
+  // the phrase has been said (its ending pause heard), or once no phrase has
+  // started in time; the duration stays the upper bound. From any thread.
+  void finir_avec_la_phrase() { avec_la_phrase_ = true; }
+  // The voice that must be silent while the microphone is open: stopped
+  // before the recording starts, held until it ends. Must outlive this object.
+  void taire_pendant_l_ecoute(SpeechOutput* voix) { voix_ = voix; }
 
   // The same, with why nothing came back: a French reason, empty on success.
   struct Ecoute {
@@ -53,6 +62,8 @@ class SpeechInput {
   const Settings& settings_;
   Options options_;
   std::atomic<bool> fin_{false};
+  std::atomic<bool> avec_la_phrase_{false};
+  SpeechOutput* voix_ = nullptr;
 };
 
 }  // namespace nerio

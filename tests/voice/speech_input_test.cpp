@@ -16,6 +16,7 @@
 #include "voice/audio_env.h"
 #include "voice/flac.h"
 #include "voice/phrase_detector.h"
+#include "voice/speech_output.h"
 #include "voice/wav.h"
 #include "voice/web_speech.h"
 
@@ -343,6 +344,74 @@ TEST_F(Ecouter, finir_phrase_termine_l_enregistrement_avec_ce_qui_a_ete_dit) {
   EXPECT_EQ(resultat.get(), "ouvre youtube");
   // The next recording is not cut short by the earlier end.
   EXPECT_EQ(ecouter_avec(parole("ouvre youtube", 1.0)), "ouvre youtube");
+}
+
+// A tap: nobody says when the phrase ends, so its ending pause does. The feed
+// stops a second after the phrase; without the pause the recording could
+// only end at its 60 s bound.
+TEST_F(Ecouter, apres_un_appui_court_la_fin_de_la_phrase_termine_l_enregistrement) {
+  const std::string d = dossier_.path().string();
+  const int avant = test::enregistreurs_connectes(d);
+  auto micro = entree();
+  micro.finir_avec_la_phrase();
+  const auto debut = std::chrono::steady_clock::now();
+  auto resultat = std::async(std::launch::async, [&micro] { return micro.ecouter(60); });
+  ASSERT_TRUE(test::attendre_enregistreur(d, avant + 1, 5s));
+  auto audio = parole("ouvre youtube", 0.5);
+  audio.resize(audio.size() + F, 0);
+  ASSERT_TRUE(test::ecrire_dans_le_micro(audio, 5s));
+  if (resultat.wait_for(12s) != std::future_status::ready) {
+    ADD_FAILURE() << "the recording went on after the phrase";
+    std::abort();
+  }
+  EXPECT_EQ(resultat.get(), "ouvre youtube");
+  EXPECT_LT(std::chrono::steady_clock::now() - debut, 12s);
+  // Spent on that recording: the next one waits for its 2 s, which this
+  // feed never fills, and gives up empty (after its deadline of 5 s).
+  EXPECT_EQ(ecouter_avec(Clip().silence(0.25).voix(0.5).silence(0.9).e, 2, false), "")
+      << "the second recording ended with its phrase too";
+}
+
+// The voice goes quiet before the microphone opens and stays so until the
+// recording ends; what was asked meanwhile is read afterwards.
+TEST_F(Ecouter, la_voix_se_tait_pendant_l_ecoute) {
+  struct Moteur : SpeechEngine {
+    std::atomic<int>* lus;
+    explicit Moteur(std::atomic<int>* l) : lus(l) {}
+    std::vector<VoixInstallee> voix() override { return {}; }
+    void choisir_voix(const std::string&) override {}
+    void regler_vitesse(double) override {}
+    void regler_volume(double) override {}
+    void dire(std::string_view) override {
+      ++*lus;
+      for (int i = 0; i < 5000 && !coupe(); ++i) std::this_thread::sleep_for(1ms);
+    }
+    void arreter() override {}
+  };
+  auto* lus = new std::atomic<int>(0);  // the worker may outlive the test by a little
+  SpeechOutput voix(settings_, [lus] { return std::make_unique<Moteur>(lus); });
+  voix.parler("une longue réponse");
+  for (int i = 0; i < 500 && *lus == 0; ++i) std::this_thread::sleep_for(1ms);
+  ASSERT_EQ(*lus, 1);
+
+  const std::string d = dossier_.path().string();
+  const int avant = test::enregistreurs_connectes(d);
+  auto micro = entree();
+  micro.taire_pendant_l_ecoute(&voix);
+  auto resultat = std::async(std::launch::async, [&micro] { return micro.ecouter(2); });
+  ASSERT_TRUE(test::attendre_enregistreur(d, avant + 1, 5s));
+  EXPECT_TRUE(voix.attendre_silence(0ms)) << "the microphone opened while the voice spoke";
+  voix.parler("pendant l'écoute");
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(*lus, 1) << "the voice spoke into the open microphone";
+  auto audio = Clip().silence(0.25).voix(0.5).e;
+  audio.resize(4 * F, 0);
+  ASSERT_TRUE(test::ecrire_dans_le_micro(audio, 5s));
+  ASSERT_EQ(resultat.wait_for(12s), std::future_status::ready);
+  EXPECT_EQ(resultat.get(), "ouvre youtube");
+  for (int i = 0; i < 2000 && *lus < 2; ++i) std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(*lus, 2);
+  voix.arreter();
 }
 
 TEST_F(Ecouter, phrase_dite_reconnue_en_minuscules) {

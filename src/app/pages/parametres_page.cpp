@@ -1,5 +1,6 @@
 #include "app/pages/parametres_page.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -100,6 +101,8 @@ void CurseurParametre::placer_valeur() {
 
 namespace {
 
+constexpr int LARGEUR_NOTE = 470;
+
 QString texte_de(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
@@ -120,6 +123,8 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
   ecriture_.setSingleShot(true);
   ecriture_.setInterval(DELAI_GLISSEMENT);
   connect(&ecriture_, &QTimer::timeout, this, &PageParametres::ecrire_differe);
+  if (auto* app = QCoreApplication::instance())
+    connect(app, &QCoreApplication::aboutToQuit, this, &PageParametres::ecrire_differe);
   QVBoxLayout* page = colonne(this);
   placer(page, etiquette(QStringLiteral("⚙️ PARAMÈTRES NERIO"), c.gold, police(18, true)),
          QMargins(0, 15, 0, 15), Qt::AlignHCenter);
@@ -223,7 +228,10 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
     zone->setEnabled(false);
     QLabel* raison = etiquette(raison_absence_zone(), couleurs_.gray, police(10));
     raison->setWordWrap(true);
-    raison->setMaximumWidth(470);
+    // The column takes its rows' size hints, which know nothing of wrapping:
+    // the height for this width is given, or only the first line shows.
+    raison->setFixedWidth(LARGEUR_NOTE);
+    raison->setMinimumHeight(raison->heightForWidth(LARGEUR_NOTE));
     placer(l, raison, QMargins(40, 3, 0, 3), Qt::AlignLeft);
   }
   _section(l, QStringLiteral("💬 RÉPONSES"));

@@ -110,6 +110,9 @@ class PageParametres : public Cadre {
   // its earlier state and the failure becomes a feed entry.
   void toggle_demarrage(bool actif);
   void tester_voix();
+  // Writes a slider's value still waiting for its pause; also done when the
+  // event loop ends.
+  void ecrire_differe();
   // Scrolls the column so that the "🧠 SERVICE IA" section starts at the top.
   void montrer_section_ia();
   SectionServiceIa* section_ia() const { return section_ia_; }
@@ -153,7 +156,6 @@ class PageParametres : public Cadre {
   // A slider's value waits here while it is dragged: one write of the file
   // per pause instead of one per pixel, and always the last value.
   void differer_config(const std::string& cle, Valeur valeur, bool glisse);
-  void ecrire_differe();
 
   QLabel* titre_ia_ = nullptr;
   SectionServiceIa* section_ia_ = nullptr;

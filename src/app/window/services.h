@@ -1,6 +1,7 @@
 #pragma once
 // What the window needs from the core, passed in by whoever builds it (the
 // entry point wires the real engine and voice; tests may pass their own).
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "core/app_paths.h"
 #include "core/settings.h"
+#include "engine/minuteurs.h"
 #include "engine/source_reponse.h"
 #include "platform/ouverture.h"
 #include "platform/raccourci_global.h"
@@ -39,7 +41,12 @@ struct ServicesNerio {
   std::function<Reponse(const std::string&, const std::function<void(std::string_view)>&)>
       repondre_avec_source;
   std::function<void(const std::string&)> parler;  // returns at once
-  std::function<std::string(int)> ecouter;         // blocks; lower-case text or ""
+  // A reply's tour, taken when its message is sent, and its pieces spoken
+  // in it: a stop silences every tour taken before it, pieces to come
+  // included. Left empty, every text is spoken through `parler`.
+  std::function<std::uint64_t()> nouveau_tour;
+  std::function<void(const std::string&, std::uint64_t)> parler_dans_tour;
+  std::function<std::string(int)> ecouter;  // blocks; lower-case text or ""
   // The same with why nothing came (for the "Micro" card); when set, used
   // instead of ecouter.
   std::function<SpeechInput::Ecoute(int)> ecouter_en_detail;
@@ -47,6 +54,9 @@ struct ServicesNerio {
   std::function<void()> arreter_voix;
   // Ends the recording of the ecouter in progress now; what was said is kept.
   std::function<void()> finir_ecoute;
+  // Makes the ecouter in progress, or the next one, end with the phrase
+  // (a tap or a click: nobody holds a key to say when it ends).
+  std::function<void()> finir_avec_la_phrase;
   // The global push-to-talk key, whose callback runs on a thread of its own.
   // Left empty, the window has none.
   std::function<std::unique_ptr<platform::RaccourciGlobal>(platform::RaccourciGlobal::Rappel)> raccourci;
@@ -58,6 +68,11 @@ struct ServicesNerio {
   // The model server of the settings page; left empty, its section only
   // stores the address and the model.
   ServiceIa* service_ia = nullptr;
+  // Timers, alarms and reminders the engine keeps (shared with it); left
+  // empty, the window watches none. `horloge` decides when one is due;
+  // left empty, the system's clock.
+  MagasinMinuteurs* minuteurs = nullptr;
+  Horloge horloge{};
   CleIa* cle_reconnaissance = nullptr;  // the transcription service's key
 };
 
