@@ -89,6 +89,9 @@ Transcription MoteurWhisper::transcrire(const std::filesystem::path& modele, std
   f.print_timestamps = false;
   f.suppress_blank = true;
   f.no_context = true;
+  // A phrase of a few seconds is a few dozen tokens: past that the model is
+  // repeating itself, which on a slow machine lasts a minute.
+  f.max_tokens = 64;
   if (whisper_full(impl_->ctx, f, audio.data(), static_cast<int>(audio.size())) != 0)
     return echec("le moteur n'a pas pu transcrire la phrase");
   std::string texte;
