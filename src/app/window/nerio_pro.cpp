@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/drawing/listes_sombres.h"
+#include "app/window/disposition_compacte.h"
 #include "app/drawing/barre_defilement.h"
 #include "app/drawing/emoji.h"
 #include "app/drawing/images.h"
@@ -71,6 +72,7 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
       fenetre->session_.fichier_mis_de_cote(f, c);
     });
   });
+  _ecouter_historique();
   definir_fichier_emoji(dossier_cache_images() / "emoji.bin");
   definir_dossier_barres(dossier_cache_images());
   creer_sidebar();
@@ -91,6 +93,7 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   colonne(this)->addWidget(principal);
 
   creer_dashboard();
+  new DispositionCompacte(this, sidebar_, dashboard_, tableau_, colonnes);
   pages_.clear();
   creer_pages();
   session_.etat().ajouter_ecouteur(
