@@ -12,6 +12,7 @@
 #include "app/pages/commun.h"
 #include "app/pages/conversations_page.h"
 #include "app/systeme/ui_post.h"
+#include "app/window/disposition_compacte.h"
 #include "app/window/taille_ecran.h"
 #include "app/window/tampon_fenetre.h"
 #include "auth/token_store.h"
@@ -70,6 +71,7 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
       fenetre->session_.fichier_mis_de_cote(f, c);
     });
   });
+  _ecouter_historique();
   definir_fichier_emoji(dossier_cache_images() / "emoji.bin");
   definir_dossier_barres(dossier_cache_images());
   creer_sidebar();
@@ -90,6 +92,7 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   colonne(this)->addWidget(principal);
 
   creer_dashboard();
+  new DispositionCompacte(this, sidebar_, dashboard_, tableau_, colonnes);
   pages_.clear();
   creer_pages();
   session_.etat().ajouter_ecouteur(
