@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/systeme/ui_post.h"
 #include "app/window/fin_demandee.h"
 #include "app/window/langue_qt.h"
 #include "app/window/nerio_pro.h"
 #include "app/window/sortie.h"
-#include "app/systeme/ui_post.h"
 #include "core/console.h"
 #include "core/version.h"
 #include "engine/startup.h"
@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
       [f = QPointer<nerio::NerioPro>(fenetre)] { nerio::app::post_to_ui(f, [f] { f->montrer_devant(); }); });
   nerio::console_ligne("NERIA lancé!");
   const int code = fenetre->run();
+  delete instance;  // its socket goes with it; the next start need not clear it
   (void)app;
   nerio::app::quitter_sans_attendre(code);
 }
