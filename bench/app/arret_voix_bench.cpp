@@ -366,7 +366,7 @@ void lignes(benchmark::internal::Benchmark* b) {
     for (int p : {1, 0}) b->Args({f, p});
 }
 
-BENCHMARK(arreter_la_voix)->Apply(lignes)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(arreter_la_voix)->Apply(lignes)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

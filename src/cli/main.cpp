@@ -9,11 +9,14 @@
 #include "cli/aide.h"
 #include "cli/options.h"
 #include "core/console.h"
+#include "core/path_text.h"
 #include "core/phrases.h"
+#include "core/text.h"
 #include "core/version.h"
 #include "engine/silence.h"
 #include "engine/startup.h"
 #include "platform/console.h"
+#include "platform/secret_store.h"
 #include "voice/speech_input.h"
 #include "voice/speech_output.h"
 
@@ -70,6 +73,29 @@ int executer(const Options& o, nerio::Noyau& noyau, Sortie& sortie) {
   if (o.reglage) {
     const auto& [cle, valeur] = *o.reglage;
     return noyau.settings.modifier_config(cle, valeur) ? 0 : 1;
+  }
+  if (o.enregistrer_cle) {
+    // From standard input, never an argument: a key in a command line shows
+    // in the process list and the shell's history.
+    std::string cle;
+    nerio::platform::lire_ligne(cle);
+    cle = nerio::text::sans_blancs(cle);
+    try {
+      auto& stockage = noyau.service_ia.cle_fenetre();
+      const auto protection = stockage.enregistrer(cle);
+      if (cle.empty()) {
+        std::cout << "🔑 Clé retirée\n";
+      } else if (protection == nerio::platform::Protection::Systeme) {
+        std::cout << "🔑 Clé enregistrée, scellée par le système (" << nerio::platform::mecanisme_systeme() << ")\n";
+      } else {
+        std::cout << "🔑 Clé enregistrée dans un fichier réservé à l'utilisateur: "
+                  << nerio::utf8(stockage.fichier()) << "\n";
+      }
+      return 0;
+    } catch (const std::exception& e) {
+      std::cerr << "❌ Clé non enregistrée: " << e.what() << "\n";
+      return 1;
+    }
   }
   if (o.ecouter) {
     auto options_micro = nerio::SpeechInput::options_depuis_env();

@@ -60,7 +60,7 @@ Noyau::Noyau(Options options)
           dossiers_par_defaut(chemins),
           [this](std::string_view q, const EcouteurIa& e) { return ia.appeler_ia(q, e); },
           [this](std::string_view q, const EcouteurIa& e) { return ia.demander(q, e); }, &settings, &minuteurs,
-          horloge}) {}
+          [this] { return horloge(); }}) {}
 
 Noyau& demarrer_noyau(Noyau::Options options) {
   return *new Noyau(std::move(options));

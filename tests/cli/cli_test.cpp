@@ -10,6 +10,7 @@
 #include "core/json_file.h"
 #include "core/settings.h"
 #include "engine/knowledge.h"
+#include "peers/chat_peer.h"
 #include "testkit/correspond.h"
 #include "testkit/lignes.h"
 #include "testkit/process.h"
@@ -108,6 +109,44 @@ TEST_F(Cli, cle_du_fichier_env_masquee_et_l_environnement_gagne) {
   EXPECT_THAT(log, testing::HasSubstr(en_lignes("INIT: Clé API chargée: sk-f*********3456\n")));
   EXPECT_THAT(log, testing::HasSubstr(en_lignes("INIT: Clé API chargée: sk-e*********cdef\n")));
   EXPECT_THAT(log, testing::Not(testing::HasSubstr("fichier-12")));
+}
+
+// The key read from standard input is stored as the settings page stores it
+// (DPAPI on Windows; without a keyring, an owner-only file elsewhere), the
+// model then gets it, and an empty line removes it.
+TEST_F(Cli, set_key_lit_l_entree_et_le_modele_recoit_la_cle) {
+  const std::vector<std::string> sans_trousseau = {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY"};
+  const Sortie s = lancer({"--set-key"}, "  sk-stockee-0123456789  \n", sans_trousseau);
+  ASSERT_EQ(s.code, 0) << s.err;
+  const auto chemin = dir / ".private" / "ia_cle.json";
+  EXPECT_THAT(s.out, testing::Not(testing::HasSubstr("sk-stockee")));
+  const auto fichier_cle = Valeur::parse(lire_fichier(chemin).value_or("{}"));
+#ifdef _WIN32
+  EXPECT_THAT(s.out, testing::HasSubstr("scellée par le système (dpapi)"));
+  EXPECT_EQ(fichier_cle.value("protection", ""), "dpapi");
+  EXPECT_THAT(fichier_cle.dump(), testing::Not(testing::HasSubstr("sk-stockee")));
+#else
+  EXPECT_THAT(s.out, testing::HasSubstr("fichier réservé à l'utilisateur"));
+  EXPECT_EQ(fichier_cle.value("protection", ""), "permissions");
+  EXPECT_EQ(fichier_cle.value("cle", ""), "sk-stockee-0123456789");
+  EXPECT_EQ(std::filesystem::status(chemin).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+#endif
+
+  peers::ChatPeer peer;
+  peer.par_defaut(peers::Comportement::contenu("Réponse du pair"));
+  std::vector<std::string> env = sans_trousseau;
+  env.push_back("MIMO_API_BASE=" + peer.base());
+  const Sortie r = lancer({"-m", "explique la photosynthèse des cactus"}, "", env);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_THAT(r.out, testing::HasSubstr("Réponse du pair"));
+  ASSERT_EQ(peer.nombre_requetes(), 1U);
+  EXPECT_EQ(peer.requetes()[0].entete("Authorization").value_or(""), "Bearer sk-stockee-0123456789");
+
+  const Sortie vide = lancer({"--set-key"}, "\n", sans_trousseau);
+  ASSERT_EQ(vide.code, 0) << vide.err;
+  EXPECT_THAT(vide.out, testing::HasSubstr("Clé retirée"));
+  EXPECT_FALSE(std::filesystem::exists(chemin));
 }
 
 TEST_F(Cli, json_une_reponse_par_ligne_dans_l_ordre) {

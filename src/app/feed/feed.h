@@ -54,6 +54,8 @@ class Feed : public QWidget {
   void parler(const QString& texte);
   // The button of the card titled `titre` was clicked.
   void action(const QString& titre);
+  // One of the two buttons (0 the first, 1 the second) of the card of that id.
+  void action_entree(std::uint64_t id, int bouton);
 
  protected:
   bool eventFilter(QObject* objet, QEvent* e) override;
@@ -95,6 +97,7 @@ class Feed : public QWidget {
   QWidget* interieur_ = nullptr;
   std::deque<Entree> entrees_;
   std::vector<int> positions_;     // the top of every entry, then the total height
+  bool positions_a_l_ecran_ = false;  // positions_ are where the entries are drawn
   std::vector<std::size_t> bati_;  // the entries built, in order
   std::size_t a_mesurer_ = 0;      // every entry before it is measured at this width
   int largeur_ = -1;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/mise_de_cote.h"
+#include "core/path_text.h"
 #include "core/text.h"
 #include "core/time_format.h"
 #include "engine/silence.h"
@@ -58,10 +60,42 @@ std::optional<std::size_t> ModeleSession::index_de(std::uint64_t id) const {
 }
 
 void ModeleSession::fichier_mis_de_cote(const std::string& fichier, const std::string& copie) {
+  // Past its cap is no sign of damage: a file that grew too big says so.
+  if (raison_de_la_copie(chemin_utf8(copie)) == RaisonMiseDeCote::trop_gros) {
+    ajouter(Activite::carte(QStringLiteral("⚠️"), QStringLiteral("Fichier trop gros"),
+                            QStringLiteral("%1 était trop gros pour être relu : gardé sous %2, un fichier neuf "
+                                           "le remplace.")
+                                .arg(q(fichier), q(copie)),
+                            Statut::erreur, {}));
+    return;
+  }
   ajouter(Activite::carte(QStringLiteral("⚠️"), QStringLiteral("Fichier illisible"),
                           QStringLiteral("%1 était illisible : gardé sous %2, un fichier neuf le remplace.")
                               .arg(q(fichier), q(copie)),
                           Statut::erreur, {}));
+}
+
+void ModeleSession::historique_fusionne() {
+  if (conversations_.recevoir()) dire(Changement::historique);
+}
+
+void ModeleSession::historique_coupe(std::size_t conversations, std::size_t messages) {
+  QString texte = QStringLiteral("L'historique allait dépasser 64 Mio, la taille qu'il peut relire : ");
+  if (conversations > 0) texte += QStringLiteral("les %1 plus anciennes conversations ").arg(conversations);
+  if (conversations > 0 && messages > 0) texte += QStringLiteral("et ");
+  if (messages > 0) texte += QStringLiteral("les %1 plus anciens messages ").arg(messages);
+  texte += QStringLiteral("n'y sont plus gardés.");
+  ajouter(Activite::carte(QStringLiteral("⚠️"), QStringLiteral("Historique allégé"), texte, Statut::erreur, {}));
+}
+
+void ModeleSession::historique_copie(const std::string& copie, std::size_t conversations) {
+  ajouter(Activite::carte(QStringLiteral("🗂️"), QStringLiteral("Historique mis de côté"),
+                          QStringLiteral("conversations.json contenait %1 conversations : les %2 plus récentes "
+                                         "restent, toutes sont gardées sous %3.")
+                              .arg(conversations)
+                              .arg(historique::MAX_FICHIER)
+                              .arg(q(copie)),
+                          Statut::terminee, {}));
 }
 
 void ModeleSession::nouvelle_conversation(bool annonce) {
@@ -105,13 +139,30 @@ void ModeleSession::memoriser_dans(const std::string& id, const std::string& rol
   dire(Changement::historique);
 }
 
+void ModeleSession::memoriser_reponse(const std::string& id, std::uint64_t place, const std::string& texte) {
+  if (place == 0) {
+    memoriser_dans(id, "assistant", texte);
+    return;
+  }
+  conversations_._memoriser_reponse({id, place}, texte);
+  dire(Changement::historique);
+}
+
+std::uint64_t ModeleSession::place_apres(const std::optional<std::string>& conversation) {
+  if (!conversation) return 0;
+  const auto place = conversations_.reserver_reponse(*conversation);
+  return place ? place->numero : 0;
+}
+
 std::optional<Envoi> ModeleSession::envoyer(std::string_view saisie) {
   std::string texte = text::sans_blancs(saisie);
   if (texte.empty()) return std::nullopt;
   ajouter(Activite::bulle(Genre::bulle_user, q(texte), {}));
   memoriser("user", texte);
   const bool silence = demande_de_silence(texte);
-  return Envoi{std::move(texte), conversation_id(), silence};
+  // Kept right after the question, however long its reply takes.
+  const std::uint64_t place = place_apres(conversation_id());
+  return Envoi{std::move(texte), conversation_id(), silence, place};
 }
 
 QString ModeleSession::ligne_source(const std::optional<SourceReponse>& source) const {
@@ -120,18 +171,25 @@ QString ModeleSession::ligne_source(const std::optional<SourceReponse>& source) 
 }
 
 bool ModeleSession::reponse(const std::optional<std::string>& conversation, const std::string& texte,
-                            const std::optional<SourceReponse>& source) {
-  if (texte.empty()) return false;
+                            const std::optional<SourceReponse>& source, std::uint64_t place) {
+  if (texte.empty()) {
+    if (conversation && place != 0) conversations_.abandonner_reponse({*conversation, place});
+    return false;
+  }
   if (conversation != conversation_id()) {
     // Another conversation is on screen: the reply joins the one it answers,
     // seen when that one is opened again.
-    if (conversation) memoriser_dans(*conversation, "assistant", texte);
+    if (conversation) memoriser_reponse(*conversation, place, texte);
     return false;
   }
   Activite bulle = Activite::bulle(Genre::bulle_assistant, q(texte), {});
   bulle.source = ligne_source(source);
   ajouter(std::move(bulle));
-  memoriser("assistant", texte);
+  if (conversation) {
+    memoriser_reponse(*conversation, place, texte);
+  } else {
+    memoriser("assistant", texte);
+  }
   if (source && ia_non_connectee(*source)) inviter_service_ia();
   return true;
 }
@@ -149,15 +207,14 @@ bool ModeleSession::commencer_ecoute() {
 std::optional<Envoi> ModeleSession::ecoute_finie(const std::string& texte, const std::string& raison) {
   micro_en_cours_ = false;
   const std::uint64_t id = std::exchange(carte_micro_, 0);
-  Activite fin = texte.empty()
-                     ? Activite::carte(QStringLiteral("🎤"), QStringLiteral("Phrase non comprise"),
-                                       raison.empty()
-                                           ? QStringLiteral("Je n'ai rien reconnu. Vérifie le micro ou "
+  Activite fin =
+      texte.empty()
+          ? Activite::carte(QStringLiteral("🎤"), QStringLiteral("Phrase non comprise"),
+                            raison.empty() ? QStringLiteral("Je n'ai rien reconnu. Vérifie le micro ou "
                                                             "écris ton message.")
                                            : QStringLiteral("Écoute impossible : %1.").arg(q(raison)),
-                                       Statut::a_reessayer, {})
-                     : Activite::carte(QStringLiteral("🎤"), QStringLiteral("Tu as dit"), q(texte),
-                                       Statut::compris, {});
+                            Statut::a_reessayer, {})
+          : Activite::carte(QStringLiteral("🎤"), QStringLiteral("Tu as dit"), q(texte), Statut::compris, {});
   // The capture's own card changes; one that left the feed meanwhile (a
   // conversation opened, 50 newer entries) is followed by a new one.
   if (const auto i = index_de(id)) {
@@ -172,7 +229,8 @@ std::optional<Envoi> ModeleSession::ecoute_finie(const std::string& texte, const
   if (texte.empty()) return std::nullopt;
   // The spoken phrase is not stored, but its reply needs a home now: the
   // user may have moved to another conversation by the time it comes.
-  return Envoi{texte, conversation_courante(), demande_de_silence(texte)};
+  const auto conversation = conversation_courante();
+  return Envoi{texte, conversation, demande_de_silence(texte), place_apres(conversation)};
 }
 
 ModeleSession::Suite ModeleSession::flux_recu(FluxReponse& flux) {
@@ -206,11 +264,15 @@ std::vector<std::string> ModeleSession::flux_termine(FluxReponse& flux, const st
   std::vector<std::string> reste = flux.terminer();
   if (flux.conversation != conversation_id()) {
     // As a whole reply would: stored with the conversation it answers.
-    if (flux.conversation) memoriser_dans(*flux.conversation, "assistant", reponse);
+    if (flux.conversation) memoriser_reponse(*flux.conversation, flux.place, reponse);
     return {};
   }
   dessiner_flux(flux, reponse, ligne_source(source));
-  memoriser("assistant", reponse);
+  if (flux.conversation) {
+    memoriser_reponse(*flux.conversation, flux.place, reponse);
+  } else {
+    memoriser("assistant", reponse);
+  }
   return reste;
 }
 
@@ -268,7 +330,8 @@ void ModeleSession::connexion_echouee(const QString& message) {
     connexion_.statut = StatutConnexion::echec;
     connexion_.message = message;
   } else {
-    ajouter(Activite::carte(QStringLiteral("⚠️"), QStringLiteral("Connexion"), message, Statut::erreur, {}));
+    ajouter(
+        Activite::carte(QStringLiteral("⚠️"), QStringLiteral("Connexion"), message, Statut::erreur, {}));
   }
   dire(Changement::connexion);
 }
@@ -312,6 +375,47 @@ std::optional<std::string> ModeleSession::action_carte(const QString& titre) con
   const auto it = actions_.find(titre);
   if (it == actions_.end()) return std::nullopt;
   return it->second;
+}
+
+ModeleSession::Alerte ModeleSession::alerte_minuteur(const Minuteur& m, bool manque, Instant maintenant) {
+  Alerte a;
+  a.annonce = annonce_minuteur(m, manque, maintenant);
+  Activite carte =
+      Activite::carte(q(a.annonce.emoji), q(a.annonce.titre), q(a.annonce.texte), Statut::alerte, {});
+  carte.bouton = QString::fromUtf8(TEXTE_ARRETER);
+  carte.bouton_second = QString::fromUtf8(TEXTE_DANS_5_MIN);
+  a.carte = ajouter(std::move(carte));
+  alertes_[a.carte] = m;
+  // The card may already have left the feed (50 at once): nothing waits then.
+  std::erase_if(alertes_, [this](const auto& e) { return !index_de(e.first); });
+  return a;
+}
+
+void ModeleSession::finir_alerte(std::uint64_t carte, const QString& suite) {
+  alertes_.erase(carte);
+  const auto i = index_de(carte);
+  if (!i) return;
+  Activite& a = activites_[*i];
+  a.statut = Statut::terminee;
+  a.status = texte_statut(Statut::terminee);
+  a.bouton.clear();
+  a.bouton_second.clear();
+  a.texte += (a.texte.isEmpty() ? QString() : QStringLiteral(" — ")) + suite;
+  dire(Changement::entree, *i);
+}
+
+bool ModeleSession::arreter_alerte(std::uint64_t carte) {
+  if (!alerte_en_attente(carte)) return false;
+  finir_alerte(carte, QStringLiteral("Arrêté."));
+  return true;
+}
+
+std::optional<Minuteur> ModeleSession::repousser_alerte(std::uint64_t carte, Instant maintenant) {
+  const auto it = alertes_.find(carte);
+  if (it == alertes_.end()) return std::nullopt;
+  Minuteur encore = repousser(it->second, maintenant);
+  finir_alerte(carte, QStringLiteral("Reporté à %1.").arg(q(heure_courte(encore.echeance))));
+  return encore;
 }
 
 }  // namespace nerio::app

@@ -23,6 +23,8 @@
 #include "app/model/conversation_model.h"
 #include "app/model/etat_fenetre.h"
 #include "app/model/reponse_progressive.h"
+#include "engine/commande_minuteur.h"
+#include "engine/minuteurs.h"
 #include "engine/source_reponse.h"
 
 namespace nerio::app {
@@ -43,16 +45,19 @@ struct Envoi {
   std::string texte;
   std::optional<std::string> conversation;
   bool silence = false;
+  // The place kept for its reply in that conversation, right after the
+  // question, whatever order replies finish in (0: none, at the end).
+  std::uint64_t place = 0;
 };
 
 // The welcome dialog's status line.
 enum class StatutConnexion { securise, configuration_manquante, navigateur, echec };
 
 struct Connexion {
-  bool dialogue = false;      // the welcome dialog is open
-  bool bouton_actif = true;   // the sidebar's button: off from a flow's start to its outcome
+  bool dialogue = false;     // the welcome dialog is open
+  bool bouton_actif = true;  // the sidebar's button: off from a flow's start to its outcome
   StatutConnexion statut = StatutConnexion::securise;
-  QString message;            // the last failure's, for `echec`
+  QString message;  // the last failure's, for `echec`
 };
 
 class ModeleSession {
@@ -85,6 +90,13 @@ class ModeleSession {
   std::optional<std::size_t> index_de(std::uint64_t id) const;
   // A state file found unusable and kept beside itself: a card says where.
   void fichier_mis_de_cote(const std::string& fichier, const std::string& copie);
+  // What the history's writer told (the window brings it to the UI thread):
+  // another window's changes merged into the file, taken up here;
+  void historique_fusionne();
+  // the file would have passed its cap, so its oldest content was left out;
+  void historique_coupe(std::size_t conversations, std::size_t messages);
+  // a file of more conversations than are kept was first copied whole.
+  void historique_copie(const std::string& copie, std::size_t conversations);
 
   // Which page is shown.
   EtatFenetre& etat() { return etat_; }
@@ -109,6 +121,8 @@ class ModeleSession {
   void memoriser(const std::string& role, const std::string& texte);
   // Stores into that conversation, current or not; nothing when it is gone.
   void memoriser_dans(const std::string& id, const std::string& role, const std::string& texte);
+  // A reply into that conversation at the place kept for it (0: at the end).
+  void memoriser_reponse(const std::string& id, std::uint64_t place, const std::string& texte);
 
   // The exchange. A typed message: trimmed, nothing when blank; otherwise
   // its bubble, stored as "user", and where its reply goes.
@@ -116,8 +130,9 @@ class ModeleSession {
   // A whole reply to a message sent to `conversation`. Stored there; shown
   // (then true: the window speaks it) only when that conversation is still
   // current. An empty reply ("stop" and the like) is neither.
+  // `place`: the one its Envoi kept.
   bool reponse(const std::optional<std::string>& conversation, const std::string& texte,
-               const std::optional<SourceReponse>& source = std::nullopt);
+               const std::optional<SourceReponse>& source = std::nullopt, std::uint64_t place = 0);
   // The grey line under a reply's bubble (the setting afficher_source).
   void set_afficher_source(bool afficher) { afficher_source_ = afficher; }
   QString ligne_source(const std::optional<SourceReponse>& source) const;
@@ -174,8 +189,25 @@ class ModeleSession {
   // The action of the card titled `titre`'s button; none for other cards.
   std::optional<std::string> action_carte(const QString& titre) const;
 
+  // A timer, alarm or reminder that is due now, or came due while the
+  // program was closed (`manque`): an alert card with "Arrêter" and "Dans 5
+  // min"; what to say aloud and show in the tray is returned with its id.
+  struct Alerte {
+    std::uint64_t carte = 0;
+    AnnonceMinuteur annonce;
+  };
+  Alerte alerte_minuteur(const Minuteur& m, bool manque, Instant maintenant);
+  // Whether the card of that id still waits for one of its two buttons.
+  bool alerte_en_attente(std::uint64_t carte) const { return alertes_.count(carte) != 0; }
+  // "Arrêter": the card ends. False when it was already answered.
+  bool arreter_alerte(std::uint64_t carte);
+  // "Dans 5 min": the card ends saying when it comes back; the one to store
+  // again is returned (none when it was already answered).
+  std::optional<Minuteur> repousser_alerte(std::uint64_t carte, Instant maintenant);
+
  private:
   void dire(Changement c, std::size_t index = 0);
+  std::uint64_t place_apres(const std::optional<std::string>& conversation);
   void dessiner_flux(FluxReponse& flux, const std::string& texte, const QString& source = {});
   QString heure() const;
 
@@ -188,10 +220,15 @@ class ModeleSession {
   bool micro_en_cours_ = false;
   std::uint64_t carte_micro_ = 0;  // the card of the capture running
   Connexion connexion_;
-  std::map<QString, std::string> actions_;  // a one-time card's title, its button's action
+  std::map<QString, std::string> actions_;     // a one-time card's title, its button's action
+  std::map<std::uint64_t, Minuteur> alertes_;  // alert cards not yet answered, by card id
+  void finir_alerte(std::uint64_t carte, const QString& suite);
   std::size_t prochain_ecouteur_ = 0;
   std::vector<std::pair<std::size_t, Ecouteur>> ecouteurs_;
 };
+
+inline constexpr const char* TEXTE_ARRETER = "Arrêter";
+inline constexpr const char* TEXTE_DANS_5_MIN = "Dans 5 min";
 
 // The action of the invitation card's button.
 inline constexpr const char* ACTION_SERVICE_IA = "service_ia";

@@ -4,6 +4,7 @@
 // actions; background work hands its results back through post_to_ui.
 #include <QImage>
 #include <QPointer>
+#include <QTimer>
 #include <QString>
 #include <QWidget>
 #include <chrono>
@@ -68,6 +69,10 @@ class NerioPro : public QWidget {
   void nouvelle_conversation(bool afficher_message = true);
   void ouvrir_conversation(const std::string& conversation_id);
   void _memoriser_message(const std::string& role, const std::string& texte);
+  // Writes what the history still holds and waits for the disk (tests that
+  // read the file; the end of the program goes through
+  // app::ecrire_historiques_en_attente).
+  bool ecrire_historique();
   void afficher_historique_sidebar();
 
   // Chat exchange.
@@ -86,12 +91,13 @@ class NerioPro : public QWidget {
   // `conversation`: the one that was current when the message was sent; the
   // model says where the reply goes, and whether it is spoken.
   void _afficher_reponse(const std::string& reponse, const std::optional<std::string>& conversation,
-                         const std::optional<SourceReponse>& source = std::nullopt, std::uint64_t tour = 0);
+                         const std::optional<SourceReponse>& source = std::nullopt, std::uint64_t tour = 0,
+                         std::uint64_t place = 0);
   // Background halves: they touch no widget and only post back.
   static void _capturer_commande_vocale(QPointer<NerioPro> fenetre,
                                         std::function<SpeechInput::Ecoute(int)> ecouter);
   static void _traiter(QPointer<NerioPro> fenetre, Repondeur repondre, std::string texte,
-                       std::optional<std::string> conversation);
+                       std::optional<std::string> conversation, std::uint64_t place = 0);
 
   // The voice stopped, the key held to talk, the tray.
   void arreter_voix();
@@ -125,6 +131,14 @@ class NerioPro : public QWidget {
   void _montrer_flux(const std::shared_ptr<app::FluxReponse>& flux);
   void _terminer_flux(const std::shared_ptr<app::FluxReponse>& flux, const std::string& reponse,
                       const std::optional<SourceReponse>& source = std::nullopt);
+
+  // Timers, alarms and reminders: those missed while closed shown at start,
+  // then every second those due now, each an alert card, spoken, and in
+  // the tray when the window is hidden.
+  void verifier_minuteurs();
+  // A button of an alert card: 0 "Arrêter", 1 "Dans 5 min".
+  void repondre_alerte(std::uint64_t carte, int bouton);
+  Instant maintenant() const;
 
   // The settings page, scrolled to its AI service section.
   void ouvrir_service_ia();
@@ -213,7 +227,10 @@ class NerioPro : public QWidget {
   // What a message's thread calls: the engine, with a listener that brings
   // the pieces of a streamed reply to this window.
   // `conversation`: the one current when the message was sent.
-  Repondeur _repondeur(const std::optional<std::string>& conversation, std::uint64_t tour = 0);
+  // `place`: kept for the reply in that conversation (0: at the end).
+  Repondeur _repondeur(const std::optional<std::string>& conversation, std::uint64_t tour = 0,
+                       std::uint64_t place = 0);
+  void _ecouter_historique();  // the history writer's news, brought to the session
   // A message to the engine, on a background thread.
   void _lancer(const app::Envoi& envoi);
   void _action_carte(const QString& titre);  // a card's button was clicked
@@ -224,6 +241,8 @@ class NerioPro : public QWidget {
   void _dessiner_connexion();
   void _suivre_dialogue();  // tells the model when the user closed the welcome dialog
   void _reglage_change(const QString& cle);
+  void _preparer_minuteurs();
+  void _alerter(const Minuteur& m, bool manque);
 
   app::Sidebar* sidebar_ = nullptr;
   app::Cadre* centre_ = nullptr;
@@ -258,6 +277,7 @@ class NerioPro : public QWidget {
   std::chrono::steady_clock::time_point appui_micro_;
   bool ecoute_par_touche_ = false;  // the capture starting is the global key's
   app::ZoneNotification* zone_ = nullptr;
+  QTimer* minuteurs_timer_ = nullptr;
   bool quitter_ = false;
   app::Palette couleurs_;
   bool listening_ = true;
