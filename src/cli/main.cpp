@@ -69,7 +69,15 @@ struct Sortie {
 int executer(const Options& o, nerio::Noyau& noyau, Sortie& sortie) {
   if (o.reglage) {
     const auto& [cle, valeur] = *o.reglage;
-    return noyau.settings.modifier_config(cle, valeur) ? 0 : 1;
+    switch (noyau.settings.modifier_reglage(cle, valeur)) {
+      case nerio::Settings::Modification::Enregistree:
+        return 0;
+      case nerio::Settings::Modification::Refusee:
+        return 2;  // like any refused value
+      case nerio::Settings::Modification::NonEnregistree:
+        break;
+    }
+    return 1;
   }
   if (o.ecouter) {
     nerio::SpeechInput micro(noyau.settings, nerio::SpeechInput::options_depuis_env());

@@ -5,6 +5,7 @@
 #include "core/json_file.h"
 #include "core/text.h"
 #include "net/http.h"
+#include "net/origine.h"
 
 namespace nerio {
 
@@ -24,6 +25,7 @@ net::Reponse envoyer_avant(net::Requete requete, std::chrono::milliseconds delai
   const auto fin = Horloge::now() + delai;
   requete.delai_connexion = delai;
   requete.delai_donnees = delai;
+  requete.delai_total = delai;  // headers trickled byte by byte count too
   requete.sur_morceau = [fin, &coupe](long, std::string_view) {
     coupe = Horloge::now() >= fin;
     return !coupe;
@@ -79,6 +81,14 @@ VerdictConnexion tester_connexion(const ParametresIa& p, std::chrono::millisecon
   corps["model"] = p.modele;
   corps["messages"] = nlohmann::ordered_json::array({{{"role", "user"}, {"content", "ping"}}});
   corps["max_tokens"] = 1;
+  if (!p.cle.empty()) {
+    if (std::string refus = net::refus_cle_en_clair(p.adresse); !refus.empty()) {
+      VerdictConnexion v;
+      v.genre = Genre::CleEnClair;
+      v.texte = "🔐 Clé non envoyée : " + refus + ".";
+      return v;
+    }
+  }
   net::Requete requete;
   requete.methode = "POST";
   requete.url = adresse_sans_barre(p.adresse) + "/chat/completions";
@@ -125,6 +135,7 @@ VerdictConnexion tester_connexion(const ParametresIa& p, std::chrono::millisecon
 }
 
 std::vector<std::string> lister_modeles(const ParametresIa& p, std::chrono::milliseconds delai) {
+  if (!p.cle.empty() && !net::refus_cle_en_clair(p.adresse).empty()) return {};
   net::Requete requete;
   requete.url = adresse_sans_barre(p.adresse) + "/models";
   requete.entetes = entetes_ia(p.cle);

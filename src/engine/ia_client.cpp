@@ -10,6 +10,7 @@
 #include "core/reglages_permis.h"
 #include "core/text.h"
 #include "net/http.h"
+#include "net/origine.h"
 
 namespace nerio {
 
@@ -191,6 +192,13 @@ ReponseIa IaClient::demander(std::string_view question, const EcouteurIa& ecoute
   if (ni_cle_ni_serveur(p, options_.adresse_mimo)) {
     r.texte = std::string(TEXTE_IA_NON_CONNECTEE);
     return r;
+  }
+  // Nothing is asked of a server the key would reach in clear.
+  if (!p.cle.empty()) {
+    if (std::string refus = net::refus_cle_en_clair(p.adresse); !refus.empty()) {
+      r.texte = "🔐 Clé non envoyée : " + refus + ".";
+      return r;
+    }
   }
   // The first piece of a streamed answer is timed where it arrives.
   const EcouteurIa chronometre = [&](std::string_view morceau) {

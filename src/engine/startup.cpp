@@ -43,7 +43,7 @@ Noyau::Noyau(Options options)
       environnement_ia(charger_environnement_ia(chemins.env_file)),
       api_key(journaliser(journal, environnement_ia.cle.value_or(""))),
       settings(chemins.config_file()),
-      service_ia(settings, environnement_ia, chemins.private_dir / "ia_cle.json"),
+      service_ia(settings, environnement_ia, chemins.private_dir / FICHIER_CLE_IA),
       ia(
           [this] {
             IaClient::Options o;

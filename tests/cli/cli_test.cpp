@@ -65,13 +65,12 @@ TEST_F(Cli, set_lit_un_litteral_json_ou_un_texte) {
   ASSERT_EQ(lancer({"--set", "volume=0.5"}).code, 0);
   ASSERT_EQ(lancer({"--set", "voix_active=false"}).code, 0);
   ASSERT_EQ(lancer({"--set", "mot_activation=\"salut é\""}).code, 0);
-  ASSERT_EQ(lancer({"--set", "nouvelle=yo"}).code, 0);
+  EXPECT_EQ(lancer({"--set", "nouvelle=yo"}).code, 2);  // not a setting
   const std::string c = fichier("config.json");
   EXPECT_THAT(c, testing::HasSubstr("\"volume\": 0.5,"));
   EXPECT_THAT(c, testing::HasSubstr("\"voix_active\": false,"));
   EXPECT_THAT(c, testing::HasSubstr("\"mot_activation\": \"salut \\u00e9\","));
-  EXPECT_THAT(c,
-              testing::EndsWith(en_lignes("  \"afficher_source\": false,\n  \"nouvelle\": \"yo\"\n}")));
+  EXPECT_THAT(c, testing::Not(testing::HasSubstr("nouvelle")));
   EXPECT_EQ(lancer({"--set", "sans_egal"}).code, 2);
 }
 
@@ -187,16 +186,21 @@ TEST_F(Cli, set_refuse_une_valeur_trop_imbriquee_ou_du_mauvais_type_sans_rien_ec
   }
 }
 
-TEST_F(Cli, set_d_une_cle_inconnue_l_ecrit_avec_un_avertissement) {
-  const Sortie s = lancer({"--set", "nouvelle=[1, {\"a\": true}]"});
-  ASSERT_EQ(s.code, 0) << s.err;
-  std::istringstream lignes(s.err);
-  int avertissements = 0;
-  for (std::string l; std::getline(lignes, l);)
-    avertissements += l.find("réglage inconnu: nouvelle") != std::string::npos;
-  EXPECT_EQ(avertissements, 1) << s.err;
-  EXPECT_EQ(load_config(dir / ".nerio_data" / "config.json")["nouvelle"],
-            Valeur::parse(R"([1, {"a": true}])"));
+// A key outside the settings table is refused before anything starts: the
+// known keys are listed, the value (often a secret) is neither printed nor
+// written anywhere.
+TEST_F(Cli, set_d_une_cle_inconnue_refusee_sans_rien_montrer_ni_ecrire) {
+  for (const char* argument : {"ia_cle=sk-secret-a1b2c3d4e5", "cle=sk-secret-a1b2c3d4e5",
+                               "nouvelle=[1, {\"a\": \"sk-secret-a1b2c3d4e5\"}]"}) {
+    SCOPED_TRACE(argument);
+    const Sortie s = lancer({"--set", argument});
+    EXPECT_EQ(s.code, 2);
+    EXPECT_THAT(s.err, testing::HasSubstr("réglage inconnu: "));
+    EXPECT_THAT(s.err, testing::HasSubstr("réglages connus : voix_active, volume, vitesse, langue"));
+    EXPECT_THAT(s.err, testing::HasSubstr("ia_adresse, ia_modele"));
+    EXPECT_THAT(s.err + s.out, testing::Not(testing::HasSubstr("sk-secret")));
+    EXPECT_FALSE(std::filesystem::exists(dir / ".nerio_data")) << "nothing written";
+  }
 }
 
 // Two neria-cli at once on one config.json, a hundred times: each must keep
