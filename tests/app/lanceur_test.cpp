@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/window/lanceur.h"
+#include "app/systeme/lanceur.h"
 
 using namespace std::chrono_literals;
 

@@ -1,10 +1,11 @@
-// The "Micro" card ends with its capture: done when a phrase came, and with
-// the microphone's reason when listening failed, never "EN COURS" for ever.
+// One card per capture: the "Micro" card becomes, in place, what was
+// understood or why nothing was (the microphone's reason), never "EN COURS"
+// for ever and never a second card.
 #include <QLabel>
 #include <stdexcept>
 
 #include "app/drawing/widgets.h"
-#include "app/feed/activite.h"
+#include "app/model/activite.h"
 #include "fenetre.h"
 #include "voice/speech_input.h"
 
@@ -31,24 +32,27 @@ class MicroEchecTest : public QObject {
   void la_carte_micro_finit_avec_la_capture_data() {
     QTest::addColumn<int>("micro");
     QTest::addColumn<QString>("raison");  // what the microphone says, or the exception's text
+    QTest::addColumn<QString>("titre");
     QTest::addColumn<QString>("statut");
     QTest::addColumn<QString>("texte");
+    const QString non_comprise = QStringLiteral("Phrase non comprise");
+    const QString reessayer = QStringLiteral("À RÉESSAYER");
     QTest::newRow("pas de micro")
-        << int(Micro::echoue) << QStringLiteral("aucun micro disponible, ou il n'a rien enregistré")
-        << QStringLiteral("ERREUR")
-        << QStringLiteral("Écoute impossible : aucun micro disponible, ou il n'a rien enregistré.");
+        << int(Micro::echoue) << QStringLiteral("aucun micro disponible, ou il n'a rien enregistré") << non_comprise
+        << reessayer << QStringLiteral("Écoute impossible : aucun micro disponible, ou il n'a rien enregistré.");
     QTest::newRow("erreur d'enregistrement")
-        << int(Micro::leve) << QStringLiteral("flux audio interrompu") << QStringLiteral("ERREUR")
+        << int(Micro::leve) << QStringLiteral("flux audio interrompu") << non_comprise << reessayer
         << QStringLiteral("Écoute impossible : flux audio interrompu.");
     QTest::newRow("rien, sans raison donnée")
-        << int(Micro::muet_sans_raison) << QString() << QStringLiteral("ERREUR")
-        << QStringLiteral("Rien n'a été reconnu.");
-    QTest::newRow("phrase reconnue") << int(Micro::reconnait) << QString() << QStringLiteral("TERMINÉE")
-                                     << QStringLiteral("Parle maintenant pendant quelques secondes.");
+        << int(Micro::muet_sans_raison) << QString() << non_comprise << reessayer
+        << QStringLiteral("Je n'ai rien reconnu. Vérifie le micro ou écris ton message.");
+    QTest::newRow("phrase reconnue") << int(Micro::reconnait) << QString() << QStringLiteral("Tu as dit")
+                                     << QStringLiteral("COMPRIS") << QStringLiteral("bonjour");
   }
   void la_carte_micro_finit_avec_la_capture() {
     QFETCH(int, micro);
     QFETCH(QString, raison);
+    QFETCH(QString, titre);
     QFETCH(QString, statut);
     QFETCH(QString, texte);
     Bac bac;
@@ -70,25 +74,28 @@ class MicroEchecTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QTest::mouseClick(enfant<QWidget>(w.get(), "micro_button"), Qt::LeftButton);
     QCOMPARE(entrees(*w, QStringLiteral("Micro")).size(), std::size_t(1));
+    const std::size_t place = entrees(*w, QStringLiteral("Micro")).at(0);
+    const std::uint64_t id = w->feed()->entree(place).id;
     QTRY_VERIFY(enfant<QWidget>(w.get(), "micro_button")->isEnabled());
-    // The same card, ended in place.
-    const auto micros = entrees(*w, QStringLiteral("Micro"));
-    QCOMPARE(micros.size(), std::size_t(1));
-    const app::Activite& carte = w->feed()->entree(micros[0]);
+    // The same card, ended in place: no "Micro" card left, and no other card
+    // for this capture.
+    QVERIFY(entrees(*w, QStringLiteral("Micro")).empty());
+    QCOMPARE(entrees(*w, titre), std::vector<std::size_t>{place});
+    std::size_t cartes = 0;
+    for (std::size_t i = 0; i < w->feed()->nombre(); ++i)
+      cartes += w->feed()->entree(i).genre == app::Genre::carte ? 1 : 0;
+    QCOMPARE(cartes, std::size_t(1));
+    const app::Activite& carte = w->feed()->entree(place);
+    QCOMPARE(carte.id, id);
     QCOMPARE(carte.status, statut);
     QCOMPARE(carte.texte, texte);
-    // And drawn so: green when done, blue for a failure.
-    QWidget* bloc = w->feed()->bloc(micros[0]);
+    // And drawn so, blue for both outcomes.
+    QWidget* bloc = w->feed()->bloc(place);
     QVERIFY(bloc != nullptr);
     auto* badge = bloc->findChild<QLabel*>(QStringLiteral("badge"));
     QCOMPARE(badge->text(), statut);
-    QCOMPARE(badge->palette().color(QPalette::Window),
-             statut == QStringLiteral("TERMINÉE") ? app::Palette::green : app::Palette::blue);
+    QCOMPARE(badge->palette().color(QPalette::Window), app::Palette::blue);
     QCOMPARE(bloc->findChild<app::TexteBloc*>(QStringLiteral("texte"))->texte(), texte);
-    // The failure still leads to the usual card, and a phrase to its own.
-    const bool reconnue = static_cast<Micro>(micro) == Micro::reconnait;
-    QCOMPARE(entrees(*w, QStringLiteral("Phrase non comprise")).size(), std::size_t(reconnue ? 0 : 1));
-    QCOMPARE(entrees(*w, QStringLiteral("Tu as dit")).size(), std::size_t(reconnue ? 1 : 0));
   }
 
   // The real microphone switched off in the settings: its own reason.
@@ -102,8 +109,8 @@ class MicroEchecTest : public QObject {
     auto w = bac.fenetre(std::move(s));
     QTest::mouseClick(enfant<QWidget>(w.get(), "micro_button"), Qt::LeftButton);
     QTRY_VERIFY(enfant<QWidget>(w.get(), "micro_button")->isEnabled());
-    const app::Activite& carte = w->feed()->entree(entrees(*w, QStringLiteral("Micro")).at(0));
-    QCOMPARE(carte.status, QStringLiteral("ERREUR"));
+    const app::Activite& carte = w->feed()->entree(entrees(*w, QStringLiteral("Phrase non comprise")).at(0));
+    QCOMPARE(carte.status, QStringLiteral("À RÉESSAYER"));
     QCOMPARE(carte.texte,
              QStringLiteral("Écoute impossible : le micro est désactivé dans les réglages (ecoute_auto)."));
   }

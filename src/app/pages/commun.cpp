@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "app/window/lanceur.h"
-#include "app/window/ui_post.h"
+#include "app/systeme/lanceur.h"
+#include "app/systeme/ui_post.h"
 #include "app/drawing/widgets.h"
 #include "core/console.h"
 

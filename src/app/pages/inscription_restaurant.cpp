@@ -5,7 +5,7 @@
 #include <exception>
 #include <optional>
 
-#include "app/feed/activite.h"
+#include "app/model/activite.h"
 #include "app/pages/menu_photo.h"
 #include "core/console.h"
 #include "core/path_text.h"

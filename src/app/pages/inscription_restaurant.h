@@ -13,7 +13,7 @@
 
 #include "app/drawing/palette.h"
 #include "app/drawing/widgets.h"
-#include "app/feed/activite.h"
+#include "app/model/activite.h"
 #include "services/restaurants.h"
 
 namespace nerio::app {

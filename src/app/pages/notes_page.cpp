@@ -6,7 +6,7 @@
 #include <exception>
 #include <system_error>
 
-#include "app/feed/activite.h"
+#include "app/model/activite.h"
 #include "app/pages/commun.h"
 #include "core/console.h"
 #include "core/json_file.h"

@@ -10,7 +10,7 @@
 
 #include "app/drawing/palette.h"
 #include "app/drawing/widgets.h"
-#include "app/feed/activite.h"
+#include "app/model/activite.h"
 
 namespace nerio::app {
 

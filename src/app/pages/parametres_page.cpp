@@ -5,19 +5,18 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
-#include <QSystemTrayIcon>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "app/feed/activite.h"
+#include "app/model/activite.h"
 #include "app/pages/champ_raccourci.h"
 #include "app/pages/commun.h"
 #include "app/pages/parametres_choix.h"
 #include "app/pages/parametres_rangees.h"
 #include "app/pages/service_ia_section.h"
-#include "app/window/zone_notification.h"
+#include "app/systeme/presence_zone.h"
 #include "core/console.h"
 #include "core/json_file.h"
 #include "core/langues.h"
@@ -216,9 +215,9 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
   QCheckBox* zone =
       _toggle_config(l, QStringLiteral("Fermer la fenêtre garde Neria dans la zone de notification"),
                      reglage<bool>("fermer_dans_la_zone"));
-  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+  if (!zone_disponible()) {
     zone->setEnabled(false);
-    QLabel* raison = etiquette(ZoneNotification::raison_absence(), couleurs_.gray, police(10));
+    QLabel* raison = etiquette(raison_absence_zone(), couleurs_.gray, police(10));
     raison->setWordWrap(true);
     raison->setMaximumWidth(470);
     placer(l, raison, QMargins(40, 3, 0, 3), Qt::AlignLeft);

@@ -17,7 +17,7 @@
 
 #include "app/drawing/palette.h"
 #include "app/drawing/widgets.h"
-#include "app/feed/activite.h"
+#include "app/model/activite.h"
 #include "core/settings.h"
 
 namespace nerio {

@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 #include "app/pages/commun.h"
-#include "app/window/lanceur.h"
-#include "app/window/ui_post.h"
+#include "app/systeme/lanceur.h"
+#include "app/systeme/ui_post.h"
 #include "core/text.h"
 
 namespace nerio::app {

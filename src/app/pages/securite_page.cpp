@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/feed/activite.h"
+#include "app/model/activite.h"
 #include "app/pages/commun.h"
 
 namespace nerio::app {

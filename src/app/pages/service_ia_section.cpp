@@ -7,8 +7,8 @@
 
 #include "app/drawing/widgets.h"
 #include "app/pages/commun.h"
-#include "app/window/lanceur.h"
-#include "app/window/ui_post.h"
+#include "app/systeme/lanceur.h"
+#include "app/systeme/ui_post.h"
 #include "core/text.h"
 #include "engine/service_ia.h"
 

@@ -12,7 +12,8 @@
 #include "app/pages/conversations_page.h"
 #include "app/window/taille_ecran.h"
 #include "app/window/tampon_fenetre.h"
-#include "app/window/ui_post.h"
+#include "app/systeme/ui_post.h"
+#include "auth/token_store.h"
 #include "core/console.h"
 #include "core/langues.h"
 #include "core/mise_de_cote.h"
@@ -25,7 +26,13 @@ namespace nerio {
 using namespace app;
 
 NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)), modele_(services_.chemins.conversations_file()) {
+    : QWidget(parent), services_(std::move(services)), session_(services_.chemins.conversations_file(), [this] {
+        ModeleSession::Options o;
+        o.connecte = [jeton = services_.chemins.private_dir / auth::GOOGLE_TOKEN_FILE] {
+          return auth::jeton_present(jeton);
+        };
+        return o;
+      }()) {
   setObjectName(QStringLiteral("root"));
   setWindowTitle(QStringLiteral("NERIA — Assistant IA"));
   borner_a_l_ecran(this, QSize(1500, 920), QSize(1250, 780));
@@ -47,15 +54,13 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   listening_ = settings().ecoute_auto();
   neon_ = settings().neon();
 
+  session_.set_afficher_source(settings().lire(reglage<bool>("afficher_source")));
+  session_.ajouter_ecouteur([this](Changement c, std::size_t i) { _dessiner(c, i); });
   // A state file found unusable is kept beside itself: the feed says where.
   ecouter_mises_de_cote([fenetre = QPointer<NerioPro>(this)](const std::filesystem::path& fichier,
                                                              const std::filesystem::path& copie) {
-    const QString texte = QStringLiteral("%1 était illisible : gardé sous %2, un fichier neuf le remplace.")
-                              .arg(QString::fromStdString(utf8(fichier.filename())),
-                                   QString::fromStdString(utf8(copie.filename())));
-    app::post_to_ui(fenetre, [fenetre, texte] {
-      fenetre->ajouter_activite(QStringLiteral("⚠️"), QStringLiteral("Fichier illisible"), texte,
-                                app::texte_statut(app::Statut::erreur));
+    app::post_to_ui(fenetre, [fenetre, f = utf8(fichier.filename()), c = utf8(copie.filename())] {
+      fenetre->session_.fichier_mis_de_cote(f, c);
     });
   });
   definir_fichier_emoji(dossier_cache_images() / "emoji.bin");
@@ -80,7 +85,7 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   creer_dashboard();
   pages_.clear();
   creer_pages();
-  etat_.ajouter_ecouteur([this](const std::string& page) { montrer_page(QString::fromStdString(page)); });
+  session_.etat().ajouter_ecouteur([this](const std::string& page) { montrer_page(QString::fromStdString(page)); });
   changer_page(QStringLiteral("accueil"));
   if (!est_connecte()) QTimer::singleShot(500, this, &NerioPro::afficher_connexion_demarrage);
   sidebar_->installEventFilter(this);
@@ -233,7 +238,7 @@ QWidget* NerioPro::creer_page_videos() {
 
 QWidget* NerioPro::creer_page_notes() {
   page_notes_ = new PageNotes(couleurs_, services_.chemins.notes_file());
-  connect(page_notes_, &PageNotes::activite, this, &NerioPro::_ajouter_activite_page);
+  connect(page_notes_, &PageNotes::activite, this, &NerioPro::ajouter_carte);
   connect(page_notes_, &PageNotes::ouvrir_dossier, this, [this] {
     if (!services_.ouvrir_dossier) return;
     ouvrir_en_fond(
@@ -247,13 +252,8 @@ QWidget* NerioPro::creer_page_notes() {
 
 QWidget* NerioPro::creer_page_securite() {
   page_sec_ = new PageSecurite(couleurs_);
-  connect(page_sec_, &PageSecurite::activite, this, &NerioPro::_ajouter_activite_page);
+  connect(page_sec_, &PageSecurite::activite, this, &NerioPro::ajouter_carte);
   return page_sec_;
-}
-
-void NerioPro::_ajouter_activite_page(const QString& emoji, const QString& titre, const QString& texte,
-                                      Statut statut) {
-  ajouter_carte(emoji, titre, texte, statut);
 }
 
 void NerioPro::lancer_recherche() {
@@ -277,7 +277,7 @@ void NerioPro::scan_sec() {
 }
 
 void NerioPro::changer_page(const QString& page) {
-  etat_.changer_page(page.toStdString());
+  session_.etat().changer_page(page.toStdString());
 }
 
 void NerioPro::montrer_page(const QString& page) {
@@ -300,7 +300,7 @@ void NerioPro::focus_chat() {
 }
 
 void NerioPro::animer() {
-  tableau_->rafraichir(etat_.accueil(), neon_, listening_);
+  tableau_->rafraichir(session_.etat().accueil(), neon_, listening_);
   QTimer::singleShot(500, this, &NerioPro::animer);
 }
 
@@ -315,7 +315,9 @@ void NerioPro::_reglage_change(const QString& cle) {
   if (cle == QStringLiteral("neon") || cle == QStringLiteral("dates_francaises")) {
     neon_ = settings().neon();
     tableau_->set_dates_francaises(settings().lire(reglage<bool>("dates_francaises")));
-    tableau_->rafraichir(etat_.accueil(), neon_, listening_);
+    tableau_->rafraichir(session_.etat().accueil(), neon_, listening_);
+  } else if (cle == QStringLiteral("afficher_source")) {
+    session_.set_afficher_source(settings().lire(reglage<bool>("afficher_source")));
   } else if (cle == QStringLiteral("suivre_le_fil")) {
     feed_->set_suivre_le_fil(settings().lire(reglage<bool>("suivre_le_fil")));
   } else if (cle == QStringLiteral("langue")) {

@@ -1,7 +1,7 @@
 #pragma once
-// The main window and the coordinator of its columns and pages. It owns the
-// feed, the conversation list and the microphone state; background work hands
-// its results back through post_to_ui.
+// The main window: it builds the columns and pages, draws the session model
+// (feed, conversations, microphone, sign-in) and hands it the user's
+// actions; background work hands its results back through post_to_ui.
 #include <QImage>
 #include <QPointer>
 #include <QString>
@@ -19,10 +19,7 @@
 #include "app/drawing/widgets.h"
 #include "app/feed/activite.h"
 #include "app/feed/feed.h"
-#include "app/model/conversation_model.h"
-#include "app/model/etat_fenetre.h"
-#include "app/model/history.h"
-#include "app/model/reponse_progressive.h"
+#include "app/model/session.h"
 #include "app/pages/automatisation_page.h"
 #include "app/pages/notes_page.h"
 #include "app/pages/parametres_page.h"
@@ -57,7 +54,7 @@ class NerioPro : public QWidget {
   void animer();
   void _changer_langue_micro();
 
-  // Feed and history.
+  // Feed and history, kept by the session model.
   // An entry from texts: "Toi" and "Neria" make bubbles, the status text
   // decides the badge.
   void ajouter_activite(const QString& emoji, const QString& titre, const QString& texte,
@@ -67,21 +64,10 @@ class NerioPro : public QWidget {
                      app::Statut statut = app::Statut::terminee);
   void ajouter_bulle(app::Genre cote, const QString& texte);
   void afficher_activites();
-  void _ajouter_activite(app::Activite a);  // stamped with the current time
   void copier_texte(const QString& texte);
   void nouvelle_conversation(bool afficher_message = true);
   void ouvrir_conversation(const std::string& conversation_id);
   void _memoriser_message(const std::string& role, const std::string& texte);
-  // Stores into that conversation, current or not; nothing when it is gone.
-  void _memoriser_message_dans(const std::string& id, const std::string& role, const std::string& texte);
-  // The current conversation, started now (feed kept) when there is none;
-  // absent only when it could not be saved.
-  std::optional<std::string> _conversation_courante();
-  std::vector<historique::Conversation> _charger_conversations() const;
-  // Applies one change to the stored history (as it is on disk) and adopts the
-  // result; false (and a console line) when the file cannot be written, the
-  // list then left as it was.
-  bool _sauver_conversations(const historique::Changement& changement);
   void afficher_historique_sidebar();
 
   // Chat exchange.
@@ -96,8 +82,8 @@ class NerioPro : public QWidget {
   void demarrer_ecoute_vocale();
   // `raison`: why nothing was recognised, when the microphone says.
   void terminer(const std::string& texte, const std::string& raison = {});
-  // `conversation`: the one that was current when the message was sent. The
-  // reply is stored there, and shown and spoken only if it is still current.
+  // `conversation`: the one that was current when the message was sent; the
+  // model says where the reply goes, and whether it is spoken.
   void _afficher_reponse(const std::string& reponse, const std::optional<std::string>& conversation,
                          const std::optional<SourceReponse>& source = std::nullopt);
   // Background halves: they touch no widget and only post back.
@@ -150,13 +136,17 @@ class NerioPro : public QWidget {
   // The window's state, all owned by the UI thread.
   QWidget* root() { return this; }
   const app::Palette& couleurs() const { return couleurs_; }
-  QString page_courante() const { return QString::fromStdString(etat_.page()); }
-  const std::deque<app::Activite>& activites() const { return activites_; }
+  app::ModeleSession& session() { return session_; }
+  const app::ModeleSession& session() const { return session_; }
+  QString page_courante() const { return QString::fromStdString(session_.etat().page()); }
+  const std::deque<app::Activite>& activites() const { return session_.activites(); }
   const std::optional<QImage>& google_button_photo() const { return google_button_photo_; }
-  bool micro_en_cours() const { return micro_en_cours_; }
+  bool micro_en_cours() const { return session_.micro_en_cours(); }
   // The stored conversations, newest first, and the current one's id.
-  const std::vector<historique::Conversation>& conversations() const { return modele_.conversations(); }
-  const std::optional<std::string>& conversation_id() const { return modele_.conversation_id(); }
+  const std::vector<historique::Conversation>& conversations() const {
+    return session_.conversations().conversations();
+  }
+  const std::optional<std::string>& conversation_id() const { return session_.conversation_id(); }
   const std::map<QString, QWidget*>& pages() const { return pages_; }
 
   // The window's parts; the widgets inside them are reached through these or
@@ -212,8 +202,6 @@ class NerioPro : public QWidget {
   QWidget* creer_page_notes();
   QWidget* creer_page_securite();
   QWidget* creer_page_parametres();
-  void _ajouter_activite_page(const QString& emoji, const QString& titre, const QString& texte,
-                              app::Statut statut);
   void creer_page_restaurants();
   RestaurantStore& _restaurants();
   void _faire_parler(const std::string& texte);
@@ -221,18 +209,15 @@ class NerioPro : public QWidget {
   // the pieces of a streamed reply to this window.
   // `conversation`: the one current when the message was sent.
   Repondeur _repondeur(const std::optional<std::string>& conversation);
-  // The grey line under a reply's bubble: empty unless afficher_source is on.
-  QString _ligne_source(const std::optional<SourceReponse>& source) const;
-  // The card that leads to the AI service section, once while it is in the feed.
-  void _inviter_service_ia();
+  // A message to the engine, on a background thread.
+  void _lancer(const app::Envoi& envoi);
   void _action_carte(const QString& titre);  // a card's button was clicked
-  // The "Micro" card ends: done, or failed with `raison` when nothing came.
-  void _finir_carte_micro(const std::string& texte, const std::string& raison);
-  void _dessiner_flux(app::FluxReponse& flux, const std::string& texte, const QString& source = {});
-  void _planifier_dessin(const std::shared_ptr<app::FluxReponse>& flux);
   void _dire_dans_l_ordre(const std::vector<std::string>& phrases);
-  std::uint64_t dernier_id_activite_ = 0;
-  std::uint64_t carte_micro_ = 0;  // the "Micro" card of the capture running, ended by terminer
+  // What the session model's listener does: draws what changed.
+  void _dessiner(app::Changement changement, std::size_t index);
+  void _dessiner_micro();
+  void _dessiner_connexion();
+  void _suivre_dialogue();  // tells the model when the user closed the welcome dialog
   void _reglage_change(const QString& cle);
 
   app::Sidebar* sidebar_ = nullptr;
@@ -252,7 +237,7 @@ class NerioPro : public QWidget {
   QPointer<QLabel> login_status_;
 
   ServicesNerio services_;
-  app::ModeleConversations modele_;
+  app::ModeleSession session_;
   std::unique_ptr<RestaurantStore> restaurants_propres_;  // only when none was given
   app::PagesDifferees pages_differees_{
       [this](const QString& id, QWidget* page) { _enregistrer_page(id, page); }};
@@ -270,10 +255,7 @@ class NerioPro : public QWidget {
   bool quitter_ = false;
   app::Palette couleurs_;
   bool listening_ = true;
-  app::EtatFenetre etat_;
-  std::deque<app::Activite> activites_;
   std::optional<QImage> google_button_photo_;
-  bool micro_en_cours_ = false;
   std::map<QString, QWidget*> pages_;
 };
 

@@ -3,41 +3,33 @@
 #include <exception>
 #include <utility>
 
-#include "app/window/lanceur.h"
+#include "app/systeme/lanceur.h"
 #include "app/window/nerio_pro.h"
-#include "app/window/ui_post.h"
+#include "app/systeme/ui_post.h"
 #include "core/console.h"
-#include "core/text.h"
-#include "engine/silence.h"
 
 namespace nerio {
 
 using namespace app;
 
 void NerioPro::envoyer_texte() {
-  const std::string texte = text::sans_blancs(barre_->entry()->text().toStdString());
-  if (texte.empty()) return;
+  const auto envoi = session_.envoyer(barre_->entry()->text().toStdString());
+  if (!envoi) return;
   barre_->entry()->clear();
-  if (demande_de_silence(texte)) arreter_voix();  // now, not once the reply comes
-  ajouter_bulle(Genre::bulle_user, QString::fromStdString(texte));
-  _memoriser_message("user", texte);
+  _lancer(*envoi);
+}
+
+void NerioPro::_lancer(const Envoi& envoi) {
+  if (envoi.silence) arreter_voix();  // now, not once the reply comes
   QPointer<NerioPro> fenetre(this);
-  auto repondre = _repondeur(conversation_id());
-  lanceur_de_fond().lancer("Message", [fenetre, repondre, texte, conversation = conversation_id()] {
+  auto repondre = _repondeur(envoi.conversation);
+  lanceur_de_fond().lancer("Message", [fenetre, repondre, texte = envoi.texte, conversation = envoi.conversation] {
     _traiter(fenetre, repondre, texte, conversation);
   });
 }
 
 void NerioPro::demarrer_ecoute_vocale() {
-  if (micro_en_cours_) return;
-  micro_en_cours_ = true;
-  barre_->set_capture(true);
-  tableau_->set_status(QStringLiteral("À l'écoute…"), couleurs_.blue);
-  Activite carte =
-      Activite::carte(QStringLiteral("🎤"), QStringLiteral("Micro"),
-                      QStringLiteral("Parle maintenant pendant quelques secondes."), Statut::en_cours, {});
-  carte.id = carte_micro_ = ++dernier_id_activite_;
-  _ajouter_activite(std::move(carte));
+  if (!session_.commencer_ecoute()) return;
   QPointer<NerioPro> fenetre(this);
   std::function<SpeechInput::Ecoute(int)> ecouter = services_.ecouter_en_detail;
   if (!ecouter && services_.ecouter) {
@@ -60,43 +52,16 @@ void NerioPro::_capturer_commande_vocale(QPointer<NerioPro> fenetre,
 }
 
 void NerioPro::terminer(const std::string& texte, const std::string& raison) {
-  micro_en_cours_ = false;
-  barre_->set_capture(false);
-  tableau_->set_status(QStringLiteral("Prêt • ") + tableau_->quick_langue_var(), couleurs_.green);
-  _finir_carte_micro(texte, raison);
-  if (texte.empty()) {
-    ajouter_carte(QStringLiteral("🎤"), QStringLiteral("Phrase non comprise"),
-                  QStringLiteral("Je n'ai rien reconnu. Vérifie le micro ou écris ton message."),
-                  Statut::a_reessayer);
-    return;
-  }
-  ajouter_carte(QStringLiteral("🎤"), QStringLiteral("Tu as dit"), QString::fromStdString(texte),
-                Statut::compris);
-  if (demande_de_silence(texte)) arreter_voix();
-  // The spoken phrase is not stored, but its reply needs a home now: the
-  // user may have moved to another conversation by the time it comes.
-  const auto conversation = _conversation_courante();
-  QPointer<NerioPro> fenetre(this);
-  auto repondre = _repondeur(conversation);
-  lanceur_de_fond().lancer("Message", [fenetre, repondre, texte, conversation] {
-    _traiter(fenetre, repondre, texte, conversation);
-  });
+  if (const auto envoi = session_.ecoute_finie(texte, raison)) _lancer(*envoi);
 }
 
-void NerioPro::_finir_carte_micro(const std::string& texte, const std::string& raison) {
-  const std::uint64_t id = std::exchange(carte_micro_, 0);
-  for (std::size_t i = activites_.size(); id != 0 && i-- > 0;) {
-    Activite& carte = activites_[i];
-    if (carte.id != id) continue;
-    carte.statut = texte.empty() ? Statut::erreur : Statut::terminee;
-    carte.status = texte_statut(carte.statut);
-    if (texte.empty()) {
-      carte.texte = raison.empty()
-                        ? QStringLiteral("Rien n'a été reconnu.")
-                        : QStringLiteral("Écoute impossible : %1.").arg(QString::fromStdString(raison));
-    }
-    if (!feed_->actualiser(i, carte)) afficher_activites();
-    return;
+void NerioPro::_dessiner_micro() {
+  const bool ecoute = session_.micro_en_cours();
+  barre_->set_capture(ecoute);
+  if (ecoute) {
+    tableau_->set_status(QStringLiteral("À l'écoute…"), couleurs_.blue);
+  } else {
+    tableau_->set_status(QStringLiteral("Prêt • ") + tableau_->quick_langue_var(), couleurs_.green);
   }
 }
 
@@ -121,24 +86,7 @@ void NerioPro::_traiter(QPointer<NerioPro> fenetre, Repondeur repondre, std::str
 
 void NerioPro::_afficher_reponse(const std::string& reponse, const std::optional<std::string>& conversation,
                                  const std::optional<SourceReponse>& source) {
-  if (reponse.empty()) return;  // "stop" and the like: nothing shown, stored or spoken
-  if (conversation != conversation_id()) {
-    // Another conversation is on screen: the reply joins the one it answers,
-    // seen when that one is opened again, and is neither shown nor spoken.
-    if (conversation) _memoriser_message_dans(*conversation, "assistant", reponse);
-    return;
-  }
-  Activite bulle = Activite::bulle(Genre::bulle_assistant, QString::fromStdString(reponse), {});
-  bulle.source = _ligne_source(source);
-  _ajouter_activite(std::move(bulle));
-  _memoriser_message("assistant", reponse);
-  _faire_parler(reponse);
-  if (source && ia_non_connectee(*source)) _inviter_service_ia();
-}
-
-QString NerioPro::_ligne_source(const std::optional<SourceReponse>& source) const {
-  if (!source || !services_.settings->lire(reglage<bool>("afficher_source"))) return {};
-  return QString::fromStdString(ligne_source(*source));
+  if (session_.reponse(conversation, reponse, source)) _faire_parler(reponse);
 }
 
 // parler only queues the text, so it is called right here.

@@ -2,9 +2,9 @@
 // its outcome. The flow itself runs in the core on a background thread.
 #include <filesystem>
 
-#include "app/window/lanceur.h"
+#include "app/systeme/lanceur.h"
 #include "app/window/nerio_pro.h"
-#include "app/window/ui_post.h"
+#include "app/systeme/ui_post.h"
 #include "auth/token_store.h"
 #include "core/console.h"
 
@@ -22,31 +22,33 @@ bool ouvert(const QPointer<DialogueConnexion>& d) {
 }  // namespace
 
 bool NerioPro::est_connecte() const {
-  return auth::jeton_present(services_.chemins.private_dir / auth::GOOGLE_TOKEN_FILE);
+  return session_.connecte();
+}
+
+void NerioPro::_suivre_dialogue() {
+  // Closed by the user, even before Qt deletes it.
+  if (!ouvert(login_popup_)) session_.dialogue_ferme();
 }
 
 void NerioPro::afficher_connexion_demarrage() {
-  if (est_connecte() || ouvert(login_popup_)) return;
+  _suivre_dialogue();
+  if (!session_.accueil_connexion_attendu()) return;
   auto* dialogue = new DialogueConnexion(couleurs_, google_button_photo_, this);
   connect(dialogue, &DialogueConnexion::connexion_demandee, this, &NerioPro::ouvrir_connexion_google);
+  connect(dialogue, &QDialog::finished, this, [this] { session_.dialogue_ferme(); });
   login_popup_ = dialogue;
   login_status_ = dialogue->login_status();
+  session_.dialogue_ouvert();
   dialogue->show();
   dialogue->raise();
   dialogue->activateWindow();
 }
 
 void NerioPro::ouvrir_connexion_google() {
+  _suivre_dialogue();
   const std::filesystem::path client = services_.chemins.private_dir / auth::GOOGLE_CLIENT_FILE;
   std::error_code ec;
-  if (!std::filesystem::exists(client, ec)) {
-    if (ouvert(login_popup_))
-      login_popup_->set_status(QStringLiteral("⚠️ Configuration Google manquante"), couleurs_.red);
-    return;
-  }
-  sidebar_->google_button()->setEnabled(false);
-  if (ouvert(login_popup_))
-    login_popup_->set_status(QStringLiteral("🌐 Termine la connexion dans ton navigateur..."), couleurs_.blue);
+  if (!session_.commencer_connexion(std::filesystem::exists(client, ec))) return;
   auth::OptionsConnexion options;
   options.fichier_client = client;
   options.fichier_jeton = services_.chemins.private_dir / auth::GOOGLE_TOKEN_FILE;
@@ -73,19 +75,30 @@ void NerioPro::_connexion_google_worker(QPointer<NerioPro> fenetre, auth::Option
 }
 
 void NerioPro::_connexion_google_ok() {
-  sidebar_->google_button()->setEnabled(true);
-  if (login_popup_) login_popup_->close();
-  login_popup_ = nullptr;
-  login_status_ = nullptr;
+  session_.connexion_reussie();
 }
 
 void NerioPro::_connexion_google_erreur(const QString& message) {
-  sidebar_->google_button()->setEnabled(true);
-  if (ouvert(login_popup_) && login_status_) {
-    login_popup_->set_status(QStringLiteral("⚠️ ") + message, couleurs_.red);
-  } else {
-    ajouter_carte(QStringLiteral("⚠️"), QStringLiteral("Connexion"), message, Statut::erreur);
+  _suivre_dialogue();
+  session_.connexion_echouee(message);
+}
+
+void NerioPro::_dessiner_connexion() {
+  const Connexion& c = session_.connexion();
+  if (sidebar_ != nullptr) sidebar_->google_button()->setEnabled(c.bouton_actif);
+  if (!c.dialogue) {
+    // Signed in: the dialog goes. One the user closed deletes itself, its
+    // pointers following.
+    if (ouvert(login_popup_)) {
+      login_popup_->close();
+      login_popup_ = nullptr;
+      login_status_ = nullptr;
+    }
+    return;
   }
+  if (!ouvert(login_popup_) || c.statut == StatutConnexion::securise) return;  // drawn so when made
+  login_popup_->set_status(session_.texte_connexion(),
+                           c.statut == StatutConnexion::navigateur ? couleurs_.blue : couleurs_.red);
 }
 
 }  // namespace nerio

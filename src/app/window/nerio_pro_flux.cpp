@@ -3,19 +3,11 @@
 #include <QTimer>
 
 #include "app/window/nerio_pro.h"
-#include "app/window/ui_post.h"
+#include "app/systeme/ui_post.h"
 
 namespace nerio {
 
 using namespace app;
-
-namespace {
-
-// At most one redraw of a growing bubble per interval: a fast stream must not
-// turn into a redraw per piece.
-constexpr auto INTERVALLE_DESSIN = std::chrono::milliseconds(50);
-
-}  // namespace
 
 NerioPro::Repondeur NerioPro::_repondeur(const std::optional<std::string>& conversation) {
   using Ecouteur = std::function<void(std::string_view)>;
@@ -59,63 +51,14 @@ NerioPro::Repondeur NerioPro::_repondeur(const std::optional<std::string>& conve
 }
 
 void NerioPro::_montrer_flux(const std::shared_ptr<FluxReponse>& flux) {
-  if (flux->termine()) return;
-  const FluxReponse::Etat etat = flux->prendre();
-  // Another conversation is on screen: neither shown nor spoken.
-  if (flux->conversation != conversation_id()) return;
-  _dire_dans_l_ordre(etat.phrases);
-  if (flux->bulle == 0) {
-    _dessiner_flux(*flux, etat.texte);
-    return;
-  }
-  _planifier_dessin(flux);
-}
-
-void NerioPro::_planifier_dessin(const std::shared_ptr<FluxReponse>& flux) {
-  if (flux->redessin_prevu) return;  // the timer will draw the latest text
-  const auto depuis = std::chrono::steady_clock::now() - flux->dessinee;
-  if (depuis >= INTERVALLE_DESSIN) {
-    _dessiner_flux(*flux, flux->texte());
-    return;
-  }
-  flux->redessin_prevu = true;
-  const auto reste = std::chrono::ceil<std::chrono::milliseconds>(INTERVALLE_DESSIN - depuis);
-  QTimer::singleShot(reste, this, [this, flux] {
-    flux->redessin_prevu = false;
-    if (!flux->termine() && flux->conversation == conversation_id()) _dessiner_flux(*flux, flux->texte());
-  });
-}
-
-void NerioPro::_dessiner_flux(FluxReponse& flux, const std::string& texte, const QString& source) {
-  flux.dessinee = std::chrono::steady_clock::now();
-  // From the newest: the growing bubble is almost always among the last.
-  for (std::size_t i = activites_.size(); flux.bulle != 0 && i-- > 0;) {
-    if (activites_[i].id != flux.bulle) continue;
-    activites_[i].texte = QString::fromStdString(texte);
-    activites_[i].source = source;
-    if (!feed_->actualiser(i, activites_[i])) afficher_activites();
-    return;
-  }
-  // The first piece, or the feed was emptied or replaced meanwhile (the
-  // conversation opened again): a bubble at the end.
-  flux.bulle = ++dernier_id_activite_;
-  Activite bulle = Activite::bulle(Genre::bulle_assistant, QString::fromStdString(texte), {});
-  bulle.id = flux.bulle;
-  bulle.source = source;
-  _ajouter_activite(std::move(bulle));
+  const auto suite = session_.flux_recu(*flux);
+  _dire_dans_l_ordre(suite.phrases);
+  if (suite.redessin) QTimer::singleShot(*suite.redessin, this, [this, flux] { session_.flux_redessin(*flux); });
 }
 
 void NerioPro::_terminer_flux(const std::shared_ptr<FluxReponse>& flux, const std::string& reponse,
                               const std::optional<SourceReponse>& source) {
-  const auto reste = flux->terminer();
-  if (flux->conversation != conversation_id()) {
-    // As a whole reply would: stored with the conversation it answers.
-    if (flux->conversation) _memoriser_message_dans(*flux->conversation, "assistant", reponse);
-    return;
-  }
-  _dire_dans_l_ordre(reste);
-  _dessiner_flux(*flux, reponse, _ligne_source(source));
-  _memoriser_message("assistant", reponse);
+  _dire_dans_l_ordre(session_.flux_termine(*flux, reponse, source));
 }
 
 void NerioPro::_dire_dans_l_ordre(const std::vector<std::string>& phrases) {

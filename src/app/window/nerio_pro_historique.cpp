@@ -1,9 +1,8 @@
-// The feed and the stored conversations.
+// The feed and the stored conversations, drawn from the session model.
 #include <QClipboard>
 #include <QGuiApplication>
 
 #include "app/window/nerio_pro.h"
-#include "core/time_format.h"
 
 namespace nerio {
 
@@ -19,27 +18,40 @@ QString q(const std::string& s) {
 
 void NerioPro::ajouter_activite(const QString& emoji, const QString& titre, const QString& texte,
                                 const QString& status) {
-  _ajouter_activite(Activite::depuis_textes(emoji, titre, texte, status, {}));
+  session_.ajouter(Activite::depuis_textes(emoji, titre, texte, status, {}));
 }
 
 void NerioPro::ajouter_carte(const QString& emoji, const QString& titre, const QString& texte,
                              Statut statut) {
-  _ajouter_activite(Activite::carte(emoji, titre, texte, statut, {}));
+  session_.ajouter(Activite::carte(emoji, titre, texte, statut, {}));
 }
 
 void NerioPro::ajouter_bulle(Genre cote, const QString& texte) {
-  _ajouter_activite(Activite::bulle(cote, texte, {}));
-}
-
-void NerioPro::_ajouter_activite(Activite a) {
-  a.time = q(format_heure_locale("%H:%M:%S"));
-  activites_.push_back(std::move(a));
-  while (activites_.size() > static_cast<std::size_t>(MAX_ACTIVITES)) activites_.pop_front();
-  afficher_activites();
+  session_.ajouter(Activite::bulle(cote, texte, {}));
 }
 
 void NerioPro::afficher_activites() {
-  feed_->afficher(activites_);
+  if (feed_ != nullptr) feed_->afficher(session_.activites());
+}
+
+void NerioPro::_dessiner(Changement changement, std::size_t index) {
+  switch (changement) {
+    case Changement::fil:
+      afficher_activites();
+      break;
+    case Changement::entree:
+      if (feed_ != nullptr && !feed_->actualiser(index, session_.activites().at(index))) afficher_activites();
+      break;
+    case Changement::historique:
+      afficher_historique_sidebar();
+      break;
+    case Changement::micro:
+      _dessiner_micro();
+      break;
+    case Changement::connexion:
+      _dessiner_connexion();
+      break;
+  }
 }
 
 void NerioPro::copier_texte(const QString& texte) {
@@ -48,65 +60,23 @@ void NerioPro::copier_texte(const QString& texte) {
   presse_papiers->setText(texte);
 }
 
-std::vector<historique::Conversation> NerioPro::_charger_conversations() const {
-  return modele_._charger_conversations();
-}
-
-bool NerioPro::_sauver_conversations(const historique::Changement& changement) {
-  return modele_._sauver_conversations(changement);
-}
-
 void NerioPro::afficher_historique_sidebar() {
   if (sidebar_ == nullptr) return;
   std::vector<std::pair<QString, QString>> boutons;
-  for (const auto& [id, texte] : modele_.boutons_sidebar()) boutons.emplace_back(q(id), q(texte));
+  for (const auto& [id, texte] : session_.conversations().boutons_sidebar()) boutons.emplace_back(q(id), q(texte));
   sidebar_->afficher_historique(boutons);
 }
 
 void NerioPro::nouvelle_conversation(bool afficher_message) {
-  activites_.clear();
-  modele_.nouvelle_conversation();  // on a failed save the feed is still emptied, as asked
-  afficher_historique_sidebar();
-  afficher_activites();
-  changer_page(QStringLiteral("accueil"));
-  if (afficher_message) {
-    ajouter_carte(QStringLiteral("✨"), QStringLiteral("Nouvelle conversation"),
-                  QStringLiteral("Une nouvelle discussion est prête."));
-  }
+  session_.nouvelle_conversation(afficher_message);
 }
 
 void NerioPro::ouvrir_conversation(const std::string& id) {
-  const historique::Conversation* c = modele_.ouvrir_conversation(id);
-  if (c == nullptr) return;
-  activites_.clear();
-  for (const historique::MessageConversation& m : c->messages) {
-    activites_.push_back(Activite::bulle(m.role == "user" ? Genre::bulle_user : Genre::bulle_assistant,
-                                         q(m.texte), q(m.heure)));
-  }
-  afficher_activites();
-  changer_page(QStringLiteral("accueil"));
-}
-
-std::optional<std::string> NerioPro::_conversation_courante() {
-  if (!modele_.conversation_id()) {
-    // Starting the conversation for its first message must not wipe the
-    // bubble of the message the user has just sent.
-    auto gardees = activites_;
-    nouvelle_conversation(false);
-    activites_ = std::move(gardees);
-    afficher_activites();
-  }
-  return modele_.conversation_id();
+  session_.ouvrir_conversation(id);
 }
 
 void NerioPro::_memoriser_message(const std::string& role, const std::string& texte) {
-  if (const auto id = _conversation_courante()) _memoriser_message_dans(*id, role, texte);
-}
-
-void NerioPro::_memoriser_message_dans(const std::string& id, const std::string& role,
-                                       const std::string& texte) {
-  modele_._memoriser_message(id, role, texte);
-  afficher_historique_sidebar();
+  session_.memoriser(role, texte);
 }
 
 }  // namespace nerio

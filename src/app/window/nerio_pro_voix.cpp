@@ -7,7 +7,7 @@
 #include "app/drawing/widgets.h"
 #include "app/pages/champ_raccourci.h"
 #include "app/window/nerio_pro.h"
-#include "app/window/ui_post.h"
+#include "app/systeme/ui_post.h"
 #include "core/console.h"
 #include "core/text.h"
 
@@ -119,7 +119,7 @@ void NerioPro::micro_appuye() {
 }
 
 void NerioPro::micro_relache() {
-  if (!micro_en_cours_) return;
+  if (!session_.micro_en_cours()) return;
   if (std::chrono::steady_clock::now() - appui_micro_ < APPUI_COURT) return;
   if (services_.finir_ecoute) services_.finir_ecoute();
 }

@@ -4,6 +4,7 @@
 #include <QPixmap>
 
 #include "app/drawing/palette.h"
+#include "app/systeme/presence_zone.h"
 
 namespace nerio::app {
 
@@ -58,11 +59,11 @@ ZoneNotification::~ZoneNotification() {
 }
 
 bool ZoneNotification::disponible() {
-  return QSystemTrayIcon::isSystemTrayAvailable();
+  return zone_disponible();
 }
 
 QString ZoneNotification::raison_absence() {
-  return QStringLiteral("Pas de zone de notification sur ce bureau : fermer la fenêtre quitte Neria.");
+  return raison_absence_zone();
 }
 
 bool ZoneNotification::montrer() {

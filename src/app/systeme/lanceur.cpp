@@ -1,4 +1,4 @@
-#include "app/window/lanceur.h"
+#include "app/systeme/lanceur.h"
 
 #include <deque>
 #include <exception>

@@ -1,0 +1,317 @@
+#include "app/model/session.h"
+
+#include <algorithm>
+
+#include "core/text.h"
+#include "core/time_format.h"
+#include "engine/silence.h"
+
+namespace nerio::app {
+
+namespace {
+
+QString q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+const QString TITRE_CONFIGURER = QStringLiteral("Configurer un service IA");
+
+}  // namespace
+
+ModeleSession::ModeleSession(std::filesystem::path fichier_conversations, Options options)
+    : options_(std::move(options)), conversations_(std::move(fichier_conversations), options_.horloge) {}
+
+std::size_t ModeleSession::ajouter_ecouteur(Ecouteur ecouteur) {
+  ecouteurs_.emplace_back(prochain_ecouteur_, std::move(ecouteur));
+  return prochain_ecouteur_++;
+}
+
+void ModeleSession::retirer_ecouteur(std::size_t id) {
+  std::erase_if(ecouteurs_, [id](const auto& e) { return e.first == id; });
+}
+
+void ModeleSession::dire(Changement c, std::size_t index) {
+  // A copy: a listener may add or remove listeners while it is told.
+  const auto ecouteurs = ecouteurs_;
+  for (const auto& [id, ecouteur] : ecouteurs) ecouteur(c, index);
+}
+
+QString ModeleSession::heure() const {
+  return q(format_heure_locale("%H:%M:%S", options_.horloge()));
+}
+
+std::uint64_t ModeleSession::ajouter(Activite a) {
+  a.time = heure();
+  a.id = ++dernier_id_;
+  activites_.push_back(std::move(a));
+  while (activites_.size() > static_cast<std::size_t>(MAX_ACTIVITES)) activites_.pop_front();
+  dire(Changement::fil);
+  return dernier_id_;
+}
+
+std::optional<std::size_t> ModeleSession::index_de(std::uint64_t id) const {
+  // From the newest: an entry that changes is almost always among the last.
+  for (std::size_t i = activites_.size(); id != 0 && i-- > 0;) {
+    if (activites_[i].id == id) return i;
+  }
+  return std::nullopt;
+}
+
+void ModeleSession::fichier_mis_de_cote(const std::string& fichier, const std::string& copie) {
+  ajouter(Activite::carte(QStringLiteral("⚠️"), QStringLiteral("Fichier illisible"),
+                          QStringLiteral("%1 était illisible : gardé sous %2, un fichier neuf le remplace.")
+                              .arg(q(fichier), q(copie)),
+                          Statut::erreur, {}));
+}
+
+void ModeleSession::nouvelle_conversation(bool annonce) {
+  activites_.clear();
+  conversations_.nouvelle_conversation();
+  dire(Changement::historique);
+  dire(Changement::fil);
+  etat_.changer_page(PAGE_ACCUEIL);
+  if (annonce) {
+    ajouter(Activite::carte(QStringLiteral("✨"), QStringLiteral("Nouvelle conversation"),
+                            QStringLiteral("Une nouvelle discussion est prête."), Statut::terminee, {}));
+  }
+}
+
+bool ModeleSession::ouvrir_conversation(const std::string& id) {
+  const historique::Conversation* c = conversations_.ouvrir_conversation(id);
+  if (c == nullptr) return false;
+  activites_.clear();
+  for (const historique::MessageConversation& m : c->messages) {
+    activites_.push_back(Activite::bulle(m.role == "user" ? Genre::bulle_user : Genre::bulle_assistant,
+                                         q(m.texte), q(m.heure)));
+  }
+  dire(Changement::fil);
+  etat_.changer_page(PAGE_ACCUEIL);
+  return true;
+}
+
+std::optional<std::string> ModeleSession::conversation_courante() {
+  if (!conversations_.conversation_id()) {
+    if (conversations_.nouvelle_conversation()) dire(Changement::historique);
+  }
+  return conversations_.conversation_id();
+}
+
+void ModeleSession::memoriser(const std::string& role, const std::string& texte) {
+  if (const auto id = conversation_courante()) memoriser_dans(*id, role, texte);
+}
+
+void ModeleSession::memoriser_dans(const std::string& id, const std::string& role, const std::string& texte) {
+  conversations_._memoriser_message(id, role, texte);
+  dire(Changement::historique);
+}
+
+std::optional<Envoi> ModeleSession::envoyer(std::string_view saisie) {
+  std::string texte = text::sans_blancs(saisie);
+  if (texte.empty()) return std::nullopt;
+  ajouter(Activite::bulle(Genre::bulle_user, q(texte), {}));
+  memoriser("user", texte);
+  const bool silence = demande_de_silence(texte);
+  return Envoi{std::move(texte), conversation_id(), silence};
+}
+
+QString ModeleSession::ligne_source(const std::optional<SourceReponse>& source) const {
+  if (!source || !afficher_source_) return {};
+  return q(nerio::ligne_source(*source));
+}
+
+bool ModeleSession::reponse(const std::optional<std::string>& conversation, const std::string& texte,
+                            const std::optional<SourceReponse>& source) {
+  if (texte.empty()) return false;
+  if (conversation != conversation_id()) {
+    // Another conversation is on screen: the reply joins the one it answers,
+    // seen when that one is opened again.
+    if (conversation) memoriser_dans(*conversation, "assistant", texte);
+    return false;
+  }
+  Activite bulle = Activite::bulle(Genre::bulle_assistant, q(texte), {});
+  bulle.source = ligne_source(source);
+  ajouter(std::move(bulle));
+  memoriser("assistant", texte);
+  if (source && ia_non_connectee(*source)) inviter_service_ia();
+  return true;
+}
+
+bool ModeleSession::commencer_ecoute() {
+  if (micro_en_cours_) return false;
+  micro_en_cours_ = true;
+  carte_micro_ = ajouter(Activite::carte(QStringLiteral("🎤"), QStringLiteral("Micro"),
+                                         QStringLiteral("Parle maintenant pendant quelques secondes."),
+                                         Statut::en_cours, {}));
+  dire(Changement::micro);
+  return true;
+}
+
+std::optional<Envoi> ModeleSession::ecoute_finie(const std::string& texte, const std::string& raison) {
+  micro_en_cours_ = false;
+  const std::uint64_t id = std::exchange(carte_micro_, 0);
+  Activite fin = texte.empty()
+                     ? Activite::carte(QStringLiteral("🎤"), QStringLiteral("Phrase non comprise"),
+                                       raison.empty()
+                                           ? QStringLiteral("Je n'ai rien reconnu. Vérifie le micro ou "
+                                                            "écris ton message.")
+                                           : QStringLiteral("Écoute impossible : %1.").arg(q(raison)),
+                                       Statut::a_reessayer, {})
+                     : Activite::carte(QStringLiteral("🎤"), QStringLiteral("Tu as dit"), q(texte),
+                                       Statut::compris, {});
+  // The capture's own card changes; one that left the feed meanwhile (a
+  // conversation opened, 50 newer entries) is followed by a new one.
+  if (const auto i = index_de(id)) {
+    fin.time = activites_[*i].time;
+    fin.id = id;
+    activites_[*i] = std::move(fin);
+    dire(Changement::entree, *i);
+  } else {
+    ajouter(std::move(fin));
+  }
+  dire(Changement::micro);
+  if (texte.empty()) return std::nullopt;
+  // The spoken phrase is not stored, but its reply needs a home now: the
+  // user may have moved to another conversation by the time it comes.
+  return Envoi{texte, conversation_courante(), demande_de_silence(texte)};
+}
+
+ModeleSession::Suite ModeleSession::flux_recu(FluxReponse& flux) {
+  if (flux.termine()) return {};
+  FluxReponse::Etat etat = flux.prendre();
+  // Another conversation is on screen: neither shown nor spoken.
+  if (flux.conversation != conversation_id()) return {};
+  Suite suite{std::move(etat.phrases), std::nullopt};
+  if (flux.bulle == 0 || !index_de(flux.bulle)) {
+    dessiner_flux(flux, etat.texte);
+    return suite;
+  }
+  if (flux.redessin_prevu) return suite;  // the redraw due will show the latest text
+  const auto depuis = options_.chrono() - flux.dessinee;
+  if (depuis >= INTERVALLE_DESSIN) {
+    dessiner_flux(flux, etat.texte);
+    return suite;
+  }
+  flux.redessin_prevu = true;
+  suite.redessin = std::chrono::ceil<std::chrono::milliseconds>(INTERVALLE_DESSIN - depuis);
+  return suite;
+}
+
+void ModeleSession::flux_redessin(FluxReponse& flux) {
+  flux.redessin_prevu = false;
+  if (!flux.termine() && flux.conversation == conversation_id()) dessiner_flux(flux, flux.texte());
+}
+
+std::vector<std::string> ModeleSession::flux_termine(FluxReponse& flux, const std::string& reponse,
+                                                     const std::optional<SourceReponse>& source) {
+  std::vector<std::string> reste = flux.terminer();
+  if (flux.conversation != conversation_id()) {
+    // As a whole reply would: stored with the conversation it answers.
+    if (flux.conversation) memoriser_dans(*flux.conversation, "assistant", reponse);
+    return {};
+  }
+  dessiner_flux(flux, reponse, ligne_source(source));
+  memoriser("assistant", reponse);
+  return reste;
+}
+
+void ModeleSession::dessiner_flux(FluxReponse& flux, const std::string& texte, const QString& source) {
+  flux.dessinee = options_.chrono();
+  if (const auto i = index_de(flux.bulle)) {
+    Activite& a = activites_[*i];
+    a.texte = q(texte);
+    a.source = source;
+    dire(Changement::entree, *i);
+    return;
+  }
+  // The first piece, or the feed was emptied or replaced meanwhile (the
+  // conversation opened again): a bubble at the end.
+  Activite bulle = Activite::bulle(Genre::bulle_assistant, q(texte), {});
+  bulle.source = source;
+  flux.bulle = ajouter(std::move(bulle));
+}
+
+void ModeleSession::dialogue_ouvert() {
+  connexion_.dialogue = true;
+  connexion_.statut = StatutConnexion::securise;
+  dire(Changement::connexion);
+}
+
+void ModeleSession::dialogue_ferme() {
+  if (!connexion_.dialogue) return;
+  connexion_.dialogue = false;
+  dire(Changement::connexion);
+}
+
+bool ModeleSession::commencer_connexion(bool client_present) {
+  if (!client_present) {
+    if (connexion_.dialogue) {
+      connexion_.statut = StatutConnexion::configuration_manquante;
+      dire(Changement::connexion);
+    }
+    return false;
+  }
+  connexion_.bouton_actif = false;
+  if (connexion_.dialogue) connexion_.statut = StatutConnexion::navigateur;
+  dire(Changement::connexion);
+  return true;
+}
+
+void ModeleSession::connexion_reussie() {
+  connexion_.bouton_actif = true;
+  connexion_.dialogue = false;
+  dire(Changement::connexion);
+}
+
+void ModeleSession::connexion_echouee(const QString& message) {
+  connexion_.bouton_actif = true;
+  if (connexion_.dialogue) {
+    connexion_.statut = StatutConnexion::echec;
+    connexion_.message = message;
+  } else {
+    ajouter(Activite::carte(QStringLiteral("⚠️"), QStringLiteral("Connexion"), message, Statut::erreur, {}));
+  }
+  dire(Changement::connexion);
+}
+
+QString ModeleSession::texte_connexion() const {
+  switch (connexion_.statut) {
+    case StatutConnexion::securise:
+      return QStringLiteral("🔒 Connexion sécurisée par Google");
+    case StatutConnexion::configuration_manquante:
+      return QStringLiteral("⚠️ Configuration Google manquante");
+    case StatutConnexion::navigateur:
+      return QStringLiteral("🌐 Termine la connexion dans ton navigateur...");
+    case StatutConnexion::echec:
+      break;
+  }
+  return QStringLiteral("⚠️ ") + connexion_.message;
+}
+
+bool ModeleSession::ajouter_carte_unique(Activite carte, std::string action) {
+  // One is enough: every further occasion would repeat it.
+  if (std::any_of(activites_.begin(), activites_.end(),
+                  [&](const Activite& a) { return a.genre == Genre::carte && a.titre == carte.titre; }))
+    return false;
+  actions_[carte.titre] = std::move(action);
+  ajouter(std::move(carte));
+  return true;
+}
+
+bool ModeleSession::inviter_service_ia() {
+  Activite carte = Activite::carte(
+      QStringLiteral("🧠"), TITRE_CONFIGURER,
+      QStringLiteral("Aucune clé ni aucun serveur n'est réglé. Indique un serveur local (Ollama, llama.cpp, "
+                     "LM Studio…) ou une clé dans Paramètres, section « 🧠 SERVICE IA »."),
+      Statut::autre, {});
+  carte.status = QStringLiteral("À RÉGLER");
+  carte.bouton = QStringLiteral("Ouvrir les réglages IA");
+  return ajouter_carte_unique(std::move(carte), ACTION_SERVICE_IA);
+}
+
+std::optional<std::string> ModeleSession::action_carte(const QString& titre) const {
+  const auto it = actions_.find(titre);
+  if (it == actions_.end()) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace nerio::app
