@@ -34,7 +34,8 @@ net::Reponse envoyer_avant(net::Requete requete, std::chrono::milliseconds delai
 }
 
 std::string extrait(std::string_view corps) {
-  std::string t = text::sans_blancs(corps);
+  // The server's words, shown in a label: no control or bidi override acts.
+  std::string t = text::pour_affichage(text::sans_blancs(corps));
   for (char& c : t) {
     if (c == '\n' || c == '\r' || c == '\t') c = ' ';
   }
@@ -121,7 +122,8 @@ VerdictConnexion tester_connexion(const ParametresIa& p, std::chrono::millisecon
     const auto choix = j.find("choices");
     if (choix != j.end() && choix->is_array()) {
       const auto m = j.find("model");
-      const std::string modele = m != j.end() && m->is_string() ? m->get<std::string>() : p.modele;
+      const std::string modele =
+          text::pour_affichage(m != j.end() && m->is_string() ? m->get<std::string>() : p.modele);
       return verdict(Genre::Connecte, "✅ Connecté : modèle « " + modele + " », réponse en " +
                                           std::to_string(v.duree.count()) + " ms.");
     }
@@ -151,8 +153,10 @@ std::vector<std::string> lister_modeles(const ParametresIa& p, std::chrono::mill
   for (const auto& m : *data) {
     if (!m.is_object()) continue;
     const auto id = m.find("id");
-    if (id != m.end() && id->is_string() && !id->get_ref<const std::string&>().empty())
-      ids.push_back(id->get<std::string>());
+    if (id == m.end() || !id->is_string()) continue;
+    // An id that would act on the list (controls, bidi overrides) is none.
+    const auto& texte = id->get_ref<const std::string&>();
+    if (!texte.empty() && text::pour_affichage(texte) == texte) ids.push_back(texte);
   }
   return ids;
 }

@@ -201,9 +201,11 @@ ReponseIa IaClient::demander(std::string_view question, const EcouteurIa& ecoute
     }
   }
   // The first piece of a streamed answer is timed where it arrives.
+  // A server's text never drives a terminal or reorders a label: controls
+  // and bidi controls are written out, pieces as the whole answer.
   const EcouteurIa chronometre = [&](std::string_view morceau) {
     if (!r.premier_morceau) r.premier_morceau = depuis_debut();
-    if (ecouteur) ecouteur(morceau);
+    if (ecouteur) ecouteur(text::pour_affichage(morceau));
   };
   try {
     const bool progressive = settings_.reponse_progressive();
@@ -225,7 +227,7 @@ ReponseIa IaClient::demander(std::string_view question, const EcouteurIa& ecoute
       const auto essai =
           progressive ? _tentative_en_flux(requete, chronometre) : _lire_reponse(net::envoyer(requete));
       if (essai.resultat == Resultat::Reponse) {
-        r.texte = essai.contenu;
+        if (essai.contenu) r.texte = text::pour_affichage(*essai.contenu);
         r.du_modele = true;
         r.total = depuis_debut();
         if (!r.premier_morceau) r.premier_morceau = r.total;  // answered whole

@@ -104,9 +104,37 @@ TEST_F(Cli, cle_du_fichier_env_masquee_et_l_environnement_gagne) {
   ASSERT_EQ(lancer({"-m", "merci"}).code, 0);
   ASSERT_EQ(lancer({"-m", "merci"}, "", {"MIMO_API_KEY=  sk-environ-abcdef  "}).code, 0);
   const std::string log = fichier("security.log");
-  EXPECT_THAT(log, testing::HasSubstr(en_lignes("INIT: Clé API chargée: sk-f*********3456\n")));
-  EXPECT_THAT(log, testing::HasSubstr(en_lignes("INIT: Clé API chargée: sk-e*********cdef\n")));
+  EXPECT_THAT(log, testing::HasSubstr(en_lignes("INIT: Clé API chargée: sk*************56\n")));
+  EXPECT_THAT(log, testing::HasSubstr(en_lignes("INIT: Clé API chargée: sk*************ef\n")));
   EXPECT_THAT(log, testing::Not(testing::HasSubstr("fichier-12")));
+}
+
+// Each input line is held to what the window's entry takes: a longer one
+// gets a French error line of its own and is never kept whole; the lines
+// after it are answered as usual.
+TEST_F(Cli, json_une_ligne_trop_longue_a_sa_ligne_d_erreur_et_la_suite_repond) {
+  const std::string tres_longue(3 << 20, 'a');  // past the bytes kept
+  const std::string trop_de_caracteres = [] {   // within the bytes, past the characters
+    std::string t;
+    for (int i = 0; i < 32768; ++i) t += "é";
+    return t;
+  }();
+  const std::string juste(32767, 'z');
+  const Sortie s =
+      lancer({"--json"}, tres_longue + "\nqui es tu\n" + trop_de_caracteres + "\n" + juste + "\nqui es tu");
+  ASSERT_EQ(s.code, 0) << s.err;
+  std::istringstream lignes(s.out);
+  std::vector<nlohmann::json> sorties;
+  for (std::string l; std::getline(lignes, l);) sorties.push_back(nlohmann::json::parse(l));
+  ASSERT_EQ(sorties.size(), 5u) << s.out.substr(0, 500);
+  for (std::size_t i : {0u, 2u}) {
+    EXPECT_TRUE(sorties[i]["reply"].is_null()) << i;
+    EXPECT_EQ(sorties[i]["erreur"],
+              "❌ Message trop long : 32767 caractères au plus, comme dans la fenêtre. Il n'a pas été lu.");
+  }
+  EXPECT_EQ(sorties[1]["reply"], "C'est NERIO! ⚡ Ton assistant IA!");
+  EXPECT_TRUE(sorties[3]["reply"].is_string());  // the longest a message may be is answered
+  EXPECT_EQ(sorties[4]["reply"], "C'est NERIO! ⚡ Ton assistant IA!");
 }
 
 TEST_F(Cli, json_une_reponse_par_ligne_dans_l_ordre) {
