@@ -6,6 +6,7 @@
 #include "cli/options.h"
 #include "core/path_text.h"
 #include "core/langues.h"
+#include "core/reglages_permis.h"
 #include "core/settings.h"
 
 namespace nerio::cli {
@@ -22,6 +23,14 @@ std::string valeurs(const DefinitionReglage& d) {
     for (const auto& l : LANGUES) codes += (codes.empty() ? "" : ", ") + std::string(l.code);
     return codes;
   }
+  const auto liste = [](const auto& permis) {
+    std::string t;
+    for (std::string_view v : permis) t += (t.empty() ? "" : ", ") + std::string(v);
+    return t;
+  };
+  if (cle == "reconnaissance") return liste(MODES_RECONNAISSANCE);
+  if (cle == "voix_moteur") return liste(MOTEURS_VOIX);
+  if (cle == "reconnaissance_modele") return "modèle du service, ou tiny, base, small, un fichier (intégrée)";
   if (cle == "dossier_application" || cle == "dossier_sauvegarde") return "dossier (vide: celui du système)";
   if (std::holds_alternative<bool>(d.defaut)) return "true ou false";
   if (std::holds_alternative<double>(d.defaut)) return "réel";
@@ -33,6 +42,9 @@ std::string valeurs(const DefinitionReglage& d) {
 
 std::string texte_aide() {
   std::string t = USAGE;
+  t += "\nMinuteurs et rappels, par message (-m ou chat) : « minuteur de 5 minutes »,\n"
+       "« rappelle-moi demain à 9 h de payer le loyer », « mes rappels », « annule le rappel de maman ».\n"
+       "neria-cli les pose, les liste et les annule sans les attendre : la fenêtre les annonce.\n";
   t += "\nRéglages de --set (valeurs acceptées, [défaut]):\n";
   const Valeur defauts = config_par_defaut();
   for (const DefinitionReglage& d : REGLAGES) {

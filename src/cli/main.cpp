@@ -86,7 +86,9 @@ int executer(const Options& o, nerio::Noyau& noyau, Sortie& sortie) {
     return 1;
   }
   if (o.ecouter) {
-    nerio::SpeechInput micro(noyau.settings, nerio::SpeechInput::options_depuis_env());
+    auto options_micro = nerio::SpeechInput::options_depuis_env();
+    options_micro.cle_service = [&noyau] { return noyau.cle_reconnaissance.lire(); };
+    nerio::SpeechInput micro(noyau.settings, std::move(options_micro));
     const auto ecoute = micro.ecouter_en_detail(5);
     if (ecoute.texte.empty()) {
       std::cerr << "❌ Écoute impossible: " << ecoute.raison << "\n";

@@ -19,6 +19,7 @@ struct AppPaths {
   std::filesystem::path security_log() const { return data_dir / "security.log"; }
   std::filesystem::path notes_file() const { return data_dir / "notes.txt"; }
   std::filesystem::path restaurants_file() const { return data_dir / "restaurants_state.json"; }
+  std::filesystem::path minuteurs_file() const { return data_dir / "minuteurs.json"; }
   std::filesystem::path menus_dir() const { return data_dir / "menus"; }
   std::filesystem::path images_dir() const { return images.empty() ? source_dir / "images" : images; }
 };

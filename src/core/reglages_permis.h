@@ -30,4 +30,8 @@ consteval BornesReglage bornes_de(std::string_view cle) {
 // The lengths of answer reponse_longueur may name.
 inline constexpr std::array<std::string_view, 3> LONGUEURS_REPONSE{"courte", "normale", "longue"};
 
+// Who recognises speech, and who speaks.
+inline constexpr std::array<std::string_view, 3> MODES_RECONNAISSANCE{"google", "service", "integree"};
+inline constexpr std::array<std::string_view, 2> MOTEURS_VOIX{"systeme", "service"};
+
 }  // namespace nerio

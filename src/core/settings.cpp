@@ -188,6 +188,13 @@ std::string hors_des_valeurs_permises(std::string_view cle, const Valeur& v) {
       std::find(LONGUEURS_REPONSE.begin(), LONGUEURS_REPONSE.end(), v.get<std::string>()) ==
           LONGUEURS_REPONSE.end())
     return "une longueur attendue (" + liste(LONGUEURS_REPONSE) + ")";
+  const auto parmi = [&](const auto& permis) {
+    return std::find(permis.begin(), permis.end(), v.get<std::string>()) != permis.end();
+  };
+  if (cle == "reconnaissance" && v.is_string() && !parmi(MODES_RECONNAISSANCE))
+    return "une reconnaissance attendue (" + liste(MODES_RECONNAISSANCE) + ")";
+  if (cle == "voix_moteur" && v.is_string() && !parmi(MOTEURS_VOIX))
+    return "un moteur de voix attendu (" + liste(MOTEURS_VOIX) + ")";
   return {};
 }
 

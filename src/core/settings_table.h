@@ -16,7 +16,7 @@ struct DefinitionReglage {
   Defaut defaut;
 };
 
-inline constexpr std::array<DefinitionReglage, 29> REGLAGES{{
+inline constexpr std::array<DefinitionReglage, 36> REGLAGES{{
     {"voix_active", true},
     {"volume", 0.95},
     {"vitesse", 158LL},
@@ -55,6 +55,19 @@ inline constexpr std::array<DefinitionReglage, 29> REGLAGES{{
     {"ia_modele", std::string_view("mimo-v2.5")},
     // A small grey line under each reply: what answered, and how fast.
     {"afficher_source", false},
+    // Who turns speech into text: Google's service, an OpenAI-style audio
+    // service (reconnaissance_adresse), or the built-in offline engine.
+    {"reconnaissance", std::string_view("google")},
+    {"reconnaissance_adresse", std::string_view("http://127.0.0.1:8080/v1")},
+    // The service's model, or the built-in engine's ("tiny", "base", "small"
+    // or the path of a model file); empty: the default of each.
+    {"reconnaissance_modele", std::string_view("")},
+    // Who speaks the replies: the system's voice or an OpenAI-style speech
+    // service (voix_adresse, voix_modele, voix_nom).
+    {"voix_moteur", std::string_view("systeme")},
+    {"voix_adresse", std::string_view("http://127.0.0.1:8880/v1")},
+    {"voix_modele", std::string_view("kokoro")},
+    {"voix_nom", std::string_view("ff_siwis")},
 }};
 
 // Position of `cle` in the table, or the table's size when it is not there.

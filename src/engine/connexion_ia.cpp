@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/json_file.h"
-#include "core/text.h"
+#include "net/diagnostic.h"
 #include "net/http.h"
 #include "net/origine.h"
 
@@ -13,7 +13,6 @@ namespace {
 
 using Horloge = std::chrono::steady_clock;
 constexpr std::size_t CORPS_MAX_TEST = std::size_t{256} << 10;
-constexpr std::size_t EXTRAIT = 80;  // of an unexpected body, in code points
 
 std::string adresse_sans_barre(std::string a) {
   while (!a.empty() && a.back() == '/') a.pop_back();
@@ -31,47 +30,6 @@ net::Reponse envoyer_avant(net::Requete requete, std::chrono::milliseconds delai
     return !coupe;
   };
   return net::envoyer(requete);
-}
-
-std::string extrait(std::string_view corps) {
-  // The server's words, shown in a label: no control or bidi override acts.
-  std::string t = text::pour_affichage(text::sans_blancs(corps));
-  for (char& c : t) {
-    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-  }
-  if (t.empty()) return "(corps vide)";
-  const bool long_ = text::longueur(t) > EXTRAIT;
-  return "« " + text::couper(t, EXTRAIT) + (long_ ? "…" : "") + " »";
-}
-
-std::string secondes(std::chrono::milliseconds d) {
-  if (d < std::chrono::seconds(1)) return std::to_string(d.count()) + " ms";
-  return std::to_string((d.count() + 500) / 1000) + " s";
-}
-
-// The common failures said in French; anything else as the HTTP layer gave it.
-std::string raison(const std::string& erreur) {
-  const auto dans = [&](std::string_view mot) { return erreur.find(mot) != std::string::npos; };
-  if (dans("Couldn't connect") || dans("Failed to connect") || dans("Connection refused"))
-    return "connexion refusée (rien n'écoute à cette adresse)";
-  if (dans("resolve")) return "nom d'hôte introuvable";
-  if (dans("SSL") || dans("certificate") || dans("TLS"))
-    return "échec de la connexion chiffrée (" + text::sans_blancs(erreur) + ")";
-  return text::sans_blancs(erreur);
-}
-
-// The message of an OpenAI-style error body, if it is one.
-std::optional<std::string> message_erreur(const nlohmann::json& j) {
-  if (!j.is_object()) return std::nullopt;
-  const auto e = j.find("error");
-  if (e == j.end()) return std::nullopt;
-  if (e->is_string()) return e->get<std::string>();
-  if (e->is_object()) {
-    const auto m = e->find("message");
-    if (m != e->end() && m->is_string()) return m->get<std::string>();
-    return std::string("erreur sans message");
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -108,12 +66,12 @@ VerdictConnexion tester_connexion(const ParametresIa& p, std::chrono::millisecon
     return v;
   };
   if (coupe || r.issue == net::Issue::DelaiDepasse)
-    return verdict(Genre::Injoignable, "❌ Serveur injoignable : aucune réponse en " + secondes(delai) + ".");
+    return verdict(Genre::Injoignable, "❌ Serveur injoignable : aucune réponse en " + net::en_secondes(delai) + ".");
   if (r.issue == net::Issue::TropVolumineux)
     return verdict(Genre::PasOpenAi,
                    "⚠️ Ce n'est pas un serveur de type OpenAI : réponse trop volumineuse.");
   if (r.issue != net::Issue::Statut)
-    return verdict(Genre::Injoignable, "❌ Serveur injoignable : " + raison(r.erreur) + ".");
+    return verdict(Genre::Injoignable, "❌ Serveur injoignable : " + net::raison_echec(r.erreur) + ".");
   const std::string statut = "HTTP " + std::to_string(r.statut);
   if (r.statut == 401 || r.statut == 403)
     return verdict(Genre::CleRefusee, "🔑 Clé refusée par le serveur (" + statut + ").");
@@ -129,11 +87,11 @@ VerdictConnexion tester_connexion(const ParametresIa& p, std::chrono::millisecon
     }
   }
   if (r.statut != 200) {
-    if (auto message = message_erreur(j))
-      return verdict(Genre::Erreur, "⚠️ Le serveur refuse (" + statut + ") : " + extrait(*message) + ".");
+    if (auto message = net::message_erreur_openai(r.corps))
+      return verdict(Genre::Erreur, "⚠️ Le serveur refuse (" + statut + ") : " + net::extrait_corps(*message) + ".");
   }
   return verdict(Genre::PasOpenAi, "⚠️ Ce n'est pas un serveur de type OpenAI (" + statut +
-                                       ") : " + extrait(r.corps) + ".");
+                                       ") : " + net::extrait_corps(r.corps) + ".");
 }
 
 std::vector<std::string> lister_modeles(const ParametresIa& p, std::chrono::milliseconds delai) {

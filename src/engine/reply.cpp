@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "core/text.h"
 #include "core/time_format.h"
+#include "engine/commande_minuteur.h"
 #include "engine/knowledge.h"
 #include "engine/silence.h"
 #include "engine/system_actions.h"
@@ -165,6 +166,13 @@ Reponse ReplyEngine::repondre_avec_source(std::string_view message, const Ecoute
   } else {
     const std::string c = normaliser_texte(texte);
     try {
+      if (auto minuteur = _minuteurs(texte)) {
+        source.genre = SourceReponse::Genre::Minuteurs;
+        r.texte = std::move(*minuteur);
+        _fixer_drapeau(r.texte);
+        source.total = depuis(debut);
+        return r;
+      }
       auto regle = _regles(texte, c, ecouteur, source);
       if (regle) {
         r.texte = std::move(*regle);
@@ -301,6 +309,12 @@ std::optional<std::string> ReplyEngine::_regles(const std::string& texte, const 
                       "Que dit un escargot sur le dos d'une tortue? Raclette! 🐌"});
   }
   return std::nullopt;
+}
+
+std::optional<std::string> ReplyEngine::_minuteurs(const std::string& texte) {
+  if (deps_.minuteurs == nullptr) return std::nullopt;
+  const Instant maintenant = deps_.horloge ? deps_.horloge() : std::chrono::system_clock::now();
+  return repondre_minuteur(texte, *deps_.minuteurs, maintenant);
 }
 
 DossiersSauvegarde ReplyEngine::_dossiers() const {

@@ -13,6 +13,7 @@
 
 #include "engine/flux_chat.h"
 #include "engine/ia_client.h"
+#include "engine/minuteurs.h"
 #include "engine/source_reponse.h"
 
 namespace nerio {
@@ -57,6 +58,10 @@ class ReplyEngine {
     // Read at every message: the backup folders (an empty one keeps `dossiers`'s)
     // and the date's language. nullptr: `dossiers` and English dates.
     const Settings* settings = nullptr;
+    // Timers, alarms and reminders, answered before the rules and never
+    // sent to the model. nullptr: those messages go through the chain.
+    MagasinMinuteurs* minuteurs = nullptr;
+    Horloge horloge{};  // empty: the system's clock
   };
 
   explicit ReplyEngine(Dependances deps);
@@ -77,6 +82,7 @@ class ReplyEngine {
                                      const EcouteurIa& ecouteur, SourceReponse& source);
   std::string _apres_regles(const std::string& texte, const EcouteurIa& ecouteur, SourceReponse& source);
   ReponseIa _demander_ia(std::string_view question, const EcouteurIa& ecouteur);
+  std::optional<std::string> _minuteurs(const std::string& texte);
   std::string _prendre_note(const std::string& texte);
   std::string _lister_restaurants(const std::string& c);
   std::string _lister_fidelite();

@@ -4,6 +4,7 @@
 // .env, then what the settings page stored (the address and the model as
 // settings, the key through the secret store, never in config.json).
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,28 @@ EnvironnementIa charger_environnement_ia(const std::filesystem::path& dotenv);
 // The usage the AI service's keys are sealed under, and their file's name.
 inline constexpr std::string_view USAGE_CLE_IA = "ia_cle";
 inline constexpr std::string_view FICHIER_CLE_IA = "ia_cle.json";
+
+// One service's key where the caller keeps a single key for it (the
+// transcription service's): saved and read for the address `adresse` gives
+// at that moment, so a changed address finds no key until one is saved for
+// it. Without `adresse`, one key for the service whatever its address.
+class CleIa {
+ public:
+  explicit CleIa(std::filesystem::path fichier, std::function<std::string()> adresse = {})
+      : adresse_(std::move(adresse)),
+        cles_(std::move(fichier), std::string(USAGE_CLE_IA), [this] { return _adresse(); }) {}
+
+  // "" when none is stored for the current address. May block on the keyring.
+  std::string lire() { return cles_.lire(_adresse()); }
+  // Saves the key for the current address (empty: forgets it). Blocks like lire().
+  platform::Protection enregistrer(std::string_view cle) { return cles_.enregistrer(_adresse(), cle); }
+  const std::filesystem::path& fichier() const { return cles_.fichier(); }
+
+ private:
+  std::string _adresse() const { return adresse_ ? adresse_() : std::string("http://sans-adresse.invalid"); }
+  std::function<std::string()> adresse_;
+  net::ClesParOrigine cles_;
+};
 
 class ServiceIa {
  public:

@@ -31,6 +31,9 @@ std::string ligne_source(const SourceReponse& s) {
     case SourceReponse::Genre::Table:
       t += "table « " + s.cle + " »";
       break;
+    case SourceReponse::Genre::Minuteurs:
+      t += "minuteurs et rappels";
+      break;
     case SourceReponse::Genre::Modele:
       if (s.regle > 0) t += regle(s) + " → ";
       t += "modèle " + s.modele;
@@ -50,6 +53,9 @@ nlohmann::ordered_json source_en_json(const SourceReponse& s) {
   switch (s.genre) {
     case SourceReponse::Genre::Regle:
       j["genre"] = "regle";
+      break;
+    case SourceReponse::Genre::Minuteurs:
+      j["genre"] = "minuteurs";
       break;
     case SourceReponse::Genre::Table:
       j["genre"] = "table";

@@ -15,7 +15,7 @@ namespace nerio {
 inline constexpr std::string_view DETAIL_IA_NON_CONNECTEE = "IA non connectée";
 
 struct SourceReponse {
-  enum class Genre { Regle, Table, Modele, ToutFait };
+  enum class Genre { Regle, Table, Modele, ToutFait, Minuteurs };
   Genre genre = Genre::ToutFait;
   int regle = 0;            // the rule that took the message, 0 for none
   std::string declencheur;  // the trigger word of that rule, as the rule holds it

@@ -43,7 +43,12 @@ Noyau::Noyau(Options options)
       environnement_ia(charger_environnement_ia(chemins.env_file)),
       api_key(journaliser(journal, environnement_ia.cle.value_or(""))),
       settings(chemins.config_file()),
+      horloge(horloge_du_programme()),
+      minuteurs(chemins.minuteurs_file()),
       service_ia(settings, environnement_ia, chemins.private_dir / FICHIER_CLE_IA),
+      cle_reconnaissance(
+          chemins.private_dir / "reconnaissance_cle.json",
+          [this] { return settings.lire(reglage<std::string_view>("reconnaissance_adresse")); }),
       ia(
           [this] {
             IaClient::Options o;
@@ -56,7 +61,8 @@ Noyau::Noyau(Options options)
           options.actions ? *options.actions : actions_plateforme(), chemins.notes_file(),
           dossiers_par_defaut(chemins),
           [this](std::string_view q, const EcouteurIa& e) { return ia.appeler_ia(q, e); },
-          [this](std::string_view q, const EcouteurIa& e) { return ia.demander(q, e); }, &settings}) {}
+          [this](std::string_view q, const EcouteurIa& e) { return ia.demander(q, e); }, &settings,
+          &minuteurs, horloge}) {}
 
 Noyau& demarrer_noyau(Noyau::Options options) {
   return *new Noyau(std::move(options));

@@ -10,4 +10,10 @@ namespace nerio::platform {
 // the same descriptor.
 int descripteur_fin_demandee();
 
+// True for the window message that says the session is ending now (Windows'
+// WM_ENDSESSION with its flag set): the process may be ended as soon as it
+// has been handled, so what is pending must be saved while handling it.
+// `message` is the toolkit's native message (an MSG); always false elsewhere.
+bool message_fin_de_session(const void* message);
+
 }  // namespace nerio::platform

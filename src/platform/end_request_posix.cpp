@@ -38,4 +38,8 @@ int descripteur_fin_demandee() {
   return fd;
 }
 
+bool message_fin_de_session(const void*) {
+  return false;  // the session's end arrives as SIGTERM or SIGHUP
+}
+
 }  // namespace nerio::platform

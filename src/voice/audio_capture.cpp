@@ -42,7 +42,7 @@ class FluxEntree {
 
 std::optional<std::vector<std::int16_t>> enregistrer_micro(std::size_t n, int frequence,
                                                            std::chrono::milliseconds delai_max,
-                                                           const std::atomic<bool>* fin) {
+                                                           const std::atomic<bool>* fin, const Assez& assez) {
   const auto limite = std::chrono::steady_clock::now() + delai_max;
   try {
     voix_detail::SessionPortAudio session;
@@ -50,6 +50,8 @@ std::optional<std::vector<std::int16_t>> enregistrer_micro(std::size_t n, int fr
     if (flux.get() == nullptr) return std::nullopt;
     std::vector<std::int16_t> echantillons(n);
     std::size_t lus = 0;
+    std::size_t vu = 0;  // what `assez` was last asked about
+    const auto pas = static_cast<std::size_t>(std::max(1, frequence / 20));
     // Read only what is already there, so that a device that stops
     // delivering cannot hold the call past its deadline.
     while (lus < n) {
@@ -70,6 +72,13 @@ std::optional<std::vector<std::int16_t>> enregistrer_micro(std::size_t n, int fr
       // An overflow lost some audio but what was read is good.
       if (err != paNoError && err != paInputOverflowed) return std::nullopt;
       lus += a_lire;
+      if (assez && lus < n && lus - vu >= pas) {
+        vu = lus;
+        if (assez(std::span<const std::int16_t>(echantillons.data(), lus))) {
+          echantillons.resize(lus);
+          return echantillons;
+        }
+      }
     }
     return echantillons;
   } catch (...) {

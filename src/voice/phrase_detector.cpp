@@ -39,13 +39,14 @@ std::optional<Phrase> detecter_phrase(std::span<const std::int16_t> clip, int fr
   std::size_t derniere = 0;
   std::size_t fortes = 0;
 
-  auto phrase = [&]() -> Phrase {
+  auto phrase = [&](bool finie) -> Phrase {
     const auto amorce = static_cast<std::size_t>(r.amorce_s * frequence);
     const auto traine = static_cast<std::size_t>(r.traine_s * frequence);
     const std::size_t debut = premiere * longueur_trame;
     Phrase p;
     p.debut = debut > amorce ? debut - amorce : 0;
     p.fin = std::min(clip.size(), (derniere + 1) * longueur_trame + traine);
+    p.finie = finie;
     return p;
   };
 
@@ -67,12 +68,21 @@ std::optional<Phrase> detecter_phrase(std::span<const std::int16_t> clip, int fr
       derniere = t;
       ++fortes;
     } else if (t - derniere >= trames_pause) {
-      if (fortes >= trames_parole_min) return phrase();
+      if (fortes >= trames_parole_min) return phrase(true);
       en_phrase = false;  // a click: keep waiting for a real start
     }
   }
-  if (en_phrase && fortes >= trames_parole_min) return phrase();
+  if (en_phrase && fortes >= trames_parole_min) return phrase(false);
   return std::nullopt;
+}
+
+bool phrase_terminee(std::span<const std::int16_t> debut_du_clip, int frequence, const ReglagesDetecteur& r) {
+  if (frequence <= 0) return false;
+  if (const auto p = detecter_phrase(debut_du_clip, frequence, r)) return p->finie;
+  // No phrase yet: over once the time for one to start has passed, with room
+  // for a start just before that limit to prove itself more than a click.
+  const double limite = r.attente_max_s + r.pause_fin_s + r.parole_min_s;
+  return static_cast<double>(debut_du_clip.size()) >= limite * frequence;
 }
 
 }  // namespace nerio

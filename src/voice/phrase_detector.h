@@ -24,7 +24,14 @@ struct ReglagesDetecteur {
 struct Phrase {
   std::size_t debut = 0;  // first sample
   std::size_t fin = 0;    // one past the last sample
+  bool finie = false;     // ended by the pause, not cut by the end of the clip
 };
+
+// For a recording still going on: true once what was recorded so far holds
+// a whole phrase (its ending pause heard), or shows that none will start in
+// time. More audio would change nothing then.
+bool phrase_terminee(std::span<const std::int16_t> debut_du_clip, int frequence,
+                     const ReglagesDetecteur& reglages = {});
 
 std::optional<Phrase> detecter_phrase(std::span<const std::int16_t> clip, int frequence,
                                       const ReglagesDetecteur& reglages = {});

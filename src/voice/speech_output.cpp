@@ -143,6 +143,7 @@ namespace voix_detail {
 struct ElementVoix {
   std::string texte;
   std::string langue;
+  std::uint64_t tour = 0;
 };
 
 // Shared by the SpeechOutput and its detached workers; each worker holds a
@@ -156,10 +157,14 @@ struct EtatVoix {
   std::mutex file_mutex;
   std::condition_variable file_cv;
   std::deque<ElementVoix> _voix_queue;
-  bool occupe = false;             // a text is being spoken
-  bool ferme = false;              // the SpeechOutput is gone: workers end
-  std::uint64_t arrets = 0;        // how many times arreter was called
-  SpeechEngine* moteur = nullptr;  // the worker's engine while it lives
+  bool occupe = false;               // a text is being spoken
+  bool ferme = false;                // the SpeechOutput is gone: workers end
+  bool tenu = false;                 // the microphone is open: nothing starts
+  std::uint64_t dernier_tour = 0;    // the last tour handed out
+  std::uint64_t arrete_jusqu_a = 0;  // tours up to this one were stopped
+  SpeechEngine* moteur = nullptr;    // the worker's engine while it lives
+
+  bool arrete(std::uint64_t tour) const { return tour <= arrete_jusqu_a; }
 
   std::mutex settings_mutex;
   const Settings* settings = nullptr;  // null once the SpeechOutput is gone
@@ -203,15 +208,13 @@ void _travailleur_voix(const std::shared_ptr<EtatVoix>& etat) {
   }
   for (;;) {
     ElementVoix element;
-    std::uint64_t arrets = 0;
     {
       std::unique_lock lock(etat->file_mutex);
-      etat->file_cv.wait(lock, [&] { return etat->ferme || !etat->_voix_queue.empty(); });
+      etat->file_cv.wait(lock, [&] { return etat->ferme || (!etat->tenu && !etat->_voix_queue.empty()); });
       if (etat->ferme) break;
       element = std::move(etat->_voix_queue.front());
       etat->_voix_queue.pop_front();
       etat->occupe = true;
-      arrets = etat->arrets;
     }
     // A stop from here on either finds this text not started (and it is
     // dropped) or cuts the engine while it speaks.
@@ -219,7 +222,7 @@ void _travailleur_voix(const std::shared_ptr<EtatVoix>& etat) {
     bool arrete = false;
     {
       std::lock_guard lock(etat->file_mutex);
-      arrete = etat->arrets != arrets;
+      arrete = etat->arrete(element.tour);
     }
     // Read for each text; absent once the SpeechOutput is gone.
     std::optional<std::pair<double, double>> vitesse_volume;
@@ -279,7 +282,16 @@ SpeechOutput::~SpeechOutput() {
   etat_->file_cv.notify_all();
 }
 
+SpeechOutput::Tour SpeechOutput::nouveau_tour() {
+  std::lock_guard lock(etat_->file_mutex);
+  return ++etat_->dernier_tour;
+}
+
 void SpeechOutput::parler(std::string_view texte) {
+  parler(texte, nouveau_tour());
+}
+
+void SpeechOutput::parler(std::string_view texte, Tour tour) {
   if (!settings_.voix_active()) return;
   std::string propre = _texte_pour_la_voix(texte);
   if (propre.empty()) return;
@@ -300,7 +312,8 @@ void SpeechOutput::parler(std::string_view texte) {
   std::string langue = settings_.langue();
   {
     std::lock_guard lock(etat_->file_mutex);
-    etat_->_voix_queue.push_back({std::move(propre), std::move(langue)});
+    if (etat_->arrete(tour)) return;  // a piece of a reply that was silenced
+    etat_->_voix_queue.push_back({std::move(propre), std::move(langue), tour});
   }
   etat_->file_cv.notify_all();
 }
@@ -308,8 +321,21 @@ void SpeechOutput::parler(std::string_view texte) {
 void SpeechOutput::arreter() {
   std::lock_guard lock(etat_->file_mutex);
   etat_->_voix_queue.clear();
-  ++etat_->arrets;
+  etat_->arrete_jusqu_a = etat_->dernier_tour;
   if (etat_->occupe && etat_->moteur != nullptr) etat_->moteur->couper();
+}
+
+void SpeechOutput::retenir(bool tenu) {
+  {
+    std::lock_guard lock(etat_->file_mutex);
+    etat_->tenu = tenu;
+  }
+  etat_->file_cv.notify_all();
+}
+
+bool SpeechOutput::attendre_silence(std::chrono::milliseconds max) {
+  std::unique_lock lock(etat_->file_mutex);
+  return etat_->file_cv.wait_for(lock, max, [&] { return !etat_->occupe; });
 }
 
 bool SpeechOutput::attendre_fin(std::chrono::milliseconds max) {

@@ -3,6 +3,7 @@
 // "NeriaVoice", owns the speech engine and speaks the queue in order.
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,13 +34,28 @@ class SpeechOutput {
   SpeechOutput(const SpeechOutput&) = delete;
   SpeechOutput& operator=(const SpeechOutput&) = delete;
 
-  void parler(std::string_view texte);  // returns at once; safe from any thread
-  // Ends the text being spoken and empties the queue; returns at once, safe
-  // from any thread. Texts queued afterwards are spoken as usual.
+  // One reply, however many pieces it is spoken in. A stop ends every tour
+  // opened before it, including the pieces of those replies that come later.
+  using Tour = std::uint64_t;
+  Tour nouveau_tour();  // safe from any thread
+
+  void parler(std::string_view texte);  // a tour of its own; returns at once; safe from any thread
+  // Nothing once `tour` has been stopped.
+  void parler(std::string_view texte, Tour tour);
+  // Ends the text being spoken, empties the queue and silences every tour
+  // opened so far; returns at once, safe from any thread. Tours opened
+  // afterwards are spoken as usual.
   void arreter();
+  // While held (the microphone is open) nothing starts to be spoken; texts
+  // queued meanwhile wait for the release. Holding does not stop: call
+  // arreter first. Safe from any thread.
+  void retenir(bool tenu);
   // True once the queue is empty and nothing is being spoken, false when the
   // time ran out first.
   bool attendre_fin(std::chrono::milliseconds max);
+  // True once nothing is being spoken (queued texts may wait), false when
+  // the time ran out first.
+  bool attendre_silence(std::chrono::milliseconds max);
 
  private:
   const Settings& settings_;

@@ -34,6 +34,7 @@ struct Micro {
   std::condition_variable cv;
   int ecoutes = 0;
   int fins = 0;
+  int avec_la_phrase = 0;  // asked to end with the phrase (a tap, a click)
   bool fini = false;
 
   std::string ecouter() {
@@ -49,6 +50,14 @@ struct Micro {
     ++fins;
     fini = true;
     cv.notify_all();
+  }
+  void finir_avec_la_phrase() {
+    std::lock_guard lock(m);
+    ++avec_la_phrase;
+  }
+  int nombre_avec_la_phrase() {
+    std::lock_guard lock(m);
+    return avec_la_phrase;
   }
   int nombre_ecoutes() {
     std::lock_guard lock(m);
@@ -78,6 +87,7 @@ struct Banc {
     s.arreter_voix = [a = arrets] { ++*a; };
     s.ecouter = [m = micro](int) { return m->ecouter(); };
     s.finir_ecoute = [m = micro] { m->finir(); };
+    s.finir_avec_la_phrase = [m = micro] { m->finir_avec_la_phrase(); };
     return s;
   }
 };
@@ -149,13 +159,24 @@ class CommandesVoixTest : public QObject {
         static_cast<int>(std::count_if(w->activites().begin(), w->activites().end(),
                                        [](const app::Activite& a) { return a.titre == "Tu as dit"; })),
         1);
-    // Tapped: the usual listening goes on past the release.
+    // Held, the phrase's end did not end it: only the release did.
+    QCOMPARE(b.micro->nombre_avec_la_phrase(), 0);
+    // Tapped: listening goes on past the release, until the phrase ends.
     w->micro_appuye();
+    QCOMPARE(b.arrets->load(), 2);
     w->micro_relache();
+    QCOMPARE(b.micro->nombre_avec_la_phrase(), 1);
     QTRY_COMPARE(b.micro->nombre_ecoutes(), 2);
     QTest::qWait(100);
     QCOMPARE(b.micro->nombre_fins(), 1);
     QVERIFY(w->micro_en_cours());
+    b.micro->finir();
+    QTRY_VERIFY(!w->micro_en_cours());
+    // A click on the microphone: silence first, and the phrase ends it.
+    QTest::mouseClick(enfant<QAbstractButton>(w.get(), "micro_button"), Qt::LeftButton);
+    QCOMPARE(b.arrets->load(), 3);
+    QCOMPARE(b.micro->nombre_avec_la_phrase(), 2);
+    QTRY_COMPARE(b.micro->nombre_ecoutes(), 3);
     b.micro->finir();
     QTRY_VERIFY(!w->micro_en_cours());
   }

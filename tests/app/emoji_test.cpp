@@ -126,6 +126,29 @@ class EmojiTest : public QObject {
     QVERIFY(!std::filesystem::exists(fichier));
   }
 
+  // Another process draws its hashes from another seed: what the file holds
+  // must not depend on it, or every start would find every copy damaged,
+  // draw them all again and rewrite the file.
+  void une_autre_graine_de_hachage_relit_les_copies_sans_les_refaire() {
+    test::TempDir dir;
+    const auto fichier = dir / "emoji.bin";
+    definir_fichier_emoji(fichier);
+    std::unique_ptr<QLabel> l(label(QStringLiteral("🎤 Micro ⚙️ 🔒 ✨"), police(10), Qt::AlignLeft));
+    const QImage premiere = photo(*l, {});
+    enregistrer_emoji();
+    const QByteArray ecrit = lire(fichier);
+    const int entrees = copies_lisibles(std::string_view(ecrit.constData(), static_cast<std::size_t>(ecrit.size())));
+    QVERIFY(entrees >= 2);
+    QHashSeed::resetRandomGlobalSeed();
+    QCOMPARE(copies_lisibles(std::string_view(ecrit.constData(), static_cast<std::size_t>(ecrit.size()))),
+             entrees);
+    oublier_emoji_en_memoire();
+    l->update();
+    QCOMPARE(photo(*l, {}), premiere);
+    enregistrer_emoji();  // nothing was made again: the file is left as it is
+    QCOMPARE(lire(fichier), ecrit);
+  }
+
   void fichier_abime_ou_etranger_les_copies_sont_refaites_data() {
     QTest::addColumn<QByteArray>("contenu");
     // A file of the right kind that then claims what it cannot hold.

@@ -5,11 +5,7 @@
 #include <chrono>
 
 #include "app/drawing/widgets.h"
-#include "engine/startup.h"
-#include "engine/system_actions.h"
-#include "fenetre.h"
-#include "peers/chat_peer.h"
-#include "testkit/env.h"
+#include "banc_ia.h"
 
 using namespace nerio;
 using namespace nerio::test;
@@ -18,40 +14,7 @@ using peers::Comportement;
 
 namespace {
 
-class SansActions : public ActionsSysteme {
- public:
-  nerio::platform::Ouverture ouvrir_url(const std::string&) override { return {true, {}}; }
-  void fermer_navigateur() override {}
-};
-
-// A window over the real core, whose AI client talks to `peer`.
-struct Banc {
-  peers::ChatPeer* peer = new peers::ChatPeer;  // never destroyed: a detached thread may still ask it
-  Bac bac;
-  SansActions& actions = *new SansActions;  // never destroyed: a late reply thread may call it
-  Noyau* noyau = nullptr;
-
-  explicit Banc(bool progressive) {
-    VariableEnv cle("MIMO_API_KEY", "sk-essai");
-    VariableEnv base("MIMO_API_BASE", peer->base());
-    noyau = new Noyau(Noyau::Options{bac.chemins, &actions});  // never destroyed either
-    noyau->settings.modifier_config("reponse_progressive", progressive);
-  }
-
-  ServicesNerio services() {
-    ServicesNerio s = bac.services();
-    s.settings = &noyau->settings;
-    s.repondre = [m = &noyau->moteur](const std::string& t) -> std::optional<std::string> {
-      return m->repondre(t);
-    };
-    s.repondre_progressif =
-        [m = &noyau->moteur](const std::string& t,
-                             const std::function<void(std::string_view)>& e) -> std::optional<std::string> {
-      return m->repondre(t, e);
-    };
-    return s;
-  }
-};
+using Banc = BancIa;
 
 void envoyer(NerioPro& w, const char* message) {
   auto* entry = enfant<QLineEdit>(&w, "entry");

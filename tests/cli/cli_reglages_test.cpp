@@ -51,6 +51,11 @@ TEST(CliReglages, valeurs_hors_de_ce_que_la_page_propose_refusees_sans_rien_ecri
       {"reponse_longueur=infinie",
        "❌ valeur refusée pour reponse_longueur: une longueur attendue (courte, normale, longue), pas "
        "infinie"},
+      {"reconnaissance=whisper",
+       "❌ valeur refusée pour reconnaissance: une reconnaissance attendue (google, service, integree), pas "
+       "whisper"},
+      {"voix_moteur=piper",
+       "❌ valeur refusée pour voix_moteur: un moteur de voix attendu (systeme, service), pas piper"},
       {"volume=\x1b[2J", "❌ valeur refusée pour volume: un nombre réel attendu, pas \\u{001B}[2J"},
   };
   for (const auto& c : cas) {
@@ -68,7 +73,9 @@ TEST(CliReglages, valeurs_hors_de_ce_que_la_page_propose_refusees_sans_rien_ecri
 // The edges of each range are the page's own values, and stay accepted.
 TEST(CliReglages, bornes_et_valeurs_connues_acceptees) {
   for (const char* argument : {"volume=0", "volume=1", "vitesse=100", "vitesse=250", "ia_creativite=0",
-                               "ia_creativite=1", "langue=pl", "reponse_longueur=courte"}) {
+                               "ia_creativite=1", "langue=pl", "reponse_longueur=courte",
+                               "reconnaissance=integree", "reconnaissance=service", "voix_moteur=service",
+                               "reconnaissance_adresse=http://127.0.0.1:9000/v1", "reconnaissance_modele=tiny"}) {
     SCOPED_TRACE(argument);
     test::TempDir dir;
     EXPECT_EQ(lancer(dir, argument).code, 0);

@@ -68,7 +68,14 @@ const char* const DEFAUTS_JSON =
     "  \"dates_francaises\": false,\n"
     "  \"ia_adresse\": \"https://api.xiaomimimo.com/v1\",\n"
     "  \"ia_modele\": \"mimo-v2.5\",\n"
-    "  \"afficher_source\": false\n"
+    "  \"afficher_source\": false,\n"
+    "  \"reconnaissance\": \"google\",\n"
+    "  \"reconnaissance_adresse\": \"http://127.0.0.1:8080/v1\",\n"
+    "  \"reconnaissance_modele\": \"\",\n"
+    "  \"voix_moteur\": \"systeme\",\n"
+    "  \"voix_adresse\": \"http://127.0.0.1:8880/v1\",\n"
+    "  \"voix_modele\": \"kokoro\",\n"
+    "  \"voix_nom\": \"ff_siwis\"\n"
     "}";
 
 TEST(Config, les_defauts_sont_les_dix_neuf_cles_puis_les_cles_ajoutees_dans_l_ordre) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/console.h"
+#include "testkit/moteur_lent.h"
 #include "testkit/temp_dir.h"
 #include "voice/audio_env.h"
 #ifndef _WIN32
@@ -20,43 +21,8 @@ using namespace std::chrono_literals;
 namespace nerio {
 namespace {
 
-struct Lectures {
-  std::mutex m;
-  std::condition_variable cv;
-  std::vector<std::string> commencees;
-  std::vector<std::string> coupees;
-};
-
-// Reads for up to 5 s, looking for a stop every millisecond as a real engine
-// does between pieces of audio.
-class MoteurLent : public SpeechEngine {
- public:
-  explicit MoteurLent(std::shared_ptr<Lectures> l) : l_(std::move(l)) {}
-  std::vector<VoixInstallee> voix() override { return {}; }
-  void choisir_voix(const std::string&) override {}
-  void regler_vitesse(double) override {}
-  void regler_volume(double) override {}
-  void dire(std::string_view texte) override {
-    {
-      std::lock_guard lock(l_->m);
-      l_->commencees.emplace_back(texte);
-    }
-    l_->cv.notify_all();
-    const auto fin = std::chrono::steady_clock::now() + (texte == "court" ? 0ms : 5000ms);
-    while (std::chrono::steady_clock::now() < fin) {
-      if (coupe()) {
-        std::lock_guard lock(l_->m);
-        l_->coupees.emplace_back(texte);
-        return;
-      }
-      std::this_thread::sleep_for(1ms);
-    }
-  }
-  void arreter() override {}
-
- private:
-  std::shared_ptr<Lectures> l_;
-};
+using test::Lectures;
+using test::MoteurLent;
 
 class ArretVoix : public ::testing::Test {
  protected:
@@ -103,6 +69,51 @@ TEST_F(ArretVoix, arreter_en_silence_ne_coupe_pas_le_texte_suivant) {
   std::lock_guard lock(lectures_->m);
   EXPECT_EQ(lectures_->commencees, (std::vector<std::string>{"court", "court"}));
   EXPECT_TRUE(lectures_->coupees.empty());
+}
+
+// A reply spoken in pieces: a stop silences the piece being read and every
+// later piece of that reply, whenever it comes; a reply begun after the stop,
+// and a text of its own, are read.
+TEST_F(ArretVoix, un_arret_fait_taire_la_suite_de_la_reponse_et_d_elle_seule) {
+  const auto avant = sortie_.nouveau_tour();  // a reply still being computed
+  const auto lue = sortie_.nouveau_tour();
+  sortie_.parler("une longue phrase", lue);
+  ASSERT_TRUE(attendre_debut(1));
+  sortie_.parler("deux", lue);
+  sortie_.arreter();
+  ASSERT_TRUE(sortie_.attendre_fin(2s));
+  // What those replies send afterwards is dropped, in any order.
+  sortie_.parler("trois", lue);
+  sortie_.parler("la réponse lente", avant);
+  const auto apres = sortie_.nouveau_tour();
+  sortie_.parler("court", apres);
+  sortie_.parler("court");
+  ASSERT_TRUE(sortie_.attendre_fin(2s));
+  std::lock_guard lock(lectures_->m);
+  EXPECT_EQ(lectures_->commencees, (std::vector<std::string>{"une longue phrase", "court", "court"}));
+  EXPECT_EQ(lectures_->coupees, std::vector<std::string>{"une longue phrase"});
+}
+
+// While the microphone is open nothing starts; what was queued meanwhile is
+// read once it closes, unless a stop came first.
+TEST_F(ArretVoix, retenue_rien_ne_commence_avant_la_fin_de_l_ecoute) {
+  sortie_.retenir(true);
+  sortie_.parler("court");
+  EXPECT_FALSE(sortie_.attendre_fin(100ms));
+  {
+    std::lock_guard lock(lectures_->m);
+    EXPECT_TRUE(lectures_->commencees.empty());
+  }
+  EXPECT_TRUE(sortie_.attendre_silence(0ms));
+  sortie_.retenir(false);
+  ASSERT_TRUE(sortie_.attendre_fin(2s));
+  sortie_.retenir(true);
+  sortie_.parler("jamais lu");
+  sortie_.arreter();
+  sortie_.retenir(false);
+  ASSERT_TRUE(sortie_.attendre_fin(2s));
+  std::lock_guard lock(lectures_->m);
+  EXPECT_EQ(lectures_->commencees, std::vector<std::string>{"court"});
 }
 
 #ifndef _WIN32  // espeak-ng is the Linux engine

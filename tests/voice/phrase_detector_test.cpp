@@ -94,6 +94,40 @@ TEST(DetecteurPhrase, bornes_de_la_phrase_selon_les_reglages) {
   }
 }
 
+// A recording still going on, as the microphone hands it over after a tap:
+// over once the phrase's ending pause is heard, or once none can start.
+TEST(DetecteurPhrase, phrase_terminee_pendant_l_enregistrement) {
+  constexpr double Q = 100;
+  constexpr double V = 3000;
+  struct Cas {
+    const char* nom;
+    std::vector<Morceau> jusqu_ici;
+    bool terminee;
+  };
+  const std::vector<Cas> cas = {
+      {"la pièce seule, encore le temps de parler", {{2, Q, 0}}, false},
+      {"on parle encore", {{1, Q, 0}, {1.5, Q, V}}, false},
+      {"une pause trop courte pour finir", {{1, Q, 0}, {1, Q, V}, {0.5, Q, 0}}, false},
+      {"la pause de fin entendue", {{1, Q, 0}, {1, Q, V}, {0.9, Q, 0}}, true},
+      {"un clic n'achève rien", {{0.5, Q, 0}, {0.04, Q, V}, {1.5, Q, 0}}, false},
+      // A start just before the 3 s limit must still get its chance.
+      {"la limite pour commencer tout juste passée", {{3.05, Q, 0}}, false},
+      {"une phrase qui commence juste avant la limite", {{2.9, Q, 0}, {0.8, Q, V}}, false},
+      {"plus aucune phrase ne peut commencer", {{4, Q, 0}}, true},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    EXPECT_EQ(phrase_terminee(clip(c.jusqu_ici), F), c.terminee);
+  }
+  // The whole clip still gives the phrase, marked ended by its pause or not.
+  const auto finie = detecter_phrase(clip({{1, Q, 0}, {1, Q, V}, {1, Q, 0}}), F);
+  ASSERT_TRUE(finie);
+  EXPECT_TRUE(finie->finie);
+  const auto coupee = detecter_phrase(clip({{1, Q, 0}, {1, Q, V}}), F);
+  ASSERT_TRUE(coupee);
+  EXPECT_FALSE(coupee->finie);
+}
+
 TEST(DetecteurPhrase, clip_vide_ou_frequence_nulle) {
   const auto e = clip({{1, 0, 3000}});
   EXPECT_FALSE(detecter_phrase({}, F).has_value());

@@ -8,6 +8,7 @@
 
 #include "core/console.h"
 #include "peers/speech_peer.h"
+#include "peers/transcription_peer.h"
 #include "platform/autostart.h"
 #include "testkit/env.h"
 #include "testkit/json_profond.h"
@@ -15,6 +16,7 @@
 #include "voice/audio_env.h"
 #include "voice/flac.h"
 #include "voice/phrase_detector.h"
+#include "voice/speech_output.h"
 #include "voice/wav.h"
 #include "voice/web_speech.h"
 
@@ -281,7 +283,9 @@ class Ecouter : public ::testing::Test {
     if (!test::serveur_audio_de_test()) GTEST_SKIP() << "needs scripts/with-test-env";
     verrou_.emplace();
   }
-  SpeechInput entree() { return SpeechInput(settings_, {pair_.cle(), pair_.url()}); }
+  SpeechInput entree() {
+    return SpeechInput(settings_, options_ ? *options_ : SpeechInput::Options{pair_.cle(), pair_.url()});
+  }
   void regler(const std::string& cle, Valeur v) {
     console_vers(nullptr);
     ASSERT_TRUE(settings_.modifier_config(cle, std::move(v)));
@@ -314,6 +318,7 @@ class Ecouter : public ::testing::Test {
   }
 
   std::optional<test::VerrouAudio> verrou_;
+  std::optional<SpeechInput::Options> options_;
   test::TempDir dossier_;
   Settings settings_;
   peers::SpeechPeer pair_{"OUVRE YOUTUBE"};
@@ -341,6 +346,74 @@ TEST_F(Ecouter, finir_phrase_termine_l_enregistrement_avec_ce_qui_a_ete_dit) {
   EXPECT_EQ(ecouter_avec(parole("ouvre youtube", 1.0)), "ouvre youtube");
 }
 
+// A tap: nobody says when the phrase ends, so its ending pause does. The feed
+// stops a second after the phrase; without the pause the recording could
+// only end at its 60 s bound.
+TEST_F(Ecouter, apres_un_appui_court_la_fin_de_la_phrase_termine_l_enregistrement) {
+  const std::string d = dossier_.path().string();
+  const int avant = test::enregistreurs_connectes(d);
+  auto micro = entree();
+  micro.finir_avec_la_phrase();
+  const auto debut = std::chrono::steady_clock::now();
+  auto resultat = std::async(std::launch::async, [&micro] { return micro.ecouter(60); });
+  ASSERT_TRUE(test::attendre_enregistreur(d, avant + 1, 5s));
+  auto audio = parole("ouvre youtube", 0.5);
+  audio.resize(audio.size() + F, 0);
+  ASSERT_TRUE(test::ecrire_dans_le_micro(audio, 5s));
+  if (resultat.wait_for(12s) != std::future_status::ready) {
+    ADD_FAILURE() << "the recording went on after the phrase";
+    std::abort();
+  }
+  EXPECT_EQ(resultat.get(), "ouvre youtube");
+  EXPECT_LT(std::chrono::steady_clock::now() - debut, 12s);
+  // Spent on that recording: the next one waits for its 2 s, which this
+  // feed never fills, and gives up empty (after its deadline of 5 s).
+  EXPECT_EQ(ecouter_avec(Clip().silence(0.25).voix(0.5).silence(0.9).e, 2, false), "")
+      << "the second recording ended with its phrase too";
+}
+
+// The voice goes quiet before the microphone opens and stays so until the
+// recording ends; what was asked meanwhile is read afterwards.
+TEST_F(Ecouter, la_voix_se_tait_pendant_l_ecoute) {
+  struct Moteur : SpeechEngine {
+    std::atomic<int>* lus;
+    explicit Moteur(std::atomic<int>* l) : lus(l) {}
+    std::vector<VoixInstallee> voix() override { return {}; }
+    void choisir_voix(const std::string&) override {}
+    void regler_vitesse(double) override {}
+    void regler_volume(double) override {}
+    void dire(std::string_view) override {
+      ++*lus;
+      for (int i = 0; i < 5000 && !coupe(); ++i) std::this_thread::sleep_for(1ms);
+    }
+    void arreter() override {}
+  };
+  auto* lus = new std::atomic<int>(0);  // the worker may outlive the test by a little
+  SpeechOutput voix(settings_, [lus] { return std::make_unique<Moteur>(lus); });
+  voix.parler("une longue réponse");
+  for (int i = 0; i < 500 && *lus == 0; ++i) std::this_thread::sleep_for(1ms);
+  ASSERT_EQ(*lus, 1);
+
+  const std::string d = dossier_.path().string();
+  const int avant = test::enregistreurs_connectes(d);
+  auto micro = entree();
+  micro.taire_pendant_l_ecoute(&voix);
+  auto resultat = std::async(std::launch::async, [&micro] { return micro.ecouter(2); });
+  ASSERT_TRUE(test::attendre_enregistreur(d, avant + 1, 5s));
+  EXPECT_TRUE(voix.attendre_silence(0ms)) << "the microphone opened while the voice spoke";
+  voix.parler("pendant l'écoute");
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(*lus, 1) << "the voice spoke into the open microphone";
+  auto audio = Clip().silence(0.25).voix(0.5).e;
+  audio.resize(4 * F, 0);
+  ASSERT_TRUE(test::ecrire_dans_le_micro(audio, 5s));
+  ASSERT_EQ(resultat.wait_for(12s), std::future_status::ready);
+  EXPECT_EQ(resultat.get(), "ouvre youtube");
+  for (int i = 0; i < 2000 && *lus < 2; ++i) std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(*lus, 2);
+  voix.arreter();
+}
+
 TEST_F(Ecouter, phrase_dite_reconnue_en_minuscules) {
   const auto audio = parole("ouvre youtube", 1.0);
   EXPECT_EQ(ecouter_avec(audio), "ouvre youtube");
@@ -366,6 +439,42 @@ TEST_F(Ecouter, locale_de_la_langue_choisie) {
     ASSERT_FALSE(pair_.requetes().empty());
     EXPECT_EQ(pair_.requetes().back().locale, locale);
   }
+}
+
+// reconnaissance "service": the phrase goes to the transcription service with
+// the language's code and the stored key, never to Google, and comes back in
+// lower case; a service that fails gives nothing, with the reason.
+TEST_F(Ecouter, service_de_transcription_choisi) {
+  peers::TranscriptionPeer service(" Quelle Heure Est-Il ?", "sk-audio-51");
+  regler("reconnaissance", "service");
+  regler("reconnaissance_adresse", service.adresse());
+  options_ = SpeechInput::Options{pair_.cle(), pair_.url()};
+  options_->cle_service = [] { return std::string("sk-audio-51"); };
+  const auto audio = parole("quelle heure est-il", 1.0);
+  for (const auto& [langue, code] : std::vector<std::pair<std::string, std::string>>{{"en", "en"}, {"xx", "fr"}}) {
+    regler("langue", langue);
+    service.attendre_langue(code);
+    EXPECT_EQ(ecouter_avec(audio), "quelle heure est-il ?") << langue;
+    ASSERT_FALSE(service.requetes().empty());
+    EXPECT_EQ(service.requetes().back().langue, code);
+    EXPECT_EQ(service.requetes().back().probleme, "");
+  }
+  EXPECT_TRUE(pair_.requetes().empty());
+
+  regler("reconnaissance_modele", "inconnu");
+  service.repondre(404, R"({"error":{"message":"model 'inconnu' not found"}})");
+  const std::string d = dossier_.path().string();
+  const int avant = test::enregistreurs_connectes(d);
+  auto micro = entree();
+  auto resultat = std::async(std::launch::async, [&micro] { return micro.ecouter_en_detail(3); });
+  ASSERT_TRUE(test::attendre_enregistreur(d, avant + 1, 5s));
+  auto tampon = audio;
+  tampon.resize(5 * F, 0);
+  test::ecrire_dans_le_micro(tampon, 5s);
+  ASSERT_EQ(resultat.wait_for(12s), std::future_status::ready);
+  const auto ecoute = resultat.get();
+  EXPECT_EQ(ecoute.texte, "");
+  EXPECT_NE(ecoute.raison.find("model 'inconnu' not found"), std::string::npos) << ecoute.raison;
 }
 
 TEST_F(Ecouter, duree_en_secondes_fraction_d_echantillon_abandonnee) {

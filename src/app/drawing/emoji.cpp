@@ -19,6 +19,7 @@
 #include "app/drawing/somme_pixels.h"
 #include "core/json_file.h"
 #include "core/plafonds.h"
+#include "platform/font_config.h"
 
 namespace nerio::app {
 namespace {
@@ -69,6 +70,14 @@ struct Police {
   bool verifiee = true;
 };
 
+// A font file as it was when copies were drawn with it.
+struct FichierPolice {
+  QString chemin;
+  qint64 taille = -1;
+  qint64 date = 0;  // its modification time, in the file system's ticks
+  bool operator==(const FichierPolice&) const = default;
+};
+
 struct Cache {
   bool actif = true;
   std::filesystem::path fichier;
@@ -76,6 +85,12 @@ struct Cache {
   bool modifie = false;
   QHash<QString, Copie> copies;
   QHash<QString, Police> polices;
+  // The files behind each font identity, where the font configuration names
+  // them: a read-back copy is then checked by looking at its files, without
+  // laying any text out (which would load the emoji font and decode its
+  // pictures, the very work the copies save).
+  QHash<quint64, QList<FichierPolice>> fichiers;
+  QHash<quint64, bool> inchangees;  // this run's verdict per identity
 };
 
 Cache& cache() {
@@ -83,7 +98,7 @@ Cache& cache() {
   return *c;
 }
 
-constexpr quint32 SIGNATURE = 0x4e454d32;  // "NEM2"
+constexpr quint32 SIGNATURE = 0x4e454d33;  // "NEM3"
 constexpr int COTE_MAX = 512;              // a copy larger than this is not one of ours
 constexpr int ENTREES_MAX = 4096;
 
@@ -91,18 +106,70 @@ constexpr int ENTREES_MAX = 4096;
 // back on (the emoji font, not the one asked for), each by its names and its
 // "head" table, which holds the file's revision, checksum and date. Another
 // version of the same font gives another identity.
-quint64 identite_polices(const QFont& f, const QString& texte) {
+// With `fichiers`, the files behind those fonts go there (nothing is added
+// when one of them is not found).
+quint64 identite_polices(const QFont& f, const QString& texte, QList<FichierPolice>* fichiers = nullptr) {
   QTextLayout mise_en_page(texte, f);
   mise_en_page.beginLayout();
   mise_en_page.createLine().setLineWidth(1e6);
   mise_en_page.endLayout();
   QByteArray octets;
+  QList<FichierPolice> trouves;
+  bool tous = true;
   for (const QGlyphRun& run : mise_en_page.glyphRuns()) {
     const QRawFont brute = run.rawFont();
     octets +=
         brute.familyName().toUtf8() + '|' + brute.styleName().toUtf8() + '|' + brute.fontTable("head") + '|';
+    if (fichiers == nullptr) continue;
+    const auto chemins =
+        platform::fichiers_police(brute.familyName().toStdString(), brute.styleName().toStdString());
+    tous = tous && !chemins.empty();
+    for (const std::string& chemin : chemins) trouves.append(FichierPolice{QString::fromStdString(chemin)});
   }
-  return qHash(octets, 0x4e455249);
+  if (fichiers != nullptr && tous && !trouves.isEmpty()) {
+    for (FichierPolice& t : trouves) {
+      std::error_code ec;
+      const std::filesystem::path p = t.chemin.toStdString();
+      const auto taille = std::filesystem::file_size(p, ec);
+      const auto date = std::filesystem::last_write_time(p, ec);
+      if (ec) return somme_octets(octets.constData(), static_cast<std::size_t>(octets.size()));
+      t.taille = static_cast<qint64>(taille);
+      t.date = static_cast<qint64>(date.time_since_epoch().count());
+    }
+    *fichiers = std::move(trouves);
+  }
+  return somme_octets(octets.constData(), static_cast<std::size_t>(octets.size()));
+}
+
+// Whether the files behind identity `id` are still as they were; none when
+// they were never found (the text is then laid out to tell).
+std::optional<bool> fichiers_inchanges(Cache& c, quint64 id) {
+  const auto it = c.fichiers.constFind(id);
+  if (it == c.fichiers.cend() || it->isEmpty()) return std::nullopt;
+  const auto deja = c.inchangees.constFind(id);
+  if (deja != c.inchangees.cend()) return *deja;
+  bool pareils = true;
+  for (const FichierPolice& f : *it) {
+    std::error_code ec;
+    const std::filesystem::path p = f.chemin.toStdString();
+    const auto taille = std::filesystem::file_size(p, ec);
+    const auto date = std::filesystem::last_write_time(p, ec);
+    pareils = pareils && !ec && static_cast<qint64>(taille) == f.taille &&
+              static_cast<qint64>(date.time_since_epoch().count()) == f.date;
+  }
+  c.inchangees.insert(id, pareils);
+  return pareils;
+}
+
+// The identity of what draws `texte` in `f` now, its files noted on the way.
+quint64 identite_notee(Cache& c, const QFont& f, const QString& texte) {
+  QList<FichierPolice> fichiers;
+  const quint64 id = identite_polices(f, texte, &fichiers);
+  if (!fichiers.isEmpty()) {
+    c.fichiers.insert(id, fichiers);
+    c.inchangees.insert(id, true);
+  }
+  return id;
 }
 
 QString cle_police(const QFont& f, qreal dpr) {
@@ -113,8 +180,7 @@ QString cle_police(const QFont& f, qreal dpr) {
 quint64 somme_copie(const Copie& c) {
   const double mesures[] = {c.avance, c.ascent, c.descent, static_cast<double>(c.origine.x()),
                             static_cast<double>(c.origine.y())};
-  return somme_pixels(c.image) ^
-         qHash(QByteArray::fromRawData(reinterpret_cast<const char*>(mesures), sizeof mesures), 0x454d4f4a);
+  return somme_octets(mesures, sizeof mesures, somme_pixels(c.image));
 }
 
 enum class Entree { bonne, abimee, fausse };
@@ -176,9 +242,27 @@ void analyser(Cache& c, std::string_view octets) {
     p.verifiee = false;
     polices.insert(cle, p);
   }
+  qint32 n_identites = 0;
+  in >> n_identites;
+  if (n_identites < 0 || n_identites > ENTREES_MAX) return;
+  QHash<quint64, QList<FichierPolice>> fichiers;
+  for (qint32 i = 0; i < n_identites && in.status() == QDataStream::Ok; ++i) {
+    quint64 id = 0;
+    qint32 n = 0;
+    in >> id >> n;
+    if (n < 0 || n > ENTREES_MAX) return;
+    QList<FichierPolice> liste;
+    for (qint32 k = 0; k < n && in.status() == QDataStream::Ok; ++k) {
+      FichierPolice f;
+      in >> f.chemin >> f.taille >> f.date;
+      liste.append(f);
+    }
+    fichiers.insert(id, liste);
+  }
   if (in.status() != QDataStream::Ok || !in.atEnd()) return;
   c.copies = std::move(copies);
   c.polices = std::move(polices);
+  c.fichiers = std::move(fichiers);
 }
 
 void lire(Cache& c) {
@@ -237,11 +321,12 @@ Copie faire_copie(const QFont& f, const QString& run, qreal dpr) {
 // back from the file and made with other font files than `f` draws `texte`
 // with now (an emoji font updated or replaced): such an entry is not ours.
 template <class Entree>
-typename QHash<QString, Entree>::iterator entree_a_jour(QHash<QString, Entree>& table, const QString& cle,
-                                                        const QFont& f, const QString& texte) {
+typename QHash<QString, Entree>::iterator entree_a_jour(Cache& c, QHash<QString, Entree>& table,
+                                                        const QString& cle, const QFont& f, const QString& texte) {
   auto it = table.find(cle);
   if (it == table.end() || it->verifiee) return it;
-  if (it->polices == identite_polices(f, texte)) {
+  const std::optional<bool> inchangees = fichiers_inchanges(c, it->polices);
+  if (inchangees ? *inchangees : it->polices == identite_polices(f, texte)) {
     it->verifiee = true;
     return it;
   }
@@ -252,10 +337,10 @@ typename QHash<QString, Entree>::iterator entree_a_jour(QHash<QString, Entree>& 
 const Copie& copie(const QFont& f, const QString& run, qreal dpr) {
   Cache& c = cache_lu();
   const QString cle = cle_police(f, dpr) + QLatin1Char('|') + run;
-  auto it = entree_a_jour(c.copies, cle, f, run);
+  auto it = entree_a_jour(c, c.copies, cle, f, run);
   if (it == c.copies.end()) {
     Copie neuve = faire_copie(f, run, dpr);
-    neuve.polices = identite_polices(f, run);
+    neuve.polices = identite_notee(c, f, run);
     it = c.copies.insert(cle, neuve);
     c.modifie = true;
   }
@@ -266,11 +351,11 @@ const Police& police_de(const QFont& f, qreal dpr) {
   Cache& c = cache_lu();
   const QString cle = cle_police(f, dpr);
   const QString temoin = QStringLiteral("x");
-  auto it = entree_a_jour(c.polices, cle, f, temoin);
+  auto it = entree_a_jour(c, c.polices, cle, f, temoin);
   if (it == c.polices.end()) {
     const QFontMetricsF fm(f);
     it = c.polices.insert(
-        cle, Police{fm.ascent(), fm.descent(), QFontMetrics(f).height(), identite_polices(f, temoin), true});
+        cle, Police{fm.ascent(), fm.descent(), QFontMetrics(f).height(), identite_notee(c, f, temoin), true});
     c.modifie = true;
   }
   return *it;
@@ -314,6 +399,11 @@ void enregistrer_emoji() {
   for (auto it = c.polices.cbegin(); it != c.polices.cend(); ++it)
     out << it.key() << it.value().ascent << it.value().descent << static_cast<qint32>(it.value().hauteur)
         << it.value().polices;
+  out << static_cast<qint32>(c.fichiers.size());
+  for (auto it = c.fichiers.cbegin(); it != c.fichiers.cend(); ++it) {
+    out << it.key() << static_cast<qint32>(it.value().size());
+    for (const FichierPolice& f : it.value()) out << f.chemin << f.taille << f.date;
+  }
   try {
     std::error_code ec;
     std::filesystem::create_directories(c.fichier.parent_path(), ec);

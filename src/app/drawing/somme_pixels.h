@@ -3,9 +3,22 @@
 // size (a stray byte, a band of zeros) makes a copy read back as not ours, so
 // it is drawn again instead of shown and saved as it is.
 #include <QImage>
+#include <cstddef>
 #include <cstdint>
 
 namespace nerio::app {
+
+// FNV-1a, 64 bits, over `n` bytes, continuing from `h`. The same in every
+// process, unlike qHash, whose seed is drawn at each start: a checksum stored
+// in a file must be.
+inline std::uint64_t somme_octets(const void* octets, std::size_t n, std::uint64_t h = 0xcbf29ce484222325ULL) {
+  const auto* o = static_cast<const unsigned char*>(octets);
+  for (std::size_t i = 0; i < n; ++i) {
+    h ^= o[i];
+    h *= 0x100000001b3ULL;
+  }
+  return h;
+}
 
 // FNV-1a over the visible bytes of each line, 64 bits.
 inline std::uint64_t somme_pixels(const QImage& image) {

@@ -1,5 +1,6 @@
 #include "app/pages/parametres_page.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -114,12 +115,14 @@ int position_curseur(double valeur, double facteur, int min, int max) {
 
 PageParametres::PageParametres(const Palette& c, Settings& settings,
                                std::function<void(const std::string&)> parler, QWidget* parent,
-                               ServiceIa* service_ia)
+                               ServiceIa* service_ia, ServicesVoix voix)
     : Cadre(c.bg, std::nullopt, parent), couleurs_(c), settings_(settings), parler_(std::move(parler)) {
   setObjectName(QStringLiteral("page_param"));
   ecriture_.setSingleShot(true);
   ecriture_.setInterval(DELAI_GLISSEMENT);
   connect(&ecriture_, &QTimer::timeout, this, &PageParametres::ecrire_differe);
+  if (auto* app = QCoreApplication::instance())
+    connect(app, &QCoreApplication::aboutToQuit, this, &PageParametres::ecrire_differe);
   QVBoxLayout* page = colonne(this);
   placer(page, etiquette(QStringLiteral("⚙️ PARAMÈTRES NERIO"), c.gold, police(18, true)),
          QMargins(0, 15, 0, 15), Qt::AlignHCenter);
@@ -185,6 +188,10 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
           [this](const QString& t) { modifier_config("raccourci_micro", t.toStdString()); });
   placer(l, champ, QMargins(40, 6, 40, 4));
 
+  titre_voix_ = _section(l, QStringLiteral("🎙️ VOIX"));
+  section_voix_ = new SectionVoix(c, settings_, std::move(voix));
+  l->addWidget(section_voix_);
+
   _section(l, QStringLiteral("🧠 IA"));
   _info(l, QStringLiteral("Modèle: mimo-v2.5"));
   scale_creat_ = _curseur(
@@ -246,6 +253,11 @@ void PageParametres::montrer_section_ia() {
   colonne_param_->layout()->activate();
   // The section's line sits 20 px above its title.
   canvas_->verticalScrollBar()->setValue(titre_ia_->mapTo(colonne_param_, QPoint(0, 0)).y() - 20);
+}
+
+void PageParametres::montrer_section_voix() {
+  colonne_param_->layout()->activate();
+  canvas_->verticalScrollBar()->setValue(titre_voix_->mapTo(colonne_param_, QPoint(0, 0)).y() - 20);
 }
 
 QCheckBox* PageParametres::_toggle(QVBoxLayout* parent, const QString& label, bool initial,

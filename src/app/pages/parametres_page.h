@@ -18,6 +18,7 @@
 #include "app/drawing/palette.h"
 #include "app/drawing/widgets.h"
 #include "app/model/activite.h"
+#include "app/pages/voix_section.h"
 #include "core/settings.h"
 
 namespace nerio {
@@ -99,7 +100,7 @@ class PageParametres : public Cadre {
  public:
   // `parler` queues a text for speech and returns at once.
   PageParametres(const Palette& couleurs, Settings& settings, std::function<void(const std::string&)> parler,
-                 QWidget* parent = nullptr, ServiceIa* service_ia = nullptr);
+                 QWidget* parent = nullptr, ServiceIa* service_ia = nullptr, ServicesVoix voix = {});
 
   // Shows the language of a voice code ("Français" for an unknown one), as
   // when the setting changed elsewhere; writes nothing.
@@ -109,9 +110,15 @@ class PageParametres : public Cadre {
   // its earlier state and the failure becomes a feed entry.
   void toggle_demarrage(bool actif);
   void tester_voix();
+  // Writes a slider's value still waiting for its pause; also done when the
+  // event loop ends.
+  void ecrire_differe();
   // Scrolls the column so that the "🧠 SERVICE IA" section starts at the top.
   void montrer_section_ia();
   SectionServiceIa* section_ia() const { return section_ia_; }
+  SectionVoix* section_voix() const { return section_voix_; }
+  // Scrolls the column so that the "🎙️ VOIX" section starts at the top.
+  void montrer_section_voix();
 
   QCheckBox* var_voix() const { return var_voix_; }
   QCheckBox* var_ecoute() const { return var_ecoute_; }
@@ -149,10 +156,11 @@ class PageParametres : public Cadre {
   // A slider's value waits here while it is dragged: one write of the file
   // per pause instead of one per pixel, and always the last value.
   void differer_config(const std::string& cle, Valeur valeur, bool glisse);
-  void ecrire_differe();
 
   QLabel* titre_ia_ = nullptr;
   SectionServiceIa* section_ia_ = nullptr;
+  QLabel* titre_voix_ = nullptr;
+  SectionVoix* section_voix_ = nullptr;
   Palette couleurs_;
   std::map<std::string, Valeur> en_attente_;
   QTimer ecriture_;

@@ -17,6 +17,34 @@ QLabel* section_parametres(QVBoxLayout* parent, const Palette& c, const QString&
   return t;
 }
 
+void peindre_champ(QWidget* champ, const Palette& c) {
+  QPalette p = champ->palette();
+  p.setColor(QPalette::Base, c.dark_card);
+  p.setColor(QPalette::Text, Palette::entry_text);
+  p.setColor(QPalette::Button, c.dark_card);
+  p.setColor(QPalette::ButtonText, Palette::entry_text);
+  p.setColor(QPalette::PlaceholderText, c.gray);
+  champ->setPalette(p);
+  champ->setFont(police(10));
+  champ->setMinimumWidth(330);
+}
+
+QLineEdit* champ_cle(const Palette& c, const QString& nom) {
+  auto* cle = new QLineEdit;
+  cle->setObjectName(nom);
+  cle->setEchoMode(QLineEdit::Password);
+  cle->setPlaceholderText(QStringLiteral("aucune (un serveur local n'en demande pas)"));
+  peindre_champ(cle, c);
+  return cle;
+}
+
+QString etat_cle_enregistree(const std::string& cle, platform::Protection protection) {
+  if (cle.empty()) return QStringLiteral("Clé effacée.");
+  if (protection == platform::Protection::Systeme)
+    return QStringLiteral("Clé enregistrée, scellée par le trousseau du système.");
+  return QStringLiteral("Clé enregistrée dans un fichier lisible par ton compte seul (aucun trousseau disponible).");
+}
+
 QCheckBox* case_parametres(QVBoxLayout* parent, const Palette& c, const QString& label, bool initial,
                            std::function<void(bool)> action) {
   auto* rang = new Cadre(c.bg);

@@ -7,6 +7,7 @@
 
 #include "app/drawing/widgets.h"
 #include "app/pages/commun.h"
+#include "app/pages/parametres_rangees.h"
 #include "app/systeme/lanceur.h"
 #include "app/systeme/ui_post.h"
 #include "core/text.h"
@@ -15,10 +16,6 @@
 namespace nerio::app {
 
 namespace {
-
-constexpr const char* TEXTE_CLE_SCELLEE = "Clé enregistrée, scellée par le trousseau du système.";
-constexpr const char* TEXTE_CLE_FICHIER =
-    "Clé enregistrée dans un fichier lisible par ton compte seul (aucun trousseau disponible).";
 
 QString qs(std::string_view t) {
   return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
@@ -33,19 +30,6 @@ QString origine(Provenance p) {
     default:
       return QString();
   }
-}
-
-template <class Champ>
-void peindre_champ(Champ* champ, const Palette& c) {
-  QPalette p = champ->palette();
-  p.setColor(QPalette::Base, c.dark_card);
-  p.setColor(QPalette::Text, Palette::entry_text);
-  p.setColor(QPalette::Button, c.dark_card);
-  p.setColor(QPalette::ButtonText, Palette::entry_text);
-  p.setColor(QPalette::PlaceholderText, c.gray);
-  champ->setPalette(p);
-  champ->setFont(police(10));
-  champ->setMinimumWidth(330);
 }
 
 }  // namespace
@@ -91,11 +75,7 @@ SectionServiceIa::SectionServiceIa(const Palette& c, Settings& settings, Service
   connect(modele_, &QComboBox::activated, this, &SectionServiceIa::_modele_fini);
   ligne(QStringLiteral("Modèle"), modele_);
 
-  cle_ = new QLineEdit;
-  cle_->setObjectName(QStringLiteral("ia_cle"));
-  cle_->setEchoMode(QLineEdit::Password);
-  cle_->setPlaceholderText(QStringLiteral("aucune (un serveur local n'en demande pas)"));
-  peindre_champ(cle_, c);
+  cle_ = champ_cle(c, QStringLiteral("ia_cle"));
   connect(cle_, &QLineEdit::textEdited, this, [this] {
     cle_modifiee_ = true;
     ++generation_cle_;
@@ -220,10 +200,11 @@ void SectionServiceIa::_cle_finie() {
   lanceur_de_fond().lancer("Clé IA", [moi, service = service_, cle, adresse] {
     QString etat;
     try {
-      const auto protection = service->cles_fenetre().enregistrer(adresse, cle);
-      etat = cle.empty()                                   ? QStringLiteral("Clé effacée.")
-             : protection == platform::Protection::Systeme ? QString::fromUtf8(TEXTE_CLE_SCELLEE)
-                                                           : QString::fromUtf8(TEXTE_CLE_FICHIER);
+      cle_ = champ_cle(c, QStringLiteral("ia_cle"));
+      connect(cle_, &QLineEdit::textEdited, this, [this] {
+        cle_modifiee_ = true;
+        ++generation_cle_;
+      });
     } catch (const std::exception& e) {
       etat = QStringLiteral("Clé non enregistrée : ") + QString::fromUtf8(e.what());
     }

@@ -1,6 +1,7 @@
 // nerio: the window's entry point. Starts the core, opens the window, runs it,
 // and ends the process as soon as the window closes.
 #include <QApplication>
+#include <QPointer>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -10,10 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/window/langue_qt.h"
 #include "app/window/fin_demandee.h"
+#include "app/window/langue_qt.h"
 #include "app/window/nerio_pro.h"
 #include "app/window/sortie.h"
+#include "app/systeme/ui_post.h"
 #include "core/console.h"
 #include "core/version.h"
 #include "engine/startup.h"
@@ -22,6 +24,7 @@
 #include "platform/display.h"
 #include "platform/font_config.h"
 #include "platform/shell_open.h"
+#include "platform/single_instance.h"
 #include "voice/speech_input.h"
 #include "voice/speech_output.h"
 
@@ -38,6 +41,15 @@ int main(int argc, char** argv) {
     std::cerr << "Neria a besoin d'un écran: aucun affichage (DISPLAY, WAYLAND_DISPLAY) n'est disponible.\n";
     return 1;
   }
+  // One Neria per session: a second start shows the first one and leaves.
+  auto* instance = new nerio::platform::InstanceUnique();  // held until the process ends
+  if (!instance->premiere()) {
+    const bool prevenue = instance->prevenir_la_premiere();
+    std::cout << (prevenue ? "Neria est déjà ouvert: sa fenêtre passe au premier plan.\n"
+                           : "Neria est déjà ouvert.\n")
+              << std::flush;
+    return 0;
+  }
   nerio::platform::charger_config_polices();  // meanwhile the core starts and the window is built
   nerio::Noyau* noyau = nullptr;
   try {
@@ -48,7 +60,10 @@ int main(int argc, char** argv) {
   }
   // Never destroyed: detached threads may use them until the process ends.
   auto* voix = new nerio::SpeechOutput(noyau->settings);
-  auto* micro = new nerio::SpeechInput(noyau->settings, nerio::SpeechInput::options_depuis_env());
+  auto options_micro = nerio::SpeechInput::options_depuis_env();
+  options_micro.cle_service = [noyau] { return noyau->cle_reconnaissance.lire(); };
+  auto* micro = new nerio::SpeechInput(noyau->settings, std::move(options_micro));
+  micro->taire_pendant_l_ecoute(voix);
   auto* app = new QApplication(argc, argv);
   // The dark palette holds only in Fusion: Windows' own style draws light
   // scroll bars and combo boxes whatever the palette says.
@@ -65,17 +80,24 @@ int main(int argc, char** argv) {
         return moteur->repondre_avec_source(m, ecouteur);
       };
   services.parler = [voix](const std::string& t) { voix->parler(t); };
+  services.nouveau_tour = [voix] { return voix->nouveau_tour(); };
+  services.parler_dans_tour = [voix](const std::string& t, std::uint64_t tour) { voix->parler(t, tour); };
   services.ecouter_en_detail = [micro](int duree) { return micro->ecouter_en_detail(duree); };
   services.arreter_voix = [voix] { voix->arreter(); };
   services.finir_ecoute = [micro] { micro->finir_phrase(); };
+  services.finir_avec_la_phrase = [micro] { micro->finir_avec_la_phrase(); };
   services.raccourci = [](nerio::platform::RaccourciGlobal::Rappel rappel) {
     return std::make_unique<nerio::platform::RaccourciGlobal>(std::move(rappel));
   };
   services.ouvrir_url = [](const std::string& url) { return nerio::platform::ouvrir_url(url); };
   services.ouvrir_dossier = [](const std::filesystem::path& d) { return nerio::platform::ouvrir_dossier(d); };
   services.service_ia = &noyau->service_ia;
+  services.cle_reconnaissance = &noyau->cle_reconnaissance;
   auto* fenetre = new nerio::NerioPro(std::move(services));
-  nerio::app::quitter_sur_fin_demandee(fenetre);
+  // A signal or the session's end quits for good, tray or not.
+  nerio::app::quitter_sur_fin_demandee(fenetre, [fenetre] { fenetre->quitter(); });
+  instance->ecouter(
+      [f = QPointer<nerio::NerioPro>(fenetre)] { nerio::app::post_to_ui(f, [f] { f->montrer_devant(); }); });
   nerio::console_ligne("NERIA lancé!");
   const int code = fenetre->run();
   (void)app;

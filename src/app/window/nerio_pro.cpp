@@ -20,6 +20,7 @@
 #include "core/path_text.h"
 #include "platform/font_config.h"
 #include "services/code_search.h"
+#include "voice/synthese_memoire.h"
 
 namespace nerio {
 
@@ -210,7 +211,11 @@ QWidget* NerioPro::creer_page_conversations() {
 }
 
 QWidget* NerioPro::creer_page_parametres() {
-  page_param_ = new PageParametres(couleurs_, settings(), services_.parler, nullptr, services_.service_ia);
+  app::ServicesVoix voix;
+  voix.cle_reconnaissance = services_.cle_reconnaissance;
+  voix.phrase_de_test = [] { return synthetiser_en_memoire(PHRASE_DE_TEST); };
+  page_param_ =
+      new PageParametres(couleurs_, settings(), services_.parler, nullptr, services_.service_ia, std::move(voix));
   connect(page_param_, &PageParametres::activite, this,
           [this](const QString& emoji, const QString& titre, const QString& texte, Statut statut) {
             ajouter_carte(emoji, titre, texte, statut);

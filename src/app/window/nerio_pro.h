@@ -76,6 +76,7 @@ class NerioPro : public QWidget {
   struct ReponseRecue {
     std::string texte;
     std::optional<SourceReponse> source;
+    std::uint64_t tour = 0;  // the voice's tour taken when the message was sent
   };
   using Repondeur = std::function<std::optional<ReponseRecue>(const std::string&)>;
   void envoyer_texte();
@@ -85,7 +86,7 @@ class NerioPro : public QWidget {
   // `conversation`: the one that was current when the message was sent; the
   // model says where the reply goes, and whether it is spoken.
   void _afficher_reponse(const std::string& reponse, const std::optional<std::string>& conversation,
-                         const std::optional<SourceReponse>& source = std::nullopt);
+                         const std::optional<SourceReponse>& source = std::nullopt, std::uint64_t tour = 0);
   // Background halves: they touch no widget and only post back.
   static void _capturer_commande_vocale(QPointer<NerioPro> fenetre,
                                         std::function<SpeechInput::Ecoute(int)> ecouter);
@@ -98,6 +99,7 @@ class NerioPro : public QWidget {
   void micro_relache();     // it came up: a held key ends the phrase there
   void basculer_fenetre();  // shows or hides the window
   void quitter();           // ends the program, tray or not
+  void montrer_devant();    // shown, restored and raised, from the tray too
   const platform::StatutRaccourci& statut_raccourci() const { return statut_raccourci_; }
   app::ZoneNotification* zone() const { return zone_; }
 
@@ -204,15 +206,18 @@ class NerioPro : public QWidget {
   QWidget* creer_page_parametres();
   void creer_page_restaurants();
   RestaurantStore& _restaurants();
-  void _faire_parler(const std::string& texte);
+  // `tour`: the reply's, so that a stop since it was taken keeps it silent;
+  // 0 for a text of its own (the speaker button).
+  void _faire_parler(const std::string& texte, std::uint64_t tour = 0);
+  std::uint64_t _nouveau_tour();  // 0 when the voice has no tours
   // What a message's thread calls: the engine, with a listener that brings
   // the pieces of a streamed reply to this window.
   // `conversation`: the one current when the message was sent.
-  Repondeur _repondeur(const std::optional<std::string>& conversation);
+  Repondeur _repondeur(const std::optional<std::string>& conversation, std::uint64_t tour = 0);
   // A message to the engine, on a background thread.
   void _lancer(const app::Envoi& envoi);
   void _action_carte(const QString& titre);  // a card's button was clicked
-  void _dire_dans_l_ordre(const std::vector<std::string>& phrases);
+  void _dire_dans_l_ordre(const std::vector<std::string>& phrases, std::uint64_t tour);
   // What the session model's listener does: draws what changed.
   void _dessiner(app::Changement changement, std::size_t index);
   void _dessiner_micro();
@@ -251,6 +256,7 @@ class NerioPro : public QWidget {
   std::unique_ptr<platform::RaccourciGlobal> raccourci_;
   platform::StatutRaccourci statut_raccourci_;
   std::chrono::steady_clock::time_point appui_micro_;
+  bool ecoute_par_touche_ = false;  // the capture starting is the global key's
   app::ZoneNotification* zone_ = nullptr;
   bool quitter_ = false;
   app::Palette couleurs_;

@@ -22,7 +22,7 @@ void NerioPro::envoyer_texte() {
 void NerioPro::_lancer(const Envoi& envoi) {
   if (envoi.silence) arreter_voix();  // now, not once the reply comes
   QPointer<NerioPro> fenetre(this);
-  auto repondre = _repondeur(envoi.conversation);
+  auto repondre = _repondeur(envoi.conversation, _nouveau_tour());
   lanceur_de_fond().lancer("Message", [fenetre, repondre, texte = envoi.texte, conversation = envoi.conversation] {
     _traiter(fenetre, repondre, texte, conversation);
   });
@@ -30,11 +30,17 @@ void NerioPro::_lancer(const Envoi& envoi) {
 
 void NerioPro::demarrer_ecoute_vocale() {
   if (!session_.commencer_ecoute()) return;
+  // The microphone must not hear the voice; the capture holds it silent
+  // until the recording ends.
+  arreter_voix();
   QPointer<NerioPro> fenetre(this);
   std::function<SpeechInput::Ecoute(int)> ecouter = services_.ecouter_en_detail;
   if (!ecouter && services_.ecouter) {
     ecouter = [e = services_.ecouter](int duree) { return SpeechInput::Ecoute{e(duree), {}}; };
   }
+  // A click or the tray: the phrase's end ends the recording. The key held
+  // to talk ends it when let go, or with the phrase after a tap.
+  if (!ecoute_par_touche_ && services_.finir_avec_la_phrase) services_.finir_avec_la_phrase();
   lanceur_de_fond().lancer("Micro", [fenetre, ecouter] { _capturer_commande_vocale(fenetre, ecouter); });
 }
 
@@ -80,20 +86,27 @@ void NerioPro::_traiter(QPointer<NerioPro> fenetre, Repondeur repondre, std::str
   }
   if (!reponse) return;
   post_to_ui(fenetre, [fenetre, r = std::move(*reponse), c = std::move(conversation)] {
-    fenetre->_afficher_reponse(r.texte, c, r.source);
+    fenetre->_afficher_reponse(r.texte, c, r.source, r.tour);
   });
 }
 
 void NerioPro::_afficher_reponse(const std::string& reponse, const std::optional<std::string>& conversation,
-                                 const std::optional<SourceReponse>& source) {
-  if (session_.reponse(conversation, reponse, source)) _faire_parler(reponse);
+                                 const std::optional<SourceReponse>& source, std::uint64_t tour) {
+  if (session_.reponse(conversation, reponse, source)) _faire_parler(reponse, tour);
+}
+
+std::uint64_t NerioPro::_nouveau_tour() {
+  return services_.nouveau_tour ? services_.nouveau_tour() : 0;
 }
 
 // parler only queues the text, so it is called right here.
-void NerioPro::_faire_parler(const std::string& texte) {
-  if (!services_.parler) return;
+void NerioPro::_faire_parler(const std::string& texte, std::uint64_t tour) {
   try {
-    services_.parler(texte);
+    if (tour != 0 && services_.parler_dans_tour) {
+      services_.parler_dans_tour(texte, tour);
+    } else if (services_.parler) {
+      services_.parler(texte);
+    }
   } catch (const std::exception& e) {
     console_ligne(std::string("❌ Voix: ") + e.what());
   }

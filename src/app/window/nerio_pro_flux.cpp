@@ -9,7 +9,7 @@ namespace nerio {
 
 using namespace app;
 
-NerioPro::Repondeur NerioPro::_repondeur(const std::optional<std::string>& conversation) {
+NerioPro::Repondeur NerioPro::_repondeur(const std::optional<std::string>& conversation, std::uint64_t tour) {
   using Ecouteur = std::function<void(std::string_view)>;
   // Every service as one that streams and may tell the source.
   std::function<std::optional<ReponseRecue>(const std::string&, const Ecouteur&)> progressif;
@@ -25,22 +25,26 @@ NerioPro::Repondeur NerioPro::_repondeur(const std::optional<std::string>& conve
       return ReponseRecue{std::move(*r), std::nullopt};
     };
   } else if (auto entier = services_.repondre) {
-    return [entier](const std::string& texte) -> std::optional<ReponseRecue> {
+    return [entier, tour](const std::string& texte) -> std::optional<ReponseRecue> {
       auto r = entier(texte);
       if (!r) return std::nullopt;
-      return ReponseRecue{std::move(*r), std::nullopt};
+      return ReponseRecue{std::move(*r), std::nullopt, tour};
     };
   } else {
     return {};
   }
   QPointer<NerioPro> fenetre(this);
-  return [fenetre, progressif, conversation](const std::string& texte) -> std::optional<ReponseRecue> {
+  return [fenetre, progressif, conversation, tour](const std::string& texte) -> std::optional<ReponseRecue> {
     auto flux = std::make_shared<FluxReponse>();
     flux->conversation = conversation;
+    flux->tour = tour;
     auto reponse = progressif(texte, [fenetre, flux](std::string_view morceau) {
       if (flux->ajouter(morceau)) post_to_ui(fenetre, [fenetre, flux] { fenetre->_montrer_flux(flux); });
     });
-    if (flux->texte().empty()) return reponse;  // nothing came in pieces: shown whole, as always
+    if (flux->texte().empty()) {  // nothing came in pieces: shown whole, as always
+      if (reponse) reponse->tour = tour;
+      return reponse;
+    }
     std::string r = reponse ? std::move(reponse->texte) : flux->texte();
     std::optional<SourceReponse> source = reponse ? std::move(reponse->source) : std::nullopt;
     post_to_ui(fenetre, [fenetre, flux, r = std::move(r), s = std::move(source)] {
@@ -52,19 +56,19 @@ NerioPro::Repondeur NerioPro::_repondeur(const std::optional<std::string>& conve
 
 void NerioPro::_montrer_flux(const std::shared_ptr<FluxReponse>& flux) {
   const auto suite = session_.flux_recu(*flux);
-  _dire_dans_l_ordre(suite.phrases);
+  _dire_dans_l_ordre(suite.phrases, flux->tour);
   if (suite.redessin) QTimer::singleShot(*suite.redessin, this, [this, flux] { session_.flux_redessin(*flux); });
 }
 
 void NerioPro::_terminer_flux(const std::shared_ptr<FluxReponse>& flux, const std::string& reponse,
                               const std::optional<SourceReponse>& source) {
-  _dire_dans_l_ordre(session_.flux_termine(*flux, reponse, source));
+  _dire_dans_l_ordre(session_.flux_termine(*flux, reponse, source), flux->tour);
 }
 
-void NerioPro::_dire_dans_l_ordre(const std::vector<std::string>& phrases) {
+void NerioPro::_dire_dans_l_ordre(const std::vector<std::string>& phrases, std::uint64_t tour) {
   // parler only queues, so it is called here, in order: one thread per
   // sentence could hand them over in any order.
-  for (const auto& phrase : phrases) _faire_parler(phrase);
+  for (const auto& phrase : phrases) _faire_parler(phrase, tour);
 }
 
 }  // namespace nerio

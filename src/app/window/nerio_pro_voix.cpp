@@ -17,8 +17,8 @@ using namespace app;
 
 namespace {
 
-// Shorter than this, the key was tapped: the usual listening of a few
-// seconds goes on after it is let go.
+// Shorter than this, the key was tapped: listening goes on after it is let
+// go, until the end of the phrase.
 constexpr auto APPUI_COURT = std::chrono::milliseconds(400);
 
 }  // namespace
@@ -114,13 +114,18 @@ void NerioPro::arreter_voix() {
 
 void NerioPro::micro_appuye() {
   appui_micro_ = std::chrono::steady_clock::now();
-  arreter_voix();
-  demarrer_ecoute_vocale();  // nothing more when a recording already runs
+  ecoute_par_touche_ = true;
+  demarrer_ecoute_vocale();  // silences the voice; nothing more when a recording already runs
+  ecoute_par_touche_ = false;
 }
 
 void NerioPro::micro_relache() {
   if (!session_.micro_en_cours()) return;
-  if (std::chrono::steady_clock::now() - appui_micro_ < APPUI_COURT) return;
+  if (std::chrono::steady_clock::now() - appui_micro_ < APPUI_COURT) {
+    // A tap: the recording ends with the phrase.
+    if (services_.finir_avec_la_phrase) services_.finir_avec_la_phrase();
+    return;
+  }
   if (services_.finir_ecoute) services_.finir_ecoute();
 }
 
@@ -129,13 +134,21 @@ void NerioPro::basculer_fenetre() {
     hide();
     return;
   }
-  showNormal();
+  montrer_devant();
+}
+
+void NerioPro::montrer_devant() {
+  // Out of the tray or the task bar, as it was (maximised stays maximised).
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
   raise();
   activateWindow();
 }
 
 void NerioPro::quitter() {
   quitter_ = true;
+  // The session may end the process before the event loop runs again.
+  if (page_param_ != nullptr) page_param_->ecrire_differe();
   close();
   QApplication::quit();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the window needs from the core, passed in by whoever builds it (the
 // entry point wires the real engine and voice; tests may pass their own).
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 namespace nerio {
 
 class ServiceIa;
+class CleIa;
 
 struct ServicesNerio {
   Settings* settings = nullptr;  // left empty, the window keeps one over chemins' file
@@ -38,7 +40,12 @@ struct ServicesNerio {
   std::function<Reponse(const std::string&, const std::function<void(std::string_view)>&)>
       repondre_avec_source;
   std::function<void(const std::string&)> parler;  // returns at once
-  std::function<std::string(int)> ecouter;         // blocks; lower-case text or ""
+  // A reply's tour, taken when its message is sent, and its pieces spoken
+  // in it: a stop silences every tour taken before it, pieces to come
+  // included. Left empty, every text is spoken through `parler`.
+  std::function<std::uint64_t()> nouveau_tour;
+  std::function<void(const std::string&, std::uint64_t)> parler_dans_tour;
+  std::function<std::string(int)> ecouter;  // blocks; lower-case text or ""
   // The same with why nothing came (for the "Micro" card); when set, used
   // instead of ecouter.
   std::function<SpeechInput::Ecoute(int)> ecouter_en_detail;
@@ -46,6 +53,9 @@ struct ServicesNerio {
   std::function<void()> arreter_voix;
   // Ends the recording of the ecouter in progress now; what was said is kept.
   std::function<void()> finir_ecoute;
+  // Makes the ecouter in progress, or the next one, end with the phrase
+  // (a tap or a click: nobody holds a key to say when it ends).
+  std::function<void()> finir_avec_la_phrase;
   // The global push-to-talk key, whose callback runs on a thread of its own.
   // Left empty, the window has none.
   std::function<std::unique_ptr<platform::RaccourciGlobal>(platform::RaccourciGlobal::Rappel)> raccourci;
@@ -57,6 +67,7 @@ struct ServicesNerio {
   // The model server of the settings page; left empty, its section only
   // stores the address and the model.
   ServiceIa* service_ia = nullptr;
+  CleIa* cle_reconnaissance = nullptr;  // the transcription service's key
 };
 
 }  // namespace nerio
