@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/json_file.h"
+#include "core/text.h"
 #include "net/diagnostic.h"
 #include "net/http.h"
 #include "net/origine.h"

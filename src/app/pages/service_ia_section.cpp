@@ -200,11 +200,8 @@ void SectionServiceIa::_cle_finie() {
   lanceur_de_fond().lancer("Clé IA", [moi, service = service_, cle, adresse] {
     QString etat;
     try {
-      cle_ = champ_cle(c, QStringLiteral("ia_cle"));
-      connect(cle_, &QLineEdit::textEdited, this, [this] {
-        cle_modifiee_ = true;
-        ++generation_cle_;
-      });
+      const auto protection = service->cles_fenetre().enregistrer(adresse, cle);
+      etat = etat_cle_enregistree(cle, protection);
     } catch (const std::exception& e) {
       etat = QStringLiteral("Clé non enregistrée : ") + QString::fromUtf8(e.what());
     }
