@@ -124,9 +124,48 @@ up a folder), a table of short answers, then a remote language model when
 a key is configured. The package holds the Qt window (neria) and a
 terminal chat over the same engine (neria-cli).")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window opens these when first used (deferred/), so dpkg-shlibdeps does
-# not see them in it; neria-cli links them and brings most of them in, but
-# not the TLS library behind the sealed sign-in, nor the WEBP plug-in.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libssl3, qt6-image-formats-plugins")
+# Both programs open the libraries of NERIA_SONAMES_DIFFERES when first used
+# (src/app/deferred/), so dpkg-shlibdeps never sees them: each soname gives
+# the package that ships it and that package's own shlibs entry gives the
+# dependency with its version, as dpkg-shlibdeps would have written it.
+function(neria_dependance_du_soname soname sortie)
+  if(NOT soname MATCHES "^(.+)\\.so\\.([0-9.]+)$")
+    message(FATAL_ERROR "${soname}: not a soname of the form libNAME.so.N")
+  endif()
+  set(nom ${CMAKE_MATCH_1})
+  set(version ${CMAKE_MATCH_2})
+  execute_process(COMMAND dpkg-query -S "*/${soname}" OUTPUT_VARIABLE trouve RESULT_VARIABLE rc ERROR_QUIET)
+  if(NOT rc EQUAL 0 OR NOT trouve MATCHES "^([^:, ]+(:[a-z0-9]+)?): ")
+    message(FATAL_ERROR "no installed package ships ${soname}: the .deb cannot name its dependency")
+  endif()
+  set(paquet ${CMAKE_MATCH_1})
+  file(GLOB shlibs /var/lib/dpkg/info/${paquet}.shlibs)
+  set(dependance "")
+  if(shlibs)
+    file(STRINGS ${shlibs} lignes REGEX "^${nom} ${version} ")
+    if(lignes)
+      list(GET lignes 0 ligne)
+      string(REGEX REPLACE "^${nom} ${version} " "" dependance "${ligne}")
+    endif()
+  endif()
+  if(NOT dependance)  # no shlibs entry: the package itself, unversioned
+    string(REGEX REPLACE ":.*" "" dependance ${paquet})
+  endif()
+  set(${sortie} "${dependance}" PARENT_SCOPE)
+endfunction()
+set(NERIA_DEPENDANCES_DIFFEREES "")
+if(NERIA_SONAMES_DIFFERES)
+  find_program(NERIA_DPKG_QUERY dpkg-query)
+endif()
+if(NERIA_DPKG_QUERY)
+  foreach(soname ${NERIA_SONAMES_DIFFERES})
+    neria_dependance_du_soname(${soname} dependance)
+    list(APPEND NERIA_DEPENDANCES_DIFFEREES "${dependance}")
+  endforeach()
+  list(REMOVE_DUPLICATES NERIA_DEPENDANCES_DIFFEREES)
+endif()
+# The WEBP plug-in is a Qt plug-in, opened by Qt itself.
+list(APPEND NERIA_DEPENDANCES_DIFFEREES qt6-image-formats-plugins)
+list(JOIN NERIA_DEPENDANCES_DIFFEREES ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, gnome-keyring, fonts-noto-color-emoji")
 include(CPack)

@@ -31,6 +31,9 @@ VIAddVersionKey /LANG=0 "FileDescription" "Installation de Neria ${VERSION}"
 VIAddVersionKey /LANG=0 "LegalCopyright" "© ${EDITEUR}"
 
 !include "MUI2.nsh"
+!include "${__FILEDIR__}\neria-en-cours.nsh"
+!insertmacro NERIA_FONCTIONS_EN_COURS ""
+!insertmacro NERIA_FONCTIONS_EN_COURS "un."
 !define MUI_ICON "${ICONE}"
 !define MUI_UNICON "${ICONE}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\neria.exe"
@@ -41,9 +44,12 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "© ${EDITEUR}"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "French"
 
+; In the folder chosen (the directory page comes first), before any file.
 Section "Neria"
   SetShellVarContext current
+  Call NeriaExiger
   SetOutPath "$INSTDIR"
+  ClearErrors
   File "${SOURCE}\neria.exe"
   File "${SOURCE}\neria-cli.exe"
   File "${SOURCE}\CHANGELOG.md"
@@ -51,6 +57,11 @@ Section "Neria"
   SetOutPath "$INSTDIR\images"
   File "${SOURCE}\images\*.png"
   SetOutPath "$INSTDIR"
+  ${If} ${Errors}
+    MessageBox MB_OK|MB_ICONSTOP "Les fichiers de Neria n'ont pas pu être écrits dans $INSTDIR." /SD IDOK
+    SetErrorLevel 2
+    Quit
+  ${EndIf}
   WriteUninstaller "$INSTDIR\${DESINSTALLEUR}"
   CreateShortCut "$SMPROGRAMS\Neria.lnk" "$INSTDIR\neria.exe" "" "$INSTDIR\neria.ico" 0 SW_SHOWNORMAL "" "Neria ${VERSION}"
 
@@ -68,10 +79,17 @@ Section "Neria"
   WriteRegDWORD HKCU "${CLE_DESINSTALLATION}" "EstimatedSize" $0
 SectionEnd
 
-; The program's files only: the user's data folder (%LOCALAPPDATA%\Neria,
+Function un.onInit
+  Call un.NeriaExiger
+FunctionEnd
+
+; The program's files and what it added (the start at logon, the shortcut,
+; the installed programs' entry): the user's data folder (%LOCALAPPDATA%\Neria,
 ; apart from this one) stays, and so would a file the user put here.
 Section "Uninstall"
   SetShellVarContext current
+  Delete "$SMSTARTUP\Neria.cmd"
+  Delete "$SMSTARTUP\nerio_auto.bat"
   Delete "$SMPROGRAMS\Neria.lnk"
   Delete "$INSTDIR\neria.exe"
   Delete "$INSTDIR\neria-cli.exe"
@@ -80,5 +98,11 @@ Section "Uninstall"
   RMDir /r "$INSTDIR\images"
   Delete "$INSTDIR\${DESINSTALLEUR}"
   RMDir "$INSTDIR"
+  ${If} ${FileExists} "$INSTDIR\neria.exe"
+  ${OrIf} ${FileExists} "$INSTDIR\neria-cli.exe"
+    MessageBox MB_OK|MB_ICONSTOP "Neria n'a pas pu être retiré de $INSTDIR." /SD IDOK
+    SetErrorLevel 2
+    Quit
+  ${EndIf}
   DeleteRegKey HKCU "${CLE_DESINSTALLATION}"
 SectionEnd

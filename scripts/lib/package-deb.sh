@@ -2,6 +2,8 @@
 # builds the installed program only (no tests, no benchmarks).
 
 BUILD_DEB="$ROOT/build/package"
+# shellcheck source=package-racine.sh
+. "$ROOT/scripts/lib/package-racine.sh"
 
 construire_deb() {
   installer_paquets lintian desktop-file-utils appstream imagemagick dpkg-dev
@@ -114,6 +116,7 @@ paquet_deb() {
   verifier_deb
   if [ "${1:-}" = "--install" ]; then
     essayer_deb
+    essayer_deb_racine
   fi
   etape "deb done in $((SECONDS - debut)) s"
 }

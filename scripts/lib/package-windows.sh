@@ -7,10 +7,12 @@
 BUILD_WIN="$ROOT/build/windows-package"
 # shellcheck source=wine-fenetre.sh
 . "$ROOT/scripts/lib/wine-fenetre.sh"
+# shellcheck source=ressources-windows.sh
+. "$ROOT/scripts/lib/ressources-windows.sh"
 
 construire_installeur() {
   local qt prefix="$ROOT/build/windows-deps/prefix" version stage="$BUILD_WIN/stage"
-  installer_paquets nsis imagemagick xvfb xdotool
+  installer_paquets nsis imagemagick xvfb xdotool icoutils
   # The third-party libraries for Windows, then Qt (built once, kept).
   "$ROOT/scripts/windows" --libraries
   qt="$("$ROOT/scripts/windows-qt")"
@@ -22,13 +24,25 @@ construire_installeur() {
   rm -rf "$stage"
   cmake --install "$BUILD_WIN" --prefix "$stage" --strip >/dev/null
   version="$(version_de "$BUILD_WIN")"
-  # The icon of the installer, the shortcut and the installed programs' entry.
-  convert "$ROOT/images/neria-original.png" -define icon:auto-resize=256,64,48,32,16 "$BUILD_WIN/neria.ico"
+  etape "resources of the built programs"
+  verifier_ressources_windows "$stage/neria.exe" "$version" "Neria — assistant personnel"
+  verifier_ressources_windows "$stage/neria-cli.exe" "$version" "Neria — conversation dans le terminal"
+  # The programs' own icon serves the installer, the shortcut and the
+  # installed programs' entry.
   INSTALLEUR="$BUILD_WIN/Neria-Setup-$version-x64.exe"
   rm -f "$INSTALLEUR"
-  makensis -V2 -DVERSION="$version" -DSOURCE="$stage" -DICONE="$BUILD_WIN/neria.ico" -DSORTIE="$INSTALLEUR" \
-    "$ROOT/packaging/neria.nsi"
+  makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSOURCE="$stage" -DICONE="$BUILD_WIN/ressources/neria.ico" \
+    -DSORTIE="$INSTALLEUR" "$ROOT/packaging/neria.nsi"
   etape "$(basename "$INSTALLEUR"): $(du -k "$INSTALLEUR" | cut -f1) kB (programs: neria.exe $(du -k "$stage/neria.exe" | cut -f1) kB, neria-cli.exe $(du -k "$stage/neria-cli.exe" | cut -f1) kB)"
+}
+
+# Whether window $1 is gone within 10 s.
+fenetre_fermee() {
+  for _ in $(seq 1 20); do
+    xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
+    sleep 0.5
+  done
+  return 1
 }
 
 # Windows paths of this prefix's user folders, as a Unix path.
@@ -46,7 +60,7 @@ essayer_installeur() {
     unset MIMO_API_KEY MIMO_API_BASE NERIA_SOURCE_DIR
     trap 'wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EXIT
     preparer_prefixe_wine "$t"
-    local programmes menu donnees cle wid
+    local programmes menu donnees cle wid demarrage rc avant
     programmes="$(dossier_wine '%LOCALAPPDATA%')/Programs/Neria"
     donnees="$(dossier_wine '%LOCALAPPDATA%')/Neria"
     menu="$(dossier_wine '%APPDATA%')/Microsoft/Windows/Start Menu/Programs"
@@ -75,22 +89,53 @@ essayer_installeur() {
     sleep 1
     import -window root "$BUILD_WIN/neria-installe.png"
     etape "answered; screenshot: $BUILD_WIN/neria-installe.png"
+
+    # Installing again over the running window: it is closed, the files
+    # are replaced, and the installer says so with 0.
+    etape "silent install while neria.exe runs"
+    avant="$(stat -c %Z "$programmes/neria.exe")"
+    sleep 1.1  # a rewrite then shows in the change time
+    rc=0
+    wine "$INSTALLEUR" /S </dev/null >"$t/install-2.log" 2>&1 || rc=$?
+    [ "$rc" = 0 ] || { echo "package: the installer over a running Neria ended with $rc" >&2; exit 1; }
+    fenetre_fermee "$wid" || { echo "package: the installer left Neria running" >&2; exit 1; }
+    [ "$(stat -c %Z "$programmes/neria.exe")" != "$avant" ] && cmp -s "$programmes/neria.exe" "$BUILD_WIN/stage/neria.exe" ||
+      { echo "package: neria.exe was not replaced" >&2; exit 1; }
+    etape "the installer closed the running window and ended with 0"
     wineserver -k || true
     sleep 1
 
     etape "neria-cli.exe -m \"note Zoé\", a key in the data folder's .env"
     printf 'MIMO_API_KEY=sk-essai-du-paquet-0123456789\r\n' >"$donnees/.env"
+    printf 'R\xe9union lundi 9 h\r\n' >"$donnees/data/notes.txt"
     wine "$programmes/neria-cli.exe" -m "note Zoé" </dev/null 2>"$t/cli.err" | tr -d '\r' | tee "$t/cli.out"
     grep -q "Clé API chargée" "$donnees/data/security.log" ||
       { echo "package: the key of %LOCALAPPDATA%\\Neria\\.env was not read" >&2; exit 1; }
-    # notes.txt is in the system's code page (1252 here).
-    iconv -f CP1252 -t UTF-8 "$donnees/data/notes.txt" | tr -d '\r' | grep -q "Zoé" ||
-      { echo "package: the note was not written in $donnees/data/notes.txt" >&2; exit 1; }
+    # notes.txt is in the program's code page, UTF-8 by its manifest; a line
+    # written before in the language's (1252 here) stays as it was.
+    head -1 "$donnees/data/notes.txt" | iconv -f CP1252 -t UTF-8 | tr -d '\r' | grep -q "^Réunion lundi 9 h$" ||
+      { echo "package: the earlier line of notes.txt changed" >&2; exit 1; }
+    tr -d '\r' <"$donnees/data/notes.txt" | grep -q "Zoé" ||
+      { echo "package: the note was not written in UTF-8 in $donnees/data/notes.txt" >&2; exit 1; }
     etape "the note is in %LOCALAPPDATA%\\Neria\\data\\notes.txt"
 
-    etape "silent uninstall"
-    wine "$programmes/Desinstaller Neria.exe" /S </dev/null >"$t/uninstall.log" 2>&1
+    # Uninstalling while the window runs, with the start at logon on (the
+    # line the settings page writes).
+    etape "silent uninstall while neria.exe runs, \"Neria.cmd\" in the Startup folder"
+    # The prefix's own folder (Wine spells it StartUp; Windows paths ignore case).
+    demarrage="$(find "$menu" -maxdepth 1 -type d -iname startup | head -1)"
+    [ -n "$demarrage" ] || { demarrage="$menu/Startup"; mkdir -p "$demarrage"; }
+    printf '@start "" "%s"\r\n' "$(winepath -w "$programmes/neria.exe" 2>/dev/null)" >"$demarrage/Neria.cmd"
+    wine start /unix "$menu/Neria.lnk" </dev/null >"$t/neria-2.log" 2>&1
+    wid="$(attendre_fenetre '^NERIA — Assistant IA$' 120)" || { echo "package: Neria did not start again" >&2; exit 1; }
+    rc=0
+    wine "$programmes/Desinstaller Neria.exe" /S </dev/null >"$t/uninstall.log" 2>&1 || rc=$?
+    # The uninstaller works from a copy of itself; its end is the Wine
+    # server's.
     wineserver -w
+    [ "$rc" = 0 ] || { echo "package: the uninstaller ended with $rc" >&2; exit 1; }
+    fenetre_fermee "$wid" || { echo "package: the uninstaller left Neria running" >&2; exit 1; }
+    [ ! -e "$demarrage/Neria.cmd" ] || { echo "package: the start at logon is left" >&2; exit 1; }
     if [ -e "$programmes" ]; then
       find "$programmes" | sed 's/^/  left: /' >&2
       echo "package: the uninstaller left program files" >&2
@@ -102,7 +147,7 @@ essayer_installeur() {
       exit 1
     fi
     [ -f "$donnees/data/notes.txt" ] || { echo "package: the uninstaller removed the user's data" >&2; exit 1; }
-    etape "uninstalled: no program file, shortcut or entry left; the data folder is kept"
+    etape "uninstalled: the window closed; no program file, shortcut, start at logon or entry left; the data folder is kept"
   ) || rc=$?
   kill "$xvfb" 2>/dev/null || true
   return $rc

@@ -9,6 +9,7 @@
 #include "cli/aide.h"
 #include "cli/options.h"
 #include "core/console.h"
+#include "core/path_text.h"
 #include "core/phrases.h"
 #include "core/plafonds.h"
 #include "core/text.h"
@@ -16,6 +17,7 @@
 #include "engine/silence.h"
 #include "engine/startup.h"
 #include "platform/console.h"
+#include "platform/secret_store.h"
 #include "voice/speech_input.h"
 #include "voice/speech_output.h"
 
@@ -84,6 +86,30 @@ int executer(const Options& o, nerio::Noyau& noyau, Sortie& sortie) {
         break;
     }
     return 1;
+  }
+  if (o.enregistrer_cle) {
+    // From standard input, never an argument: a key in a command line shows
+    // in the process list and the shell's history.
+    std::string cle;
+    nerio::platform::lire_ligne(cle, 4 * nerio::LONGUEUR_MAX_MESSAGE);
+    cle = nerio::text::sans_blancs(cle);
+    try {
+      // The key of the address in use, as the settings page saves it.
+      auto& stockage = noyau.service_ia.cles_fenetre();
+      const auto protection = stockage.enregistrer(noyau.service_ia.adresse(), cle);
+      if (cle.empty()) {
+        std::cout << "🔑 Clé retirée\n";
+      } else if (protection == nerio::platform::Protection::Systeme) {
+        std::cout << "🔑 Clé enregistrée, scellée par le système (" << nerio::platform::mecanisme_systeme() << ")\n";
+      } else {
+        std::cout << "🔑 Clé enregistrée dans un fichier réservé à l'utilisateur: "
+                  << nerio::utf8(stockage.fichier()) << "\n";
+      }
+      return 0;
+    } catch (const std::exception& e) {
+      std::cerr << "❌ Clé non enregistrée: " << e.what() << "\n";
+      return 1;
+    }
   }
   if (o.ecouter) {
     auto options_micro = nerio::SpeechInput::options_depuis_env();

@@ -42,6 +42,8 @@ Analyse analyser(const std::vector<std::string>& args) {
       a.options.parler = true;
     } else if (arg == "--listen") {
       a.options.ecouter = true;
+    } else if (arg == "--set-key") {
+      a.options.enregistrer_cle = true;
     } else if (arg == "-h" || arg == "--help") {
       a.options.aide = true;
     } else if (arg == "--version") {

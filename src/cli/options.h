@@ -15,6 +15,7 @@ struct Options {
   std::optional<std::pair<std::string, Valeur>> reglage;  // --set cle=valeur, checked
   bool parler = false;                                    // --speak
   bool ecouter = false;                                   // --listen
+  bool enregistrer_cle = false;                           // --set-key
   bool aide = false;
   bool version = false;  // --version
 };
@@ -36,6 +37,7 @@ inline constexpr const char* USAGE =
     "  --set cle=valeur    change un réglage (valeur lue comme littéral JSON, sinon texte)\n"
     "  --speak             lit chaque réponse à voix haute\n"
     "  --listen            écoute le micro 5 secondes et répond à ce qui a été dit\n"
+    "  --set-key           enregistre la clé du modèle lue sur l'entrée standard (comme la page Paramètres)\n"
     "  --version           affiche la version et quitte\n";
 
 }  // namespace nerio::cli

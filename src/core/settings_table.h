@@ -16,7 +16,7 @@ struct DefinitionReglage {
   Defaut defaut;
 };
 
-inline constexpr std::array<DefinitionReglage, 36> REGLAGES{{
+inline constexpr std::array<DefinitionReglage, 37> REGLAGES{{
     {"voix_active", true},
     {"volume", 0.95},
     {"vitesse", 158LL},
@@ -55,6 +55,9 @@ inline constexpr std::array<DefinitionReglage, 36> REGLAGES{{
     {"ia_modele", std::string_view("mimo-v2.5")},
     // A small grey line under each reply: what answered, and how fast.
     {"afficher_source", false},
+    // Rules and the built-in table understand what a message means (whole
+    // words, actions only when asked for) instead of matching its letters.
+    {"comprehension_precise", false},
     // Who turns speech into text: Google's service, an OpenAI-style audio
     // service (reconnaissance_adresse), or the built-in offline engine.
     {"reconnaissance", std::string_view("google")},

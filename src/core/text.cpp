@@ -157,6 +157,36 @@ std::string majuscules(std::string_view s) {
   });
 }
 
+std::string sans_accents(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char32_t cp : decoder(minuscules(s))) {
+    if (cp < 0x80 || cp > 0x10FFFF) {
+      ajouter_utf8(out, cp);
+      continue;
+    }
+    if (cp == U'œ') {
+      out += "oe";
+      continue;
+    }
+    if (cp == U'æ') {
+      out += "ae";
+      continue;
+    }
+    utf8proc_int32_t parts[8];
+    int dernier = 0;
+    const auto n = utf8proc_decompose_char(
+        static_cast<utf8proc_int32_t>(cp), parts, 8,
+        static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_STRIPMARK), &dernier);
+    if (n <= 0 || n > 8) {
+      ajouter_utf8(out, cp);
+      continue;
+    }
+    for (utf8proc_ssize_t k = 0; k < n; ++k) ajouter_utf8(out, static_cast<char32_t>(parts[k]));
+  }
+  return out;
+}
+
 bool est_blanc(char32_t cp) {
   // The characters a Unicode-aware "strip" removes: the C0 separators, NEL and
   // every space separator, plus the line and paragraph separators.

@@ -24,6 +24,9 @@ std::string couper(std::string_view s, std::size_t n);  // first n code points
 std::string minuscules(std::string_view s);             // Unicode lower case
 std::string majuscules(std::string_view s);             // Unicode upper case
 bool est_blanc(char32_t cp);                            // Unicode white space
+// Lower case without any accent or other combining mark (ç, ù, ü, ÿ too), the
+// ligatures œ and æ written out: for comparing words however they were typed.
+std::string sans_accents(std::string_view s);
 // Controls (Cc), format characters (Cf) and the line and paragraph separators.
 bool est_controle_ou_format(char32_t cp);
 // The text with what a terminal or a line-based reader would act on, or what

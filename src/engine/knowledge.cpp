@@ -7,79 +7,16 @@
 #include <vector>
 
 #include "core/text.h"
+#include "engine/knowledge_alias.h"
 
 namespace nerio {
 
 namespace {
 
-struct Alias {
-  std::string_view alias;
-  std::string_view cle;
-};
-
-constexpr std::array<Alias, 38> ALIAS_PERSONNES{{
-    {"escobar", "escobar"},
-    {"pablo escobar", "escobar"},
-    {"pablo", "escobar"},
-    {"hitler", "hitler"},
-    {"adolf hitler", "hitler"},
-    {"adolf", "hitler"},
-    {"napoleon", "napoleon_bonaparte"},
-    {"bonaparte", "napoleon_bonaparte"},
-    {"lincoln", "lincoln"},
-    {"abraham lincoln", "lincoln"},
-    {"kennedy", "kennedy"},
-    {"elvis", "elvis_presley"},
-    {"elvis presley", "elvis_presley"},
-    {"freddie", "freddie_mercury"},
-    {"freddie mercury", "freddie_mercury"},
-    {"diana", "princesse_diana"},
-    {"princesse diana", "princesse_diana"},
-    {"einstein", "einstein"},
-    {"steve jobs", "steve_jobs"},
-    {"jesus", "jesus"},
-    {"mahomet", "mahomet"},
-    {"bouddha", "bouddha"},
-    {"mandela", "mandela"},
-    {"nelson mandela", "mandela"},
-    {"gandhi", "gandhi"},
-    {"churchill", "churchill"},
-    {"staline", "staline"},
-    {"de gaulle", "de_gaulle"},
-    {"obama", "obama"},
-    {"trump", "trump"},
-    {"putin", "putin"},
-    {"poutine", "putin"},
-    {"jeanne darc", "jeanne_darc"},
-    {"caesar", "caesar"},
-    {"césar", "caesar"},
-    {"jules césar", "caesar"},
-    {"cleopatre", "cleopatre"},
-    {"cléopâtre", "cleopatre"},
-}};
-
-constexpr std::array<Alias, 9> ALIAS_EVENEMENTS{{
-    {"revolution", "revolution_francaise_date"},
-    {"première guerre", "guerre_14_18"},
-    {"seconde guerre", "guerre_39_45"},
-    {"guerre mondiale", "guerre_39_45"},
-    {"mur de berlin", "chute_berlin_mur"},
-    {"bombe atomique", "bombe_atomique_date"},
-    {"débarquement", "debarquement_date"},
-    {"peste noire", "peste_noire_date"},
-    {"chute urss", "chute_urss"},
-}};
-
-struct GroupeIdentite {
-  std::array<std::string_view, 3> phrases;
-  std::string_view cle;
-};
-
-constexpr std::array<GroupeIdentite, 3> IDENTITE{{
-    {{"qui es tu", "ton nom", "je mappelle"}, "qui_es_tu"},
-    {{"que sais tu faire", "tu peux faire quoi", {}}, "tu_peux_faire_quoi"},
-    {{"comment tu marche", "comment tu fonctionne", {}}, "comment_tu_marche"},
-}};
+using detail::Alias;
+using detail::ALIAS_EVENEMENTS;
+using detail::ALIAS_PERSONNES;
+using detail::IDENTITE;
 
 // Every fixed pattern of the lookup (folded aliases, identity phrases, each
 // key's phrase with a blank on each side, each key word of 3+ characters) in
@@ -313,6 +250,12 @@ std::optional<std::string> chercher_connaissance(std::string_view texte) {
 }
 
 std::optional<EntreeConnaissance> chercher_entree(std::string_view texte) {
+  const auto t = trouver_connaissance(texte);
+  if (!t) return std::nullopt;
+  return t->entree;
+}
+
+std::optional<TrouvailleConnaissance> trouver_connaissance(std::string_view texte) {
   const Index& ix = index();
   const std::string c = normaliser_texte(texte);
 
@@ -327,13 +270,16 @@ std::optional<EntreeConnaissance> chercher_entree(std::string_view texte) {
   std::vector<std::uint8_t> present;
   ix.automate.chercher(bordee, present);
 
-  for (const auto* regles : {&ix.personnes, &ix.evenements, &ix.identite}) {
-    if (const auto* r = premiere_presente(*regles, present)) return r->entree;
+  using Passe = PasseConnaissance;
+  for (const auto& [regles, passe] :
+       {std::pair{&ix.personnes, Passe::Alias}, std::pair{&ix.evenements, Passe::Alias},
+        std::pair{&ix.identite, Passe::Identite}}) {
+    if (const auto* r = premiere_presente(*regles, present)) return TrouvailleConnaissance{r->entree, passe};
   }
 
   const auto& table = KNOWLEDGE();
   for (std::size_t i = 0; i < table.size(); ++i) {
-    if (present[ix.phrases[i]]) return table[i];
+    if (present[ix.phrases[i]]) return TrouvailleConnaissance{table[i], Passe::Phrase};
   }
 
   std::size_t meilleur = table.size();
@@ -352,7 +298,7 @@ std::optional<EntreeConnaissance> chercher_entree(std::string_view texte) {
     }
   }
   if (meilleur == table.size()) return std::nullopt;
-  return table[meilleur];
+  return TrouvailleConnaissance{table[meilleur], Passe::Mots};
 }
 
 }  // namespace nerio

@@ -4,17 +4,21 @@
 #include <filesystem>
 #include <initializer_list>
 #include <random>
+#include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "core/console.h"
 #include "core/json_file.h"
 #include "core/notes_file.h"
 #include "core/path_text.h"
+#include "core/plafonds.h"
 #include "core/settings.h"
 #include "core/text.h"
 #include "core/time_format.h"
 #include "engine/commande_minuteur.h"
 #include "engine/knowledge.h"
+#include "engine/lecture.h"
 #include "engine/silence.h"
 #include "engine/system_actions.h"
 #include "security/guard.h"
@@ -48,35 +52,11 @@ const std::array<Site, 17> SITES{{
 namespace {
 
 constexpr std::string_view SPOTIFY = "https://open.spotify.com/";
+constexpr std::string_view AUCUNE_NOTE =
+    "📝 Aucune note pour l'instant. Dis 'note acheter du lait' pour en prendre une.";
 constexpr std::string_view INVITE_RESTAURATION =
     "⚠️ Une restauration va remplacer les fichiers actuels.\nConfirmer la restauration? (dis 'oui' pour "
     "confirmer)";
-
-// A trigger list, folded once the way messages are; the words as written
-// are kept to say which one took a message.
-class Declencheurs {
- public:
-  Declencheurs(std::initializer_list<std::string_view> mots) : originaux_(mots) {
-    for (auto m : mots) mots_.push_back(plier_accents(m));
-  }
-  std::optional<std::string_view> trouve(const std::string& c) const {
-    for (std::size_t i = 0; i < mots_.size(); ++i) {
-      if (c.find(mots_[i]) != std::string::npos) return originaux_[i];
-    }
-    return std::nullopt;
-  }
-  // Whole words only, for the one step that destroys files.
-  std::optional<std::string_view> mot_trouve(const std::string& c) const {
-    for (std::size_t i = 0; i < mots_.size(); ++i) {
-      if (text::contient_mot(c, mots_[i])) return originaux_[i];
-    }
-    return std::nullopt;
-  }
-
- private:
-  std::vector<std::string_view> originaux_;
-  std::vector<std::string> mots_;
-};
 
 // Where an answer of the AI service came from: the model, or one of the
 // client's two fixed texts.
@@ -95,20 +75,11 @@ std::chrono::milliseconds depuis(std::chrono::steady_clock::time_point debut) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut);
 }
 
-// "n'" (or "n’") starting a word: "je n'confirme", "n’importe".
-bool elision_negative(std::string_view c) {
-  return text::contient_en_debut_de_mot(c, "n'") || text::contient_en_debut_de_mot(c, "n\u2019");
-}
-
 // Uniform at every reply; one generator per thread, so no lock.
 std::string au_hasard(std::initializer_list<std::string_view> choix) {
   thread_local std::mt19937 gen{std::random_device{}()};
   std::uniform_int_distribution<std::size_t> d(0, choix.size() - 1);
   return std::string(*(choix.begin() + d(gen)));
-}
-
-bool contient(const std::string& c, std::string_view mot) {
-  return c.find(mot) != std::string::npos;
 }
 
 // What the user reads when the browser did not open; the reason is on the console.
@@ -202,111 +173,85 @@ ReponseIa ReplyEngine::_demander_ia(std::string_view question, const EcouteurIa&
   return r;
 }
 
+bool ReplyEngine::_precise() const {
+  return deps_.settings != nullptr && deps_.settings->lire(reglage<bool>("comprehension_precise"));
+}
+
 std::optional<std::string> ReplyEngine::_regles(const std::string& texte, const std::string& c,
                                                 const EcouteurIa& ecouteur, SourceReponse& source) {
-  static const Declencheurs danger{"hack", "pirater", "virus créer", "bomb", "attentat"};
-  static const Declencheurs fermer{"ferme", "fermer"};
-  static const Declencheurs ouvrir{"ouvre", "ouvrir", "lance", "allume"};
-  static const Declencheurs news{"news", "nouvelles", "actu", "actualité"};
-  static const Declencheurs agents{"agent", "agents"};
-  static const Declencheurs heure{"heure", "quelle heure"};
-  static const Declencheurs date{"date", "quel jour"};
-  static const Declencheurs note{"note ", "notes", "enregistre", "prends note"};
-  static const Declencheurs salut{"yo nerio", "salut nerio", "hey nerio", "yo", "salut", "hey", "bonjour"};
-  static const Declencheurs ca_va{"ça va", "tu vas bien", "comment tu vas"};
-  static const Declencheurs et_toi{"et toi", "toi comment"};
-  static const Declencheurs triste{"je suis triste"};
-  static const Declencheurs ennui{"je m'ennuie"};
-  static const Declencheurs merci{"merci"};
-  static const Declencheurs revoir{"au revoir", "bye", "ciao"};
-  static const Declencheurs resto{"restaurant",  "kebab", "pizza",  "sushi",
-                                  "boulangerie", "café",  "burger", "menu"};
-  static const Declencheurs lister{"trouve", "cherche", "montre", "quels", "liste"};
-  static const Declencheurs fidelite{"fidélité", "fidelite", "points", "carte fidélité"};
-  static const Declencheurs musique{"musique", "de la musique", "écoute de la musique", "allume musique",
-                                    "allume la musique"};
-  static const Declencheurs sauvegarde{"sauvegarde", "copie", "backup"};
-  static const Declencheurs restaure{"restaure", "restore", "nerio"};
-  static const Declencheurs confirme{"oui", "confirme", "confirmer"};
-  // "non, je ne confirme pas" holds "confirme" too: any negation keeps the files.
-  static const Declencheurs negation{"non", "pas", "jamais", "annule", "ne"};
-  static const Declencheurs identite{"qui es tu", "ton nom"};
-  static const Declencheurs blague{"blague"};
-  static constexpr std::string_view SERVICES_FERMES[] = {"youtube", "netflix", "spotify",
-                                                         "discord", "twitter", "amazon"};
+  const bool en_attente = restauration_en_attente();
+  const auto lu = _precise() ? lire_precis(texte, en_attente) : lire_litteral(texte, c, en_attente);
+  if (!lu) return std::nullopt;
+  source = SourceReponse{};
+  source.genre = SourceReponse::Genre::Regle;
+  source.regle = lu->regle;
+  source.declencheur = lu->declencheur;
 
-  // Each rule that takes the message says so; one that falls through is
-  // overwritten by the next, or forgotten after the chain.
-  const auto pris = [&](int numero, const Declencheurs& d, bool mot_entier = false) {
-    const auto mot = mot_entier ? d.mot_trouve(c) : d.trouve(c);
-    if (!mot) return false;
-    source = SourceReponse{};
-    source.genre = SourceReponse::Genre::Regle;
-    source.regle = numero;
-    source.declencheur = std::string(*mot);
-    return true;
-  };
-
-  if (pris(1, danger)) return "⚠️ Je ne peux pas t'aider avec ça.";
-  if (pris(2, fermer)) {
-    if (contient(c, "tout")) {
+  switch (lu->regle) {
+    case 1:
+      return "⚠️ Je ne peux pas t'aider avec ça.";
+    case 2:
       deps_.actions.fermer_navigateur();
-      return "✅ Tous les navigateurs fermés!";
-    }
-    for (auto service : SERVICES_FERMES) {
-      if (contient(c, service)) {
-        deps_.actions.fermer_navigateur();
-        return "✅ " + text::majuscules(service) + " fermé!";
-      }
-    }
-  }
-  if (pris(3, ouvrir)) {
-    for (const auto& site : SITES) {
-      if (contient(c, site.mot)) {
+      if (lu->cible == "tout") return "✅ Tous les navigateurs fermés!";
+      return "✅ " + text::majuscules(lu->cible) + " fermé!";
+    case 3:
+      for (const auto& site : SITES) {
+        if (site.mot != lu->cible) continue;
         const std::string nom = text::majuscules(site.mot);
         if (!ouvrir_site(site.url)) return echec_ouverture(nom);
         return "✅ " + nom + " ouvert!";
       }
+      break;
+    case 4: {
+      const auto r = _demander_ia("Résume les actualités du jour en 5 lignes", ecouteur);
+      if (!r.texte || r.texte->empty()) return std::string("❌ Erreur news");
+      source_ia(source, r);
+      return *r.texte;
     }
-  }
-  if (pris(4, news)) {
-    const auto r = _demander_ia("Résume les actualités du jour en 5 lignes", ecouteur);
-    if (!r.texte || r.texte->empty()) return std::string("❌ Erreur news");
-    source_ia(source, r);
-    return *r.texte;
-  }
-  if (pris(5, agents)) {
-    return "📊 AGENTS NERIA:\n\n🎬 Sefa → Vidéo et contenus ✅\n⌨ Dravo → Code et ingénierie ✅";
-  }
-  if (pris(6, heure)) return "🕐 Il est " + format_heure_locale("%H:%M:%S") + "!";
-  if (pris(7, date)) return "📅 " + _date() + "!";
-  if (pris(8, note)) return _prendre_note(texte);
-  if (pris(9, salut)) return au_hasard({"Yo! ⚡ Quoi de neuf?", "Salut! 😎 Ça va?", "Hey! 💪 Je suis là!"});
-  if (pris(10, ca_va)) return au_hasard({"Super bien! 💪 Et toi?", "Ça roule! 😎", "Top! ⚡ Et toi?"});
-  if (pris(11, et_toi)) return "Moi ça va! 💪 Mes agents bossent!";
-  if (pris(12, triste)) return "😢 Ça va aller! 💪 Je suis là!";
-  if (pris(13, ennui)) return "😔 On fait quoi alors? YouTube, Netflix, on discute?";
-  if (pris(14, merci)) return au_hasard({"De rien! 😊", "Avec plaisir! 💪"});
-  if (pris(15, revoir)) return "À bientôt! 👋";
-  if (pris(16, resto)) {
-    if (lister.trouve(c)) return _lister_restaurants(c);
-    return "🍽️ Dis 'trouve-moi un kebab' ou 'montre les restaurants'!";
-  }
-  if (pris(17, fidelite)) return _lister_fidelite();
-  if (pris(18, musique)) {
-    if (!ouvrir_site(SPOTIFY)) return echec_ouverture("Spotify");
-    return "🎵 Spotify ouvert! Écoute ta musique!";
-  }
-  if (pris(19, sauvegarde)) return _copier(false);
-  if (pris(20, restaure)) return std::string(INVITE_RESTAURATION);
-  if (restauration_en_attente() && !negation.mot_trouve(c) && !elision_negative(c) &&
-      pris(21, confirme, true))
-    return _copier(true);
-  if (pris(22, identite)) return "C'est NERIO! ⚡ Ton assistant IA!";
-  if (pris(23, blague)) {
-    return au_hasard({"Pourquoi les plongeurs plongent en arrière? Sinon tombent dans le bateau! 😂",
-                      "Qu'est-ce qu'un poisson qui parle? Un canif! 🐟",
-                      "Que dit un escargot sur le dos d'une tortue? Raclette! 🐌"});
+    case 5:
+      return "📊 AGENTS NERIA:\n\n🎬 Sefa → Vidéo et contenus ✅\n⌨ Dravo → Code et ingénierie ✅";
+    case 6:
+      return "🕐 Il est " + format_heure_locale("%H:%M:%S") + "!";
+    case 7:
+      return "📅 " + _date() + "!";
+    case 8:
+      return lu->lister ? _lire_notes() : _prendre_note(lu->cible);
+    case 9:
+      return au_hasard({"Yo! ⚡ Quoi de neuf?", "Salut! 😎 Ça va?", "Hey! 💪 Je suis là!"});
+    case 10:
+      return au_hasard({"Super bien! 💪 Et toi?", "Ça roule! 😎", "Top! ⚡ Et toi?"});
+    case 11:
+      return "Moi ça va! 💪 Mes agents bossent!";
+    case 12:
+      return "😢 Ça va aller! 💪 Je suis là!";
+    case 13:
+      return "😔 On fait quoi alors? YouTube, Netflix, on discute?";
+    case 14:
+      return au_hasard({"De rien! 😊", "Avec plaisir! 💪"});
+    case 15:
+      return "À bientôt! 👋";
+    case 16:
+      if (lu->lister) return _lister_restaurants(lu->cible);
+      return "🍽️ Dis 'trouve-moi un kebab' ou 'montre les restaurants'!";
+    case 17:
+      return _lister_fidelite();
+    case 18:
+      if (!ouvrir_site(SPOTIFY)) return echec_ouverture("Spotify");
+      return "🎵 Spotify ouvert! Écoute ta musique!";
+    case 19:
+      return _copier(false);
+    case 20:
+      return std::string(INVITE_RESTAURATION);
+    case 21:
+      return _copier(true);
+    case 22:
+      return "C'est NERIO! ⚡ Ton assistant IA!";
+    case 23:
+      return au_hasard({"Pourquoi les plongeurs plongent en arrière? Sinon tombent dans le bateau! 😂",
+                        "Qu'est-ce qu'un poisson qui parle? Un canif! 🐟",
+                        "Que dit un escargot sur le dos d'une tortue? Raclette! 🐌"});
+    default:
+      break;
   }
   return std::nullopt;
 }
@@ -413,12 +358,29 @@ std::string ReplyEngine::_date() const {
 
 std::string ReplyEngine::_apres_regles(const std::string& texte, const EcouteurIa& ecouteur,
                                        SourceReponse& source) {
-  if (auto connu = chercher_entree(texte); connu && !connu->reponse.empty()) {
+  const auto connu = _precise() ? trouver_connaissance_precise(texte) : trouver_connaissance(texte);
+  const auto depuis_table = [&](const TrouvailleConnaissance& t) {
     source.genre = SourceReponse::Genre::Table;
-    source.cle = std::string(connu->cle);
-    return std::string(connu->reponse);
+    source.cle = std::string(t.entree.cle);
+    source.passe = t.passe;
+    return std::string(t.entree.reponse);
+  };
+  if (connu && connu->sure && !connu->entree.reponse.empty()) return depuis_table(*connu);
+  // Precise: an entry that only shares words with the message answers when
+  // the model could not (none set up, unreachable, or silent).
+  const auto ia = _demander_ia(texte, ecouteur);
+  const bool du_modele = ia.texte && !ia.texte->empty() && ia.du_modele;
+  if (!du_modele && connu && !connu->entree.reponse.empty()) {
+    std::string r = depuis_table(*connu);
+    if (ia.texte && !ia.texte->empty() && !ia.du_modele) {
+      source.detail =
+          *ia.texte == TEXTE_IA_NON_CONNECTEE ? std::string(DETAIL_IA_NON_CONNECTEE) : "IA injoignable";
+    } else {
+      source.detail = "IA sans réponse";
+    }
+    return r;
   }
-  if (const auto ia = _demander_ia(texte, ecouteur); ia.texte && !ia.texte->empty()) {
+  if (ia.texte && !ia.texte->empty()) {
     source_ia(source, ia);
     return *ia.texte;
   }
@@ -426,27 +388,30 @@ std::string ReplyEngine::_apres_regles(const std::string& texte, const EcouteurI
       {"Hmm, je sais pas trop! 🤔", "Bonne question! 💪 Dis-moi plus!", "Intéressant! ⚡ Tu peux préciser?"});
 }
 
-std::string ReplyEngine::_prendre_note(const std::string& texte) {
-  std::string reste = texte;
-  for (std::string_view mot : {"note", "enregistre", "prends"}) reste = text::remplacer_tout(reste, mot, "");
-  const std::string note = text::sans_blancs(reste);
+std::string ReplyEngine::_prendre_note(const std::string& note) {
   if (note.empty()) return "📝 Dis-moi quoi noter!";
   const std::string ligne = "[" + format_heure_locale("%H:%M") + "] " + note;
   ajouter_note(deps_.notes, ligne);
   return "📝 Note: " + note;
 }
 
-std::string ReplyEngine::_lister_restaurants(const std::string& c) {
-  static constexpr std::pair<std::string_view, std::string_view> TERMES[] = {
-      {"kebab", "kebab"}, {"pizza", "pizza"},  {"sushi", "sushi"}, {"boulangerie", "boulangerie"},
-      {"cafe", "café"},   {"burger", "burger"}};
-  std::string filtre;
-  for (const auto& [mot, terme] : TERMES) {
-    if (contient(c, mot)) {
-      filtre = terme;
-      break;
-    }
+// Every line of the file that holds something, in the file's order: the
+// rule appends, so the newest come last.
+std::string ReplyEngine::_lire_notes() const {
+  std::error_code ec;
+  if (!std::filesystem::exists(deps_.notes, ec)) return std::string(AUCUNE_NOTE);
+  const auto octets = lire_fichier(deps_.notes, PLAFOND_NOTES);
+  if (!octets) throw std::runtime_error("impossible de lire " + utf8(deps_.notes));
+  std::string r;
+  std::istringstream lignes(notes_depuis_octets(*octets));
+  for (std::string ligne; std::getline(lignes, ligne);) {
+    if (!text::sans_blancs(ligne).empty()) r += ligne + "\n";
   }
+  if (r.empty()) return std::string(AUCUNE_NOTE);
+  return "📝 TES NOTES:\n\n" + r;
+}
+
+std::string ReplyEngine::_lister_restaurants(const std::string& filtre) {
   const auto liste = filtre.empty() ? deps_.restaurants.get_tous_restaurants()
                                     : deps_.restaurants.rechercher_restaurants(filtre);
   if (liste.empty()) return "🍽️ Aucun restaurant trouvé pour « " + filtre + " ».";

@@ -55,8 +55,9 @@ class ReplyEngine {
     // The AI service with its model and times; when set, used instead of
     // the two above.
     std::function<ReponseIa(std::string_view, const EcouteurIa&)> ia_detaille{};
-    // Read at every message: the backup folders (an empty one keeps `dossiers`'s)
-    // and the date's language. nullptr: `dossiers` and English dates.
+    // Read at every message: the backup folders (an empty one keeps `dossiers`'s),
+    // the date's language and the way messages are understood. nullptr:
+    // `dossiers`, English dates and the plain reading.
     const Settings* settings = nullptr;
     // Timers, alarms and reminders, answered before the rules and never
     // sent to the model. nullptr: those messages go through the chain.
@@ -83,13 +84,15 @@ class ReplyEngine {
   std::string _apres_regles(const std::string& texte, const EcouteurIa& ecouteur, SourceReponse& source);
   ReponseIa _demander_ia(std::string_view question, const EcouteurIa& ecouteur);
   std::optional<std::string> _minuteurs(const std::string& texte);
-  std::string _prendre_note(const std::string& texte);
-  std::string _lister_restaurants(const std::string& c);
+  std::string _prendre_note(const std::string& note);
+  std::string _lire_notes() const;
+  std::string _lister_restaurants(const std::string& filtre);
   std::string _lister_fidelite();
   DossiersSauvegarde _dossiers() const;
   std::string _copier(bool restaurer);  // the backup, or the restore when `restaurer`
   std::string _date() const;
   void _fixer_drapeau(const std::string& reponse);
+  bool _precise() const;                   // comprehension_precise, read at every message
   bool ouvrir_site(std::string_view url);  // false, and the reason on the console, when it failed
 
   Dependances deps_;

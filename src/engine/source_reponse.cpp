@@ -20,7 +20,30 @@ std::string regle(const SourceReponse& s) {
   return "règle " + std::to_string(s.regle) + " « " + s.declencheur + " »";
 }
 
+struct NomsPasse {
+  PasseConnaissance passe;
+  std::string_view json;   // as --json names it
+  std::string_view ligne;  // as the grey line names it
+};
+constexpr NomsPasse NOMS_PASSES[] = {
+    {PasseConnaissance::Alias, "alias", "alias"},
+    {PasseConnaissance::Identite, "identite", "phrase d'identité"},
+    {PasseConnaissance::Phrase, "phrase", "phrase entière"},
+    {PasseConnaissance::Mots, "mots", "mots notés"},
+};
+
+const NomsPasse& noms(PasseConnaissance p) {
+  for (const auto& n : NOMS_PASSES) {
+    if (n.passe == p) return n;
+  }
+  return NOMS_PASSES[0];
+}
+
 }  // namespace
+
+std::string_view nom_de_passe(PasseConnaissance p) {
+  return noms(p).json;
+}
 
 std::string ligne_source(const SourceReponse& s) {
   std::string t = "Source : ";
@@ -30,6 +53,8 @@ std::string ligne_source(const SourceReponse& s) {
       break;
     case SourceReponse::Genre::Table:
       t += "table « " + s.cle + " »";
+      if (s.passe) t += ", " + std::string(noms(*s.passe).ligne);
+      if (!s.detail.empty()) t += " (" + s.detail + ")";
       break;
     case SourceReponse::Genre::Minuteurs:
       t += "minuteurs et rappels";
@@ -60,6 +85,8 @@ nlohmann::ordered_json source_en_json(const SourceReponse& s) {
     case SourceReponse::Genre::Table:
       j["genre"] = "table";
       j["cle"] = s.cle;
+      if (s.passe) j["passe"] = nom_de_passe(*s.passe);
+      if (!s.detail.empty()) j["detail"] = s.detail;
       break;
     case SourceReponse::Genre::Modele:
       j["genre"] = "modele";

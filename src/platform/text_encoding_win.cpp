@@ -50,15 +50,58 @@ std::optional<std::string> essayer_encodage_systeme(std::string_view utf8) {
   return out;
 }
 
-std::string depuis_encodage_systeme(std::string_view octets) {
+namespace {
+
+std::string depuis_page(std::string_view octets, UINT page) {
   if (octets.empty()) return {};
   const int taille = static_cast<int>(octets.size());
   // Without MB_ERR_INVALID_CHARS, bytes that do not decode come back as U+FFFD.
-  const int n = MultiByteToWideChar(CP_ACP, 0, octets.data(), taille, nullptr, 0);
-  if (n <= 0) throw std::runtime_error("lecture dans la page de codes du système impossible");
+  const int n = MultiByteToWideChar(page, 0, octets.data(), taille, nullptr, 0);
+  if (n <= 0) throw std::runtime_error("lecture dans la page de codes " + std::to_string(page) + " impossible");
   std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, octets.data(), taille, w.data(), n);
+  MultiByteToWideChar(page, 0, octets.data(), taille, w.data(), n);
   return depuis_large(w);
+}
+
+bool utf8_valide(std::string_view octets) {
+  return octets.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, octets.data(),
+                                               static_cast<int>(octets.size()), nullptr, 0) > 0;
+}
+
+// The ANSI code page of the user's language: the system's default before
+// the program declared UTF-8 as its own.
+UINT page_de_la_langue() {
+  DWORD page = 0;
+  if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                      reinterpret_cast<LPWSTR>(&page), sizeof(page) / sizeof(wchar_t)) == 0 ||
+      page == 0 || page == CP_UTF8) {
+    return 1252;
+  }
+  return page;
+}
+
+}  // namespace
+
+std::string depuis_encodage_systeme(std::string_view octets) {
+  if (GetACP() != CP_UTF8) return depuis_page(octets, CP_ACP);
+  // The program's manifest makes UTF-8 its code page, while files written
+  // before (or by other programs) are in the language's own: each line that
+  // is not UTF-8 is read in that one.
+  std::string out;
+  out.reserve(octets.size());
+  UINT ancienne = 0;
+  while (!octets.empty()) {
+    const std::size_t fin = octets.find('\n');
+    const std::string_view ligne = octets.substr(0, fin == std::string_view::npos ? octets.size() : fin + 1);
+    if (utf8_valide(ligne)) {
+      out.append(ligne);
+    } else {
+      if (ancienne == 0) ancienne = page_de_la_langue();
+      out += depuis_page(ligne, ancienne);
+    }
+    octets.remove_prefix(ligne.size());
+  }
+  return out;
 }
 
 }  // namespace nerio::platform

@@ -112,7 +112,7 @@ class ReponseSourceTest : public QObject {
     QTest::newRow("règle") << "quelle heure est-il" << false
                            << QStringLiteral("Source : règle 6 « heure » · ");
     QTest::newRow("table") << "Qui était Napoléon ?" << false
-                           << QStringLiteral("Source : table « napoleon_bonaparte » · ");
+                           << QStringLiteral("Source : table « napoleon_bonaparte », alias · ");
     QTest::newRow("modèle, entière") << "zzz qqq" << false << QStringLiteral("Source : modèle mimo-v2.5 · ");
     QTest::newRow("modèle, en morceaux")
         << "zzz qqq" << true << QStringLiteral("Source : modèle mimo-v2.5 · premier morceau ");

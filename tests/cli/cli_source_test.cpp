@@ -51,7 +51,8 @@ TEST_F(CliSource, json_donne_la_source_et_le_temps_de_chaque_reponse) {
   ASSERT_EQ(l.size(), 4u);
   EXPECT_EQ(l[0]["source"],
             nlohmann::ordered_json::parse(R"({"genre":"regle","regle":6,"declencheur":"heure"})"));
-  EXPECT_EQ(l[1]["source"], nlohmann::ordered_json::parse(R"({"genre":"table","cle":"napoleon_bonaparte"})"));
+  EXPECT_EQ(l[1]["source"],
+            nlohmann::ordered_json::parse(R"({"genre":"table","cle":"napoleon_bonaparte","passe":"alias"})"));
   EXPECT_EQ(l[2]["reply"], "Réponse du modèle local");
   EXPECT_EQ(l[2]["source"]["genre"], "modele");
   EXPECT_EQ(l[2]["source"]["modele"], "llama3.2");
@@ -75,6 +76,32 @@ TEST_F(CliSource, sans_cle_ni_serveur_le_texte_fixe_et_sa_source) {
   EXPECT_EQ(l[0]["reply"], "🔐 L'IA doit être connectée par le propriétaire du service.");
   EXPECT_EQ(l[0]["source"],
             nlohmann::ordered_json::parse(R"({"genre":"tout_fait","detail":"IA non connectée"})"));
+}
+
+// --set turns the precise reading on; the scored words then leave the
+// question to the model, and --json says which pass of the table answered.
+TEST_F(CliSource, comprehension_precise_par_set_et_la_passe_de_la_table) {
+  peers::ChatPeer peer;
+  peer.par_defaut(Comportement::contenu("Réponse du modèle local"));
+  lancer({"--set", "ia_adresse=" + peer.base()});
+  const std::string messages = "le silence des agneaux\nc'est quoi la lune?\n";
+  const auto avant = json(messages);
+  ASSERT_EQ(avant.size(), 2u);
+  EXPECT_EQ(avant[0]["source"],
+            nlohmann::ordered_json::parse(R"({"genre":"table","cle":"eau","passe":"mots"})"));
+  EXPECT_EQ(avant[1]["source"],
+            nlohmann::ordered_json::parse(R"({"genre":"table","cle":"tu_peux_faire_quoi","passe":"mots"})"));
+  lancer({"--set", "comprehension_precise=true"});
+  EXPECT_NE(
+      lire_fichier(dir / ".nerio_data" / "config.json").value_or("").find("\"comprehension_precise\": true"),
+      std::string::npos);
+  const auto apres = json(messages);
+  ASSERT_EQ(apres.size(), 2u);
+  EXPECT_EQ(apres[0]["reply"], "Réponse du modèle local");
+  EXPECT_EQ(apres[0]["source"]["genre"], "modele");
+  EXPECT_EQ(apres[1]["source"],
+            nlohmann::ordered_json::parse(R"({"genre":"table","cle":"lune","passe":"phrase"})"));
+  EXPECT_EQ(peer.nombre_requetes(), 1u);
 }
 
 TEST_F(CliSource, l_adresse_vient_de_l_environnement_puis_du_fichier_env_puis_du_reglage) {

@@ -10,6 +10,7 @@
 #include "core/json_file.h"
 #include "core/settings.h"
 #include "engine/knowledge.h"
+#include "peers/chat_peer.h"
 #include "testkit/correspond.h"
 #include "testkit/lignes.h"
 #include "testkit/process.h"
@@ -135,6 +136,46 @@ TEST_F(Cli, json_une_ligne_trop_longue_a_sa_ligne_d_erreur_et_la_suite_repond) {
   EXPECT_EQ(sorties[1]["reply"], "C'est NERIO! ⚡ Ton assistant IA!");
   EXPECT_TRUE(sorties[3]["reply"].is_string());  // the longest a message may be is answered
   EXPECT_EQ(sorties[4]["reply"], "C'est NERIO! ⚡ Ton assistant IA!");
+}
+
+// The key read from standard input is stored as the settings page stores it
+// (DPAPI on Windows; without a keyring, an owner-only file elsewhere), for the
+// address in use; the model there then gets it, and an empty line removes it.
+TEST_F(Cli, set_key_lit_l_entree_et_le_modele_recoit_la_cle) {
+  peers::ChatPeer peer;
+  peer.par_defaut(peers::Comportement::contenu("Réponse du pair"));
+  const std::vector<std::string> sans_trousseau = {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY",
+                                                   "MIMO_API_BASE=" + peer.base()};
+  const Sortie s = lancer({"--set-key"}, "  sk-stockee-0123456789  \n", sans_trousseau);
+  ASSERT_EQ(s.code, 0) << s.err;
+  const auto chemin = dir / ".private" / "ia_cle.json";
+  EXPECT_THAT(s.out, testing::Not(testing::HasSubstr("sk-stockee")));
+  const auto fichiers_cles = Valeur::parse(lire_fichier(chemin).value_or("{}"));
+  ASSERT_EQ(fichiers_cles.value("cles", Valeur::array()).size(), 1u) << fichiers_cles.dump();
+  const Valeur fichier_cle = fichiers_cles["cles"][0];
+  EXPECT_EQ(fichier_cle.value("origine", ""), peer.base().substr(0, peer.base().size() - 3));
+#ifdef _WIN32
+  EXPECT_THAT(s.out, testing::HasSubstr("scellée par le système (dpapi)"));
+  EXPECT_EQ(fichier_cle.value("protection", ""), "dpapi");
+  EXPECT_THAT(fichier_cle.dump(), testing::Not(testing::HasSubstr("sk-stockee")));
+#else
+  EXPECT_THAT(s.out, testing::HasSubstr("fichier réservé à l'utilisateur"));
+  EXPECT_EQ(fichier_cle.value("protection", ""), "permissions");
+  EXPECT_EQ(fichier_cle.value("cle", ""), "sk-stockee-0123456789");
+  EXPECT_EQ(std::filesystem::status(chemin).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+#endif
+
+  const Sortie r = lancer({"-m", "explique la photosynthèse des cactus"}, "", sans_trousseau);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_THAT(r.out, testing::HasSubstr("Réponse du pair"));
+  ASSERT_EQ(peer.nombre_requetes(), 1U);
+  EXPECT_EQ(peer.requetes()[0].entete("Authorization").value_or(""), "Bearer sk-stockee-0123456789");
+
+  const Sortie vide = lancer({"--set-key"}, "\n", sans_trousseau);
+  ASSERT_EQ(vide.code, 0) << vide.err;
+  EXPECT_THAT(vide.out, testing::HasSubstr("Clé retirée"));
+  EXPECT_FALSE(std::filesystem::exists(chemin));
 }
 
 TEST_F(Cli, json_une_reponse_par_ligne_dans_l_ordre) {

@@ -151,5 +151,32 @@ TEST(LigneSource, texte_francais_de_chaque_genre) {
   EXPECT_EQ(source_en_json(tout_fait).dump(), R"({"genre":"tout_fait","detail":"IA non connectée"})");
 }
 
+TEST(LigneSource, la_table_dit_quelle_passe_a_repondu_et_pourquoi_sans_le_modele) {
+  SourceReponse s;
+  s.genre = Genre::Table;
+  s.cle = "napoleon_bonaparte";
+  s.total = 3ms;
+  const struct {
+    PasseConnaissance passe;
+    const char* ligne;
+    const char* json;
+  } cas[] = {
+      {PasseConnaissance::Alias, "alias", "alias"},
+      {PasseConnaissance::Identite, "phrase d'identité", "identite"},
+      {PasseConnaissance::Phrase, "phrase entière", "phrase"},
+      {PasseConnaissance::Mots, "mots notés", "mots"},
+  };
+  for (const auto& c : cas) {
+    s.passe = c.passe;
+    EXPECT_EQ(ligne_source(s), std::string("Source : table « napoleon_bonaparte », ") + c.ligne + " · 3 ms");
+    EXPECT_EQ(source_en_json(s).dump(),
+              std::string(R"({"genre":"table","cle":"napoleon_bonaparte","passe":")") + c.json + R"("})");
+  }
+  s.detail = "IA injoignable";
+  EXPECT_EQ(ligne_source(s), "Source : table « napoleon_bonaparte », mots notés (IA injoignable) · 3 ms");
+  EXPECT_EQ(source_en_json(s).dump(),
+            R"({"genre":"table","cle":"napoleon_bonaparte","passe":"mots","detail":"IA injoignable"})");
+}
+
 }  // namespace
 }  // namespace nerio

@@ -101,6 +101,8 @@ void CurseurParametre::placer_valeur() {
 
 namespace {
 
+constexpr int LARGEUR_NOTE = 470;
+
 QString texte_de(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
@@ -226,7 +228,10 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
     zone->setEnabled(false);
     QLabel* raison = etiquette(raison_absence_zone(), couleurs_.gray, police(10));
     raison->setWordWrap(true);
-    raison->setMaximumWidth(470);
+    // The column takes its rows' size hints, which know nothing of wrapping:
+    // the height for this width is given, or only the first line shows.
+    raison->setFixedWidth(LARGEUR_NOTE);
+    raison->setMinimumHeight(raison->heightForWidth(LARGEUR_NOTE));
     placer(l, raison, QMargins(40, 3, 0, 3), Qt::AlignLeft);
   }
   _section(l, QStringLiteral("💬 RÉPONSES"));

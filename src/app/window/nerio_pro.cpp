@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/drawing/listes_sombres.h"
 #include "app/drawing/barre_defilement.h"
 #include "app/drawing/emoji.h"
 #include "app/drawing/images.h"
@@ -45,6 +46,7 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   pal.setColor(QPalette::Window, Palette::window_bg);
   setPalette(pal);
   setAutoFillBackground(true);
+  listes_deroulantes_sombres();  // before any list is made
 
   if (services_.settings == nullptr) {
     settings_propres_ = std::make_unique<Settings>(services_.chemins.config_file());
