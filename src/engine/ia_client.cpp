@@ -7,6 +7,7 @@
 
 #include "core/console.h"
 #include "core/json_file.h"
+#include "core/plafonds.h"
 #include "core/reglages_permis.h"
 #include "core/text.h"
 #include "net/http.h"
@@ -148,6 +149,18 @@ Tentative _tentative_en_flux(net::Requete& requete, const EcouteurIa& ecouteur) 
   const net::Reponse r = net::envoyer(requete);
   if (flux.json_entier()) return _lire_reponse(r);
   const bool complet = flux.fini() && r.issue != net::Issue::DelaiDepasse;
+  if (flux.a_contenu() && r.issue == net::Issue::TropVolumineux) {
+    // Cut at the cap: what is shown must not look whole.
+    const std::size_t max = requete.corps_max;
+    const std::string note =
+        "\n\n✂️ Réponse coupée : plus de " +
+        (max % MIO == 0 ? std::to_string(max / MIO) + " Mio" : std::to_string(max) + " octets") +
+        " reçus, la suite n'a pas été lue.";
+    console_ligne("⚠️ Réponse IA interrompue (" + std::to_string(flux.texte().size()) +
+                  " octets reçus): " + r.erreur);
+    if (ecouteur) ecouteur(note);
+    return {Resultat::Reponse, flux.texte() + note};
+  }
   if (flux.a_contenu()) {
     if (!complet) {
       const std::string pourquoi = !panne.empty()    ? panne
