@@ -319,6 +319,13 @@ std::string ReplyEngine::_copier(bool restaurer) {
                   dest + ": " + raison);
     return echec + "\n" + raison;
   };
+  if (source.empty() || dest.empty()) {
+    raison =
+        "aucun dossier de sauvegarde par défaut (HOME n'est pas défini) : choisis-en un avec le réglage "
+        "dossier_sauvegarde";
+    deps_.journal.log_securite("ERROR", "Erreur sauvegarde: " + raison);
+    return rate();
+  }
   // The first backup on a new machine has no folder to go to yet (made only
   // when there is something to copy: a missing source fails on its own).
   std::error_code ec;
