@@ -291,25 +291,29 @@ AnnonceMinuteur annonce_minuteur(const Minuteur& m, bool manque, Instant mainten
   const std::string prevu = jour_et_heure(m.echeance, maintenant);
   switch (m.genre) {
     case GenreMinuteur::Minuteur:
-      a.titre = manque ? "⚠️ Minuteur manqué" : "⏲️ Minuteur terminé";
+      a.emoji = "⏲️";
+      a.titre = manque ? "Minuteur manqué" : "Minuteur terminé";
       a.texte = "Minuteur de " + duree_en_clair(m.duree) + ", lancé à " + heure_courte(m.cree) + ".";
       a.parole = "Le minuteur de " + duree_en_clair(m.duree) + " est terminé.";
       break;
     case GenreMinuteur::Reveil:
-      a.titre = manque ? "⚠️ Réveil manqué" : "⏰ Réveil";
+      a.emoji = "⏰";
+      a.titre = manque ? "Réveil manqué" : "Réveil";
       a.texte = "Il est " + heure_courte(m.echeance) + ".";
       a.parole = "Il est " + heure_courte(m.echeance) + ", c'est l'heure de te réveiller.";
       break;
     case GenreMinuteur::Rappel:
-      a.titre = manque ? "⚠️ Rappel manqué" : "🔔 Rappel";
+      a.emoji = "🔔";
+      a.titre = manque ? "Rappel manqué" : "Rappel";
       a.texte = m.objet;
       a.parole = "Rappel : " + m.objet + ".";
       break;
   }
   if (manque) {
-    a.texte +=
-        (a.texte.empty() ? "" : " ") + std::string("Prévu ") + prevu + ", pendant que Neria était fermée.";
-    a.parole = a.titre.substr(std::string("⚠️ ").size()) + " : " + a.parole;
+    a.texte += (a.texte.empty() ? std::string("Prévu ") : std::string(" — prévu ")) + prevu +
+               ", pendant que Neria était fermée.";
+    a.emoji = "⚠️";
+    a.parole = a.titre + ", prévu " + prevu + (m.objet.empty() ? "." : " : " + m.objet + ".");
   }
   return a;
 }

@@ -19,6 +19,7 @@ std::optional<std::string> repondre_minuteur(std::string_view texte, MagasinMinu
 // What the alert card shows and the voice says for one that is due now or,
 // when `manque`, came due while the program was closed.
 struct AnnonceMinuteur {
+  std::string emoji;
   std::string titre;
   std::string texte;
   std::string parole;

@@ -61,8 +61,8 @@ Noyau::Noyau(Options options)
           options.actions ? *options.actions : actions_plateforme(), chemins.notes_file(),
           dossiers_par_defaut(chemins),
           [this](std::string_view q, const EcouteurIa& e) { return ia.appeler_ia(q, e); },
-          [this](std::string_view q, const EcouteurIa& e) { return ia.demander(q, e); }, &settings,
-          &minuteurs, horloge}) {}
+          [this](std::string_view q, const EcouteurIa& e) { return ia.demander(q, e); }, &settings, &minuteurs,
+          [this] { return horloge(); }}) {}
 
 Noyau& demarrer_noyau(Noyau::Options options) {
   return *new Noyau(std::move(options));

@@ -23,7 +23,7 @@ struct Noyau {
   EnvironnementIa environnement_ia;  // after .env
   std::string api_key;               // API_KEY
   Settings settings;                 // config
-  Horloge horloge;                   // every timer and reminder's clock
+  Horloge horloge;                   // every timer and reminder's clock; tests may replace it
   MagasinMinuteurs minuteurs;        // minuteurs.json
   ServiceIa service_ia;              // the server, model and key of each call
   CleIa cle_reconnaissance;          // the transcription service's key, kept like the AI's

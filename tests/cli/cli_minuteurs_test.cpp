@@ -7,11 +7,14 @@
 
 #include "core/json_file.h"
 #include "engine/minuteurs.h"
+#include "testkit/lignes.h"
 #include "testkit/process.h"
 #include "testkit/temp_dir.h"
 
 namespace nerio {
 namespace {
+
+using test::en_lignes;
 
 class CliMinuteurs : public testing::Test {
  protected:
@@ -30,17 +33,20 @@ class CliMinuteurs : public testing::Test {
 };
 
 TEST_F(CliMinuteurs, pose_liste_et_annule_sans_attendre) {
-  EXPECT_EQ(dire("mets un minuteur de 2 minutes"), "⏲️ Minuteur de 2 minutes lancé (fin à 14:29).\n");
+  EXPECT_EQ(dire("mets un minuteur de 2 minutes"),
+            en_lignes("⏲️ Minuteur de 2 minutes lancé (fin à 14:29).\n"));
   EXPECT_EQ(dire("rappelle-moi demain à 9 h de payer le loyer"),
-            "🔔 Rappel noté pour demain à 09:00 : payer le loyer.\n");
+            en_lignes("🔔 Rappel noté pour demain à 09:00 : payer le loyer.\n"));
   // Another day, another clock: the list reads the same file.
-  EXPECT_EQ(dire("quels sont mes rappels", "2027-01-05T14:28:00"),
-            "📋 En cours :\n⏲️ Minuteur de 2 minutes — fin à 14:29\n🔔 payer le loyer — demain à "
-            "09:00\n");
-  EXPECT_EQ(dire("annule le minuteur"), "🗑️ Minuteur de 2 minutes annulé.\n");
+  EXPECT_EQ(
+      dire("quels sont mes rappels", "2027-01-05T14:28:00"),
+      en_lignes(
+          "📋 En cours :\n⏲️ Minuteur de 2 minutes — fin à 14:29\n🔔 payer le loyer — demain à "
+          "09:00\n"));
+  EXPECT_EQ(dire("annule le minuteur"), en_lignes("🗑️ Minuteur de 2 minutes annulé.\n"));
   // A due one stays in the file for the window to show as missed.
   EXPECT_EQ(dire("mes rappels", "2027-01-06T10:00:00"),
-            "📋 En cours :\n🔔 payer le loyer — aujourd'hui à 09:00 (passé)\n");
+            en_lignes("📋 En cours :\n🔔 payer le loyer — aujourd'hui à 09:00 (passé)\n"));
   const auto liste = MagasinMinuteurs(dir / ".nerio_data" / "minuteurs.json").lister();
   ASSERT_EQ(liste.size(), 1u);
   EXPECT_EQ(liste[0].objet, "payer le loyer");
@@ -48,7 +54,7 @@ TEST_F(CliMinuteurs, pose_liste_et_annule_sans_attendre) {
 
 TEST_F(CliMinuteurs, une_horloge_illisible_est_signalee_et_l_horloge_du_systeme_sert) {
   const std::string r = dire("minuteur de 5 minutes", "demain matin");
-  EXPECT_THAT(r, testing::StartsWith("⏲️ Minuteur de 5 minutes lancé (fin à "));
+  EXPECT_THAT(r, testing::StartsWith("⏲️ Minuteur de 5 minutes lancé (fin "));
   EXPECT_THAT(lire_fichier(dir / "stderr").value_or(""), testing::HasSubstr("NERIA_HORLOGE illisible"));
 }
 

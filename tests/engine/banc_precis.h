@@ -8,6 +8,7 @@
 
 #include "core/settings.h"
 #include "engine/ia_client.h"
+#include "engine/minuteurs.h"
 #include "reply_bench.h"
 
 namespace nerio {
@@ -18,6 +19,7 @@ struct BancPrecis : Banc {
   Settings settings{dir / "data" / "config.json"};
   // What the model says: its answer, or one of the client's fixed texts.
   std::optional<std::string> modele = REPONSE_DU_MODELE;
+  MagasinMinuteurs minuteurs{dir / "data" / "minuteurs.json"};
   ReplyEngine lecteur{ReplyEngine::Dependances{limiter,
                                                journal,
                                                restaurants,
@@ -30,7 +32,8 @@ struct BancPrecis : Banc {
                                                dossiers,
                                                {},
                                                {},
-                                               &settings}};
+                                               &settings,
+                                               &minuteurs}};
 
   explicit BancPrecis(bool precise = true) {
     if (precise) settings.modifier_config("comprehension_precise", true);

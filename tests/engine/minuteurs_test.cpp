@@ -260,19 +260,22 @@ TEST(Minuteurs, l_alerte_et_l_alerte_manquee_disent_ce_qui_etait_prevu) {
   rappel.echeance = MAINTENANT;
   rappel.cree = MAINTENANT - 10min;
   const auto a = annonce_minuteur(rappel, false, MAINTENANT);
-  EXPECT_EQ(a.titre, "🔔 Rappel");
+  EXPECT_EQ(a.emoji, "🔔");
+  EXPECT_EQ(a.titre, "Rappel");
   EXPECT_EQ(a.texte, "appeler maman");
   EXPECT_EQ(a.parole, "Rappel : appeler maman.");
   const auto manque = annonce_minuteur(rappel, true, MAINTENANT + 24h);
-  EXPECT_EQ(manque.titre, "⚠️ Rappel manqué");
-  EXPECT_EQ(manque.texte, "appeler maman Prévu hier à 14:27, pendant que Neria était fermée.");
+  EXPECT_EQ(manque.emoji, "⚠️");
+  EXPECT_EQ(manque.titre, "Rappel manqué");
+  EXPECT_EQ(manque.parole, "Rappel manqué, prévu hier à 14:27 : appeler maman.");
+  EXPECT_EQ(manque.texte, "appeler maman — prévu hier à 14:27, pendant que Neria était fermée.");
 
   Minuteur minuteur;
   minuteur.duree = 2min;
   minuteur.cree = MAINTENANT;
   minuteur.echeance = MAINTENANT + 2min;
   const auto fin = annonce_minuteur(minuteur, false, MAINTENANT + 2min);
-  EXPECT_EQ(fin.titre, "⏲️ Minuteur terminé");
+  EXPECT_EQ(fin.titre, "Minuteur terminé");
   EXPECT_EQ(fin.texte, "Minuteur de 2 minutes, lancé à 14:27.");
   EXPECT_EQ(fin.parole, "Le minuteur de 2 minutes est terminé.");
   const Minuteur encore = repousser(minuteur, MAINTENANT + 2min);

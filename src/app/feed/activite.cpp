@@ -8,6 +8,8 @@ QColor couleur_badge(Statut statut, const Palette& p) {
       return p.green;
     case Statut::en_cours:
       return p.yellow;
+    case Statut::alerte:
+      return p.red;
     default:
       return p.blue;
   }

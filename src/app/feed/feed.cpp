@@ -338,8 +338,19 @@ QWidget* Feed::carte(const Activite& a) {
                               police(8, true), QMargins(8, 2, 8, 2), std::nullopt});
     action_b->setObjectName(QStringLiteral("action"));
     action_b->setCursor(Qt::PointingHandCursor);
-    connect(action_b, &QAbstractButton::clicked, this, [this, titre = a.titre] { emit action(titre); });
+    connect(action_b, &QAbstractButton::clicked, this, [this, titre = a.titre, id = a.id] {
+      emit action(titre);
+      emit action_entree(id, 0);
+    });
     bas->addWidget(action_b);
+    bas->addSpacing(5);
+  }
+  if (!a.bouton_second.isEmpty()) {
+    auto* second_b = new BoutonPlat(a.bouton_second, style);
+    second_b->setObjectName(QStringLiteral("action_second"));
+    second_b->setCursor(Qt::PointingHandCursor);
+    connect(second_b, &QAbstractButton::clicked, this, [this, id = a.id] { emit action_entree(id, 1); });
+    bas->addWidget(second_b);
     bas->addSpacing(5);
   }
   bas->addWidget(copier_b);

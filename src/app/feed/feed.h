@@ -54,6 +54,8 @@ class Feed : public QWidget {
   void parler(const QString& texte);
   // The button of the card titled `titre` was clicked.
   void action(const QString& titre);
+  // One of the two buttons (0 the first, 1 the second) of the card of that id.
+  void action_entree(std::uint64_t id, int bouton);
 
  protected:
   bool eventFilter(QObject* objet, QEvent* e) override;

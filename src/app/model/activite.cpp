@@ -11,13 +11,14 @@ struct TexteStatut {
   const char* texte;
 };
 
-constexpr std::array<TexteStatut, 6> TEXTES_STATUT{{
+constexpr std::array<TexteStatut, 7> TEXTES_STATUT{{
     {Statut::terminee, "TERMINÉE"},
     {Statut::en_cours, "EN COURS"},
     {Statut::compris, "COMPRIS"},
     {Statut::a_reessayer, "À RÉESSAYER"},
     {Statut::erreur, "ERREUR"},
     {Statut::toi, "TOI"},
+    {Statut::alerte, "ALERTE"},
 }};
 
 }  // namespace

@@ -15,9 +15,9 @@ inline constexpr int COUPE_CARTE = 200;  // characters of a card's body on scree
 enum class Genre { carte, bulle_user, bulle_assistant };
 
 // The statuses the program gives, and `autre` for any other text.
-enum class Statut { terminee, en_cours, compris, a_reessayer, erreur, toi, autre };
+enum class Statut { terminee, en_cours, compris, a_reessayer, erreur, toi, alerte, autre };
 
-// "TERMINÉE", "EN COURS", "COMPRIS", "À RÉESSAYER", "ERREUR", "TOI"; empty for `autre`.
+// "TERMINÉE", "EN COURS", "COMPRIS", "À RÉESSAYER", "ERREUR", "TOI", "ALERTE"; empty for `autre`.
 QString texte_statut(Statut statut);
 // A text given from outside: anything holding "TERMINÉ" is done, anything
 // holding "EN COURS" is running, the program's own texts are themselves.
@@ -35,9 +35,10 @@ struct Activite {
   QString time;    // "%H:%M:%S", or the stored "%H:%M" of a reopened message
   Genre genre = Genre::carte;
   Statut statut = Statut::terminee;
-  QString source{};      // where a reply came from, shown small under its bubble; empty: nothing shown
-  QString bouton{};      // a card's button, its text, which asks for what the title names; empty: none
-  std::uint64_t id = 0;  // set on an entry that changes after it is shown (a reply still arriving)
+  QString source{};         // where a reply came from, shown small under its bubble; empty: nothing shown
+  QString bouton{};         // a card's button, its text, which asks for what the title names; empty: none
+  QString bouton_second{};  // a second button beside it, told apart by the entry's id; empty: none
+  std::uint64_t id = 0;     // set on an entry that changes after it is shown (a reply still arriving)
 
   // An entry from texts alone, kind and status read from them.
   static Activite depuis_textes(QString emoji, QString titre, QString texte, QString status, QString time);

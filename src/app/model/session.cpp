@@ -149,15 +149,14 @@ bool ModeleSession::commencer_ecoute() {
 std::optional<Envoi> ModeleSession::ecoute_finie(const std::string& texte, const std::string& raison) {
   micro_en_cours_ = false;
   const std::uint64_t id = std::exchange(carte_micro_, 0);
-  Activite fin = texte.empty()
-                     ? Activite::carte(QStringLiteral("🎤"), QStringLiteral("Phrase non comprise"),
-                                       raison.empty()
-                                           ? QStringLiteral("Je n'ai rien reconnu. Vérifie le micro ou "
+  Activite fin =
+      texte.empty()
+          ? Activite::carte(QStringLiteral("🎤"), QStringLiteral("Phrase non comprise"),
+                            raison.empty() ? QStringLiteral("Je n'ai rien reconnu. Vérifie le micro ou "
                                                             "écris ton message.")
                                            : QStringLiteral("Écoute impossible : %1.").arg(q(raison)),
-                                       Statut::a_reessayer, {})
-                     : Activite::carte(QStringLiteral("🎤"), QStringLiteral("Tu as dit"), q(texte),
-                                       Statut::compris, {});
+                            Statut::a_reessayer, {})
+          : Activite::carte(QStringLiteral("🎤"), QStringLiteral("Tu as dit"), q(texte), Statut::compris, {});
   // The capture's own card changes; one that left the feed meanwhile (a
   // conversation opened, 50 newer entries) is followed by a new one.
   if (const auto i = index_de(id)) {
@@ -268,7 +267,8 @@ void ModeleSession::connexion_echouee(const QString& message) {
     connexion_.statut = StatutConnexion::echec;
     connexion_.message = message;
   } else {
-    ajouter(Activite::carte(QStringLiteral("⚠️"), QStringLiteral("Connexion"), message, Statut::erreur, {}));
+    ajouter(
+        Activite::carte(QStringLiteral("⚠️"), QStringLiteral("Connexion"), message, Statut::erreur, {}));
   }
   dire(Changement::connexion);
 }
@@ -312,6 +312,47 @@ std::optional<std::string> ModeleSession::action_carte(const QString& titre) con
   const auto it = actions_.find(titre);
   if (it == actions_.end()) return std::nullopt;
   return it->second;
+}
+
+ModeleSession::Alerte ModeleSession::alerte_minuteur(const Minuteur& m, bool manque, Instant maintenant) {
+  Alerte a;
+  a.annonce = annonce_minuteur(m, manque, maintenant);
+  Activite carte =
+      Activite::carte(q(a.annonce.emoji), q(a.annonce.titre), q(a.annonce.texte), Statut::alerte, {});
+  carte.bouton = QString::fromUtf8(TEXTE_ARRETER);
+  carte.bouton_second = QString::fromUtf8(TEXTE_DANS_5_MIN);
+  a.carte = ajouter(std::move(carte));
+  alertes_[a.carte] = m;
+  // The card may already have left the feed (50 at once): nothing waits then.
+  std::erase_if(alertes_, [this](const auto& e) { return !index_de(e.first); });
+  return a;
+}
+
+void ModeleSession::finir_alerte(std::uint64_t carte, const QString& suite) {
+  alertes_.erase(carte);
+  const auto i = index_de(carte);
+  if (!i) return;
+  Activite& a = activites_[*i];
+  a.statut = Statut::terminee;
+  a.status = texte_statut(Statut::terminee);
+  a.bouton.clear();
+  a.bouton_second.clear();
+  a.texte += (a.texte.isEmpty() ? QString() : QStringLiteral(" — ")) + suite;
+  dire(Changement::entree, *i);
+}
+
+bool ModeleSession::arreter_alerte(std::uint64_t carte) {
+  if (!alerte_en_attente(carte)) return false;
+  finir_alerte(carte, QStringLiteral("Arrêté."));
+  return true;
+}
+
+std::optional<Minuteur> ModeleSession::repousser_alerte(std::uint64_t carte, Instant maintenant) {
+  const auto it = alertes_.find(carte);
+  if (it == alertes_.end()) return std::nullopt;
+  Minuteur encore = repousser(it->second, maintenant);
+  finir_alerte(carte, QStringLiteral("Reporté à %1.").arg(q(heure_courte(encore.echeance))));
+  return encore;
 }
 
 }  // namespace nerio::app

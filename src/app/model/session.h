@@ -23,6 +23,8 @@
 #include "app/model/conversation_model.h"
 #include "app/model/etat_fenetre.h"
 #include "app/model/reponse_progressive.h"
+#include "engine/commande_minuteur.h"
+#include "engine/minuteurs.h"
 #include "engine/source_reponse.h"
 
 namespace nerio::app {
@@ -49,10 +51,10 @@ struct Envoi {
 enum class StatutConnexion { securise, configuration_manquante, navigateur, echec };
 
 struct Connexion {
-  bool dialogue = false;      // the welcome dialog is open
-  bool bouton_actif = true;   // the sidebar's button: off from a flow's start to its outcome
+  bool dialogue = false;     // the welcome dialog is open
+  bool bouton_actif = true;  // the sidebar's button: off from a flow's start to its outcome
   StatutConnexion statut = StatutConnexion::securise;
-  QString message;            // the last failure's, for `echec`
+  QString message;  // the last failure's, for `echec`
 };
 
 class ModeleSession {
@@ -174,6 +176,22 @@ class ModeleSession {
   // The action of the card titled `titre`'s button; none for other cards.
   std::optional<std::string> action_carte(const QString& titre) const;
 
+  // A timer, alarm or reminder that is due now, or came due while the
+  // program was closed (`manque`): an alert card with "Arrêter" and "Dans 5
+  // min"; what to say aloud and show in the tray is returned with its id.
+  struct Alerte {
+    std::uint64_t carte = 0;
+    AnnonceMinuteur annonce;
+  };
+  Alerte alerte_minuteur(const Minuteur& m, bool manque, Instant maintenant);
+  // Whether the card of that id still waits for one of its two buttons.
+  bool alerte_en_attente(std::uint64_t carte) const { return alertes_.count(carte) != 0; }
+  // "Arrêter": the card ends. False when it was already answered.
+  bool arreter_alerte(std::uint64_t carte);
+  // "Dans 5 min": the card ends saying when it comes back; the one to store
+  // again is returned (none when it was already answered).
+  std::optional<Minuteur> repousser_alerte(std::uint64_t carte, Instant maintenant);
+
  private:
   void dire(Changement c, std::size_t index = 0);
   void dessiner_flux(FluxReponse& flux, const std::string& texte, const QString& source = {});
@@ -188,10 +206,15 @@ class ModeleSession {
   bool micro_en_cours_ = false;
   std::uint64_t carte_micro_ = 0;  // the card of the capture running
   Connexion connexion_;
-  std::map<QString, std::string> actions_;  // a one-time card's title, its button's action
+  std::map<QString, std::string> actions_;     // a one-time card's title, its button's action
+  std::map<std::uint64_t, Minuteur> alertes_;  // alert cards not yet answered, by card id
+  void finir_alerte(std::uint64_t carte, const QString& suite);
   std::size_t prochain_ecouteur_ = 0;
   std::vector<std::pair<std::size_t, Ecouteur>> ecouteurs_;
 };
+
+inline constexpr const char* TEXTE_ARRETER = "Arrêter";
+inline constexpr const char* TEXTE_DANS_5_MIN = "Dans 5 min";
 
 // The action of the invitation card's button.
 inline constexpr const char* ACTION_SERVICE_IA = "service_ia";

@@ -92,6 +92,8 @@ int main(int argc, char** argv) {
   services.ouvrir_url = [](const std::string& url) { return nerio::platform::ouvrir_url(url); };
   services.ouvrir_dossier = [](const std::filesystem::path& d) { return nerio::platform::ouvrir_dossier(d); };
   services.service_ia = &noyau->service_ia;
+  services.minuteurs = &noyau->minuteurs;
+  services.horloge = noyau->horloge;
   services.cle_reconnaissance = &noyau->cle_reconnaissance;
   auto* fenetre = new nerio::NerioPro(std::move(services));
   // A signal or the session's end quits for good, tray or not.

@@ -6,14 +6,15 @@
 #include <QVBoxLayout>
 
 #include "app/drawing/listes_sombres.h"
+#include "app/window/disposition_compacte.h"
 #include "app/drawing/barre_defilement.h"
 #include "app/drawing/emoji.h"
 #include "app/drawing/images.h"
 #include "app/pages/commun.h"
 #include "app/pages/conversations_page.h"
+#include "app/systeme/ui_post.h"
 #include "app/window/taille_ecran.h"
 #include "app/window/tampon_fenetre.h"
-#include "app/systeme/ui_post.h"
 #include "auth/token_store.h"
 #include "core/console.h"
 #include "core/langues.h"
@@ -28,11 +29,15 @@ namespace nerio {
 using namespace app;
 
 NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)), session_(services_.chemins.conversations_file(), [this] {
+    : QWidget(parent),
+      services_(std::move(services)),
+      session_(services_.chemins.conversations_file(), [this] {
         ModeleSession::Options o;
         o.connecte = [jeton = services_.chemins.private_dir / auth::GOOGLE_TOKEN_FILE] {
           return auth::jeton_present(jeton);
         };
+        // The entries' times follow the clock that decides what is due.
+        if (services_.horloge) o.horloge = services_.horloge;
         return o;
       }()) {
   setObjectName(QStringLiteral("root"));
@@ -86,13 +91,16 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   colonne(this)->addWidget(principal);
 
   creer_dashboard();
+  new DispositionCompacte(this, sidebar_, dashboard_, tableau_, colonnes);
   pages_.clear();
   creer_pages();
-  session_.etat().ajouter_ecouteur([this](const std::string& page) { montrer_page(QString::fromStdString(page)); });
+  session_.etat().ajouter_ecouteur(
+      [this](const std::string& page) { montrer_page(QString::fromStdString(page)); });
   changer_page(QStringLiteral("accueil"));
   if (!est_connecte()) QTimer::singleShot(500, this, &NerioPro::afficher_connexion_demarrage);
   sidebar_->installEventFilter(this);
   _preparer_commandes_voix();
+  _preparer_minuteurs();
   animer();
 }
 
@@ -138,6 +146,7 @@ QWidget* NerioPro::creer_page_accueil() {
   feed_->set_suivre_le_fil(settings().lire(reglage<bool>("suivre_le_fil")));
   connect(feed_, &Feed::copier, this, &NerioPro::copier_texte);
   connect(feed_, &Feed::action, this, &NerioPro::_action_carte);
+  connect(feed_, &Feed::action_entree, this, &NerioPro::repondre_alerte);
   connect(feed_, &Feed::parler, this, [this](const QString& t) { _faire_parler(t.toStdString()); });
   auto* zone = new QHBoxLayout;
   zone->setContentsMargins(15, 0, 15, 0);

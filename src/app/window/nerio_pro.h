@@ -4,6 +4,7 @@
 // actions; background work hands its results back through post_to_ui.
 #include <QImage>
 #include <QPointer>
+#include <QTimer>
 #include <QString>
 #include <QWidget>
 #include <chrono>
@@ -126,6 +127,14 @@ class NerioPro : public QWidget {
   void _terminer_flux(const std::shared_ptr<app::FluxReponse>& flux, const std::string& reponse,
                       const std::optional<SourceReponse>& source = std::nullopt);
 
+  // Timers, alarms and reminders: those missed while closed shown at start,
+  // then every second those due now, each an alert card, spoken, and in
+  // the tray when the window is hidden.
+  void verifier_minuteurs();
+  // A button of an alert card: 0 "Arrêter", 1 "Dans 5 min".
+  void repondre_alerte(std::uint64_t carte, int bouton);
+  Instant maintenant() const;
+
   // The settings page, scrolled to its AI service section.
   void ouvrir_service_ia();
 
@@ -224,6 +233,8 @@ class NerioPro : public QWidget {
   void _dessiner_connexion();
   void _suivre_dialogue();  // tells the model when the user closed the welcome dialog
   void _reglage_change(const QString& cle);
+  void _preparer_minuteurs();
+  void _alerter(const Minuteur& m, bool manque);
 
   app::Sidebar* sidebar_ = nullptr;
   app::Cadre* centre_ = nullptr;
@@ -258,6 +269,7 @@ class NerioPro : public QWidget {
   std::chrono::steady_clock::time_point appui_micro_;
   bool ecoute_par_touche_ = false;  // the capture starting is the global key's
   app::ZoneNotification* zone_ = nullptr;
+  QTimer* minuteurs_timer_ = nullptr;
   bool quitter_ = false;
   app::Palette couleurs_;
   bool listening_ = true;

@@ -11,6 +11,7 @@
 
 #include "core/app_paths.h"
 #include "core/settings.h"
+#include "engine/minuteurs.h"
 #include "engine/source_reponse.h"
 #include "platform/ouverture.h"
 #include "platform/raccourci_global.h"
@@ -67,6 +68,11 @@ struct ServicesNerio {
   // The model server of the settings page; left empty, its section only
   // stores the address and the model.
   ServiceIa* service_ia = nullptr;
+  // Timers, alarms and reminders the engine keeps (shared with it); left
+  // empty, the window watches none. `horloge` decides when one is due;
+  // left empty, the system's clock.
+  MagasinMinuteurs* minuteurs = nullptr;
+  Horloge horloge{};
   CleIa* cle_reconnaissance = nullptr;  // the transcription service's key
 };
 

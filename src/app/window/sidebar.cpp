@@ -53,6 +53,7 @@ Sidebar::Sidebar(const Palette& c, const std::optional<QImage>& photo_google, QW
   noms_l->addStretch();
   logo_l->addWidget(noms);
   logo_l->addStretch();
+  etendus_.push_back(noms);
   placer(l, logo, QMargins(18, 22, 18, 12));
   placer(l, separateur(c), QMargins(20, 10, 20, 10));
 
@@ -68,6 +69,16 @@ Sidebar::Sidebar(const Palette& c, const std::optional<QImage>& photo_google, QW
   }
   connect(google_button_, &QAbstractButton::clicked, this, &Sidebar::connexion_demandee);
   placer(l, google_button_, QMargins(12, 0, 12, 8));
+  google_compact_ = new BoutonPlat(
+      QStringLiteral("G"), StyleBouton{Palette::pure_white, Palette::google_text, Palette::google_pressed,
+                                       Palette::google_text, police(11, true), QMargins(0, 4, 0, 4),
+                                       Palette::google_outline});
+  google_compact_->setObjectName(QStringLiteral("google_button_compact"));
+  google_compact_->setCursor(Qt::PointingHandCursor);
+  google_compact_->setToolTip(QStringLiteral("Continuer avec Google"));
+  google_compact_->hide();
+  connect(google_compact_, &QAbstractButton::clicked, this, &Sidebar::connexion_demandee);
+  placer(l, google_compact_, QMargins(12, 0, 12, 8));
 
   for (const EntreeMenu& e : MENU) {
     const QString page = QString::fromUtf8(e.page);
@@ -79,6 +90,7 @@ Sidebar::Sidebar(const Palette& c, const std::optional<QImage>& photo_google, QW
         c.white, police(11));
     label->setObjectName(QStringLiteral("menu_label_") + page);
     rangs_.push_back(label);
+    textes_.emplace_back(label->text(), QString::fromUtf8(e.emoji));
     colorer(label, c.white, c.bg_sidebar);
     QVBoxLayout* ll = colonne(ligne);
     placer(ll, label, QMargins(10, 8, 10, 8));
@@ -87,8 +99,10 @@ Sidebar::Sidebar(const Palette& c, const std::optional<QImage>& photo_google, QW
     placer(l, ligne, QMargins(10, 2, 10, 2));
   }
 
-  placer(l, separateur(c), QMargins(20, 10, 20, 6));
-  placer(l, etiquette(QStringLiteral("  HISTORIQUE"), c.gray, police(8, true)), QMargins(16, 0, 16, 4));
+  auto* fin_menu = separateur(c);
+  placer(l, fin_menu, QMargins(20, 10, 20, 6));
+  auto* titre_historique = etiquette(QStringLiteral("  HISTORIQUE"), c.gray, police(8, true));
+  placer(l, titre_historique, QMargins(16, 0, 16, 4));
 
   historique_sidebar_ = new Cadre(c.bg_sidebar);
   historique_sidebar_->setObjectName(QStringLiteral("historique_sidebar"));
@@ -104,6 +118,29 @@ Sidebar::Sidebar(const Palette& c, const std::optional<QImage>& photo_google, QW
   sl->addSpacing(3);
   sl->addWidget(etiquette(QStringLiteral("Système opérationnel"), c.white, police(8)));
   placer(l, statut, QMargins(14, 16, 14, 16));
+  etendus_.insert(etendus_.end(), {fin_menu, titre_historique, historique_sidebar_, statut});
+}
+
+void Sidebar::compacter(bool compact) {
+  if (compact == compact_) return;
+  compact_ = compact;
+  setFixedWidth(compact ? LARGEUR_SIDEBAR_COMPACTE : LARGEUR_SIDEBAR);
+  for (QWidget* w : etendus_) w->setVisible(!compact);
+  google_button_->setVisible(!compact);
+  google_compact_->setVisible(compact);
+  for (std::size_t i = 0; i < rangs_.size(); ++i) {
+    QLabel* label = rangs_[i];
+    const auto& [complet, emoji] = textes_[i];
+    label->setText(compact ? emoji : complet);
+    label->setAlignment(compact ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    const QString aide = compact ? complet.trimmed().section(QLatin1Char(' '), 1, -1) : QString();
+    label->setToolTip(aide);
+    label->parentWidget()->setToolTip(aide);
+    // Shorter rows: nine of them fit a 540-pixel screen with the logo.
+    if (QLayoutItem* boite = label->parentWidget()->layout()->itemAt(0); boite != nullptr && boite->layout()) {
+      boite->layout()->setContentsMargins(compact ? QMargins(4, 5, 4, 5) : QMargins(10, 8, 10, 8));
+    }
+  }
 }
 
 bool Sidebar::event(QEvent* e) {

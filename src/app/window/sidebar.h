@@ -34,6 +34,8 @@ inline constexpr std::array<EntreeMenu, 9> MENU{{
 }};
 
 inline constexpr int LARGEUR_SIDEBAR = 235;
+// Folded into its icons, on screens smaller than the window's minimum.
+inline constexpr int LARGEUR_SIDEBAR_COMPACTE = 72;
 
 class Sidebar : public Cadre {
   Q_OBJECT
@@ -45,6 +47,11 @@ class Sidebar : public Cadre {
   void surligner(const QString& page);
   // One button per (id, text), in order, replacing the previous ones.
   void afficher_historique(const std::vector<std::pair<QString, QString>>& boutons);
+
+  // Only the icons: each row's emoji with its label as tool-tip, a small
+  // sign-in button; the motto, the history and the status box are hidden.
+  void compacter(bool compact);
+  bool compacte() const { return compact_; }
 
   BoutonPlat* google_button() const { return google_button_; }
   Cadre* historique_sidebar() const { return historique_sidebar_; }
@@ -66,6 +73,10 @@ class Sidebar : public Cadre {
   std::vector<QLabel*> rangs_;
   bool rangs_ajustes_ = false;
   BoutonPlat* google_button_ = nullptr;
+  BoutonPlat* google_compact_ = nullptr;
+  std::vector<QWidget*> etendus_;  // shown only at full width
+  std::vector<std::pair<QString, QString>> textes_;  // per row: full text, emoji
+  bool compact_ = false;
   Cadre* historique_sidebar_ = nullptr;
   std::map<QString, std::pair<Cadre*, QLabel*>> menu_labels_;
 };

@@ -80,4 +80,10 @@ bool ZoneNotification::montrer() {
   return true;
 }
 
+bool ZoneNotification::notifier(const QString& titre, const QString& texte) {
+  if (icone_ == nullptr || !icone_->isVisible()) return false;
+  icone_->showMessage(titre, texte, QSystemTrayIcon::Information);
+  return true;
+}
+
 }  // namespace nerio::app

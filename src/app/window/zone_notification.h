@@ -23,6 +23,9 @@ class ZoneNotification : public QObject {
   // Shows the icon when the desktop has a tray; false otherwise.
   bool montrer();
   QMenu* menu() const { return menu_; }
+  // A message beside the icon (a reminder while the window is hidden);
+  // false when no icon shows.
+  bool notifier(const QString& titre, const QString& texte);
 
  signals:
   void afficher_masquer();
