@@ -182,8 +182,8 @@ FichierPartage::FichierPartage(std::filesystem::path chemin, std::size_t plafond
 
 std::optional<std::string> FichierPartage::lire() {
   auto lu = platform::lire_fichier_regulier(chemin_, plafond_);
-  if ((lu.etat == platform::EtatLecture::special && !dossier_en_place(chemin_)) ||
-      lu.etat == platform::EtatLecture::trop_grand)
+  plafond_depasse_ = lu.etat == platform::EtatLecture::trop_grand;
+  if ((lu.etat == platform::EtatLecture::special && !dossier_en_place(chemin_)) || plafond_depasse_)
     a_garder_ = true;
   if (lu.etat != platform::EtatLecture::lu) return std::nullopt;
   return std::move(lu.octets);
@@ -194,7 +194,9 @@ void FichierPartage::ecrire(std::string_view octets) {
     // The rename below would replace the name: what it held is kept aside.
     // When even that fails, nothing is written over it.
     std::error_code ec;
-    if (mettre_de_cote(chemin_).empty() &&
+    const auto raison =
+        trop_gros_ && plafond_depasse_ ? RaisonMiseDeCote::trop_gros : RaisonMiseDeCote::illisible;
+    if (mettre_de_cote(chemin_, raison).empty() &&
         std::filesystem::exists(std::filesystem::symlink_status(chemin_, ec)))
       echec("remplacement de", chemin_, EEXIST);
     a_garder_ = false;

@@ -67,6 +67,11 @@ class FichierPartage {
   std::optional<std::string> lire();
   // The caller could not use what lire() gave (malformed): ecrire() keeps it.
   void illisible() { a_garder_ = true; }
+  // A file past the cap is then put aside as too big, not as unreadable:
+  // for a file that grows with use, where that is no sign of damage.
+  void trop_gros_si_plafond_depasse() { trop_gros_ = true; }
+  // lire() found the file past the cap.
+  bool plafond_depasse() const { return plafond_depasse_; }
   // As ecrire_fichier_atomique; since no other writer can be at work while the
   // lock is held, every temporary file of the target is a left-over and goes.
   // A file marked unusable, or anything but a regular file, is first put
@@ -77,6 +82,8 @@ class FichierPartage {
   std::filesystem::path chemin_;
   std::size_t plafond_;
   bool a_garder_ = false;
+  bool trop_gros_ = false;
+  bool plafond_depasse_ = false;
   platform::VerrouFichier verrou_;
 };
 

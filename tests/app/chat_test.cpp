@@ -124,6 +124,7 @@ class ChatTest : public QObject {
     QCOMPARE(s(w->conversations()[0].messages[1].texte), r.texte);
     QTRY_COMPARE(b.bac.voix->textes().size(), std::size_t(1));
     QCOMPARE(s(b.bac.voix->textes()[0]), r.texte);
+    QVERIFY(w->ecrire_historique());
     const auto relu = historique::charger_conversations(b.bac.chemins.conversations_file());
     QCOMPARE(relu[0].messages.size(), std::size_t(2));
     QCOMPARE(s(relu[0].messages[0].texte), message);
@@ -301,6 +302,48 @@ class ChatTest : public QObject {
     QVERIFY(b.bac.voix->textes().empty());
   }
 
+  // Overlapping replies: the slow one finishes last, yet the file, read back,
+  // holds each reply right after its question, as the feed showed them
+  // asked; the same with a spoken question (not stored) between them.
+  void reponses_croisees_rangees_apres_leur_question() {
+    Bac bac;
+    auto lente = std::make_shared<Verrou>();
+    ServicesNerio s = bac.services();
+    s.repondre = [lente](const std::string& t) -> std::optional<std::string> {
+      if (t.find("lente") != std::string::npos) lente->attendre();
+      return "Réponse à " + t;
+    };
+    s.ecouter = [](int) { return std::string("question parlée"); };
+    auto w = bac.fenetre(std::move(s));
+    auto* entry = enfant<QLineEdit>(w.get(), "entry");
+    QTest::keyClicks(entry, "une histoire lente");
+    QTest::keyClick(entry, Qt::Key_Return);
+    QTRY_COMPARE(lente->en_attente(), 1);
+    w->demarrer_ecoute_vocale();
+    QTRY_VERIFY(!w->micro_en_cours());
+    QTest::keyClicks(entry, "quelle heure");
+    QTest::keyClick(entry, Qt::Key_Return);
+    const std::string id = w->conversation_id().value();
+    const auto dans = [&]() -> const historique::Conversation& { return *w->session().conversations().trouver(id); };
+    QTRY_COMPARE(dans().messages.size(), std::size_t(4));  // both quick replies, the slow one held
+    lente->ouvrir();
+    QTRY_COMPARE(dans().messages.size(), std::size_t(5));
+    QVERIFY(w->ecrire_historique());
+    const auto relu = historique::charger_conversations(bac.chemins.conversations_file());
+    QCOMPARE(relu.size(), std::size_t(1));
+    std::vector<std::pair<std::string, std::string>> vus;
+    for (const auto& m : relu[0].messages) vus.emplace_back(m.role, m.texte);
+    const std::vector<std::pair<std::string, std::string>> attendus{
+        {"user", "une histoire lente"},
+        {"assistant", "Réponse à une histoire lente"},
+        {"assistant", "Réponse à question parlée"},
+        {"user", "quelle heure"},
+        {"assistant", "Réponse à quelle heure"},
+    };
+    QCOMPARE(vus, attendus);
+    QCOMPARE(relu[0].messages, w->conversations()[0].messages);
+  }
+
   // A slow reply goes to the conversation its message was sent from, and is
   // shown and spoken only if that one is still on screen when it comes.
   void reponse_rangee_dans_la_conversation_de_son_message() {
@@ -358,6 +401,7 @@ class ChatTest : public QObject {
         if (c.id != depart) QVERIFY2(c.messages.empty(), c.id.c_str());
       }
       // Stored on disk where it belongs, and there when that conversation is opened.
+      QVERIFY(w->ecrire_historique());
       const auto relu = historique::charger_conversations(bac.chemins.conversations_file());
       const auto it = std::find_if(relu.begin(), relu.end(), [&](const auto& c) { return c.id == depart; });
       QVERIFY(it != relu.end());

@@ -1,5 +1,5 @@
 // The conversation model on its own: what is current, titles, the file kept
-// in step, and a failed save that leaves everything as it was.
+// in step, and a failed save that loses nothing.
 #include <QtTest>
 #include <chrono>
 #include <filesystem>
@@ -63,33 +63,39 @@ class ConversationModelTest : public QObject {
     QCOMPARE(m.trouver(id)->messages.back().heure, format_heure_locale("%H:%M", INSTANT));
     QVERIFY(!m._memoriser_message("absente", "user", "x"));
     // The file holds what memory holds.
+    QVERIFY(m.ecrire_maintenant());
     QCOMPARE(lire_fichier(fichier).value(), historique::en_texte(m.conversations()));
     QCOMPARE(m.boutons_sidebar().front(), std::make_pair(id, std::string("💬  Une question assez longu")));
   }
 
-  void sauvegarde_ratee_laisse_tout_comme_avant() {
+  // Memory is the truth: a write that fails changes nothing there, is said
+  // on the console, and the next write holds everything.
+  void sauvegarde_ratee_garde_tout_et_reessaie() {
     test::TempDir dir;
     const auto fichier = dir / "conversations.json";
     auto m = modele(fichier);
     QVERIFY(m.nouvelle_conversation());
-    const auto avant = m.conversations();
     const auto courante = m.conversation_id();
+    QVERIFY(m.ecrire_maintenant());
     const std::string octets = lire_fichier(fichier).value();
     // The file's name taken by a folder that holds something: no save can replace it.
     std::filesystem::remove(fichier);
     std::filesystem::create_directories(fichier / "occupe");
     test::ConsoleCapturee console;
-    QVERIFY(!m.nouvelle_conversation());
-    QVERIFY(!m._memoriser_message(*courante, "user", "Premier message"));
-    QCOMPARE(m.conversations().size(), avant.size());
-    QCOMPARE(m.conversation_id(), courante);
-    QCOMPARE(m.conversations().front().messages.size(), std::size_t(0));
-    QCOMPARE(m.conversations().front().titre.value(), std::string("Nouvelle conversation"));
+    QVERIFY(m.nouvelle_conversation());
+    QVERIFY(m._memoriser_message(*courante, "user", "Premier message"));
+    QVERIFY(!m.ecrire_maintenant());
+    QCOMPARE(m.conversations().size(), std::size_t(2));
+    QCOMPARE(m.trouver(*courante)->messages.size(), std::size_t(1));
+    QCOMPARE(m.trouver(*courante)->titre.value(), std::string("Premier message"));
     QVERIFY(console.texte().find("❌ Historique non sauvegardé") != std::string::npos);
     // Once the file can be written again, the next save holds the list as it is.
     std::filesystem::remove_all(fichier);
     QVERIFY(m._memoriser_message(*courante, "user", "Enfin"));
-    QCOMPARE(historique::charger_conversations(fichier).front().messages.size(), std::size_t(1));
+    QVERIFY(m.ecrire_maintenant());
+    const auto relu = historique::charger_conversations(fichier);
+    QCOMPARE(relu, m.conversations());
+    QCOMPARE(relu[1].messages.size(), std::size_t(2));
     QVERIFY(octets != lire_fichier(fichier).value());
   }
 };

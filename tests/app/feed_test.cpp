@@ -399,6 +399,7 @@ class FeedTest : public QObject {
     QCOMPARE(boutons.size(), 2);
     QCOMPARE(boutons[0]->text(), QStringLiteral("💬  Ancienne"));
     w->_memoriser_message("user", "Nouveau message");
+    QVERIFY(w->ecrire_historique());
     const auto relu = historique::charger_conversations(bac.chemins.conversations_file());
     QCOMPARE(relu.front().messages.size(), std::size_t(3));
     QCOMPARE(relu.front().messages.back().texte, std::string("Nouveau message"));
@@ -415,7 +416,9 @@ class FeedTest : public QObject {
     auto autre = bac.fenetre();
     une->nouvelle_conversation();
     une->_memoriser_message("user", "de la première");
+    QVERIFY(une->ecrire_historique());
     autre->_memoriser_message("user", "de la seconde");  // to the conversation it started with
+    QVERIFY(autre->ecrire_historique());
     const auto relu = historique::charger_conversations(bac.chemins.conversations_file());
     QCOMPARE(relu.size(), std::size_t(2));
     QCOMPARE(relu[0].messages.size(), std::size_t(1));
@@ -424,7 +427,7 @@ class FeedTest : public QObject {
     QCOMPARE(relu[1].messages.size(), std::size_t(2));
     QCOMPARE(relu[1].messages[1].texte, std::string("de la seconde"));
     // The second window took up the first one's conversation in its sidebar.
-    QCOMPARE(autre->conversations().size(), std::size_t(2));
+    QTRY_COMPARE(autre->conversations().size(), std::size_t(2));
     QCOMPARE(autre->historique_sidebar()
                  ->findChildren<app::BoutonPlat*>(QStringLiteral("historique_bouton"))
                  .size(),
@@ -473,6 +476,7 @@ class FeedTest : public QObject {
     QCOMPARE(w->activites().size(), std::size_t(1));
     QCOMPARE(w->activites()[0].titre, QStringLiteral("Nouvelle conversation"));
     QCOMPARE(w->activites()[0].texte, QStringLiteral("Une nouvelle discussion est prête."));
+    QVERIFY(w->ecrire_historique());
     const auto relu = historique::charger_conversations(bac.chemins.conversations_file());
     QCOMPARE(relu.size(), std::size_t(2));
     for (const auto& c : relu) {
@@ -522,7 +526,9 @@ class FeedTest : public QObject {
     QVERIFY(w->historique_sidebar()->findChildren<app::BoutonPlat*>().isEmpty());
   }
 
-  void fichier_non_inscriptible_garde_la_liste_et_le_dit() {
+  // Memory is the truth: a write that fails loses nothing, says so, and the
+  // next one holds everything.
+  void fichier_non_inscriptible_garde_tout_en_memoire_et_le_dit() {
     Bac bac;
     historique::sauver_conversations(bac.chemins.conversations_file(), {conversation("1", 1)});
     auto w = bac.fenetre();
@@ -531,11 +537,17 @@ class FeedTest : public QObject {
     std::filesystem::create_directories(bac.chemins.conversations_file() / "verrou");
     ConsoleCapturee console;
     w->_memoriser_message("user", "perdu ?");
-    QCOMPARE(w->conversations()[0].messages.size(), std::size_t(1));
+    QCOMPARE(w->conversations()[0].messages.size(), std::size_t(2));
     w->nouvelle_conversation(true);
-    QCOMPARE(w->conversations().size(), std::size_t(1));
-    QCOMPARE(w->conversation_id().value(), std::string("1"));
+    QCOMPARE(w->conversations().size(), std::size_t(2));
+    QVERIFY(!w->ecrire_historique());
     QVERIFY2(console.texte().find("Historique non sauvegardé") != std::string::npos, console.texte().c_str());
+    std::filesystem::remove_all(bac.chemins.conversations_file());
+    QVERIFY(w->ecrire_historique());
+    const auto relu = historique::charger_conversations(bac.chemins.conversations_file());
+    QCOMPARE(relu.size(), std::size_t(2));
+    QCOMPARE(relu[0].id, w->conversation_id().value());
+    QCOMPARE(relu[1].messages.back().texte, std::string("perdu ?"));
   }
 };
 

@@ -102,6 +102,7 @@ class FluxTest : public QObject {
     QCOMPARE(messages.size(), std::size_t(2));
     QCOMPARE(messages[1].role, std::string("assistant"));
     QCOMPARE(messages[1].texte, ENTIERE);
+    QVERIFY(w->ecrire_historique());
     const auto relu = historique::charger_conversations(b.bac.chemins.conversations_file());
     QCOMPARE(relu[0].messages.size(), std::size_t(2));
     QCOMPARE(relu[0].messages[1].texte, ENTIERE);

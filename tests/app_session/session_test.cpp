@@ -42,6 +42,7 @@ struct Banc {
     o.connecte = [j = jeton] { return *j; };
     o.horloge = [] { return INSTANT; };
     o.chrono = [m = maintenant] { return *m; };
+    session.reset();  // what it still holds reaches the file before the next one reads it
     session = std::make_unique<ModeleSession>(dir / "conversations.json", std::move(o));
     session->ajouter_ecouteur([this](Changement c, std::size_t i) { entendus.emplace_back(c, i); });
   }
@@ -54,6 +55,7 @@ struct Banc {
   }
   std::vector<std::pair<std::string, std::string>> stockes(std::size_t conversation = 0) const {
     std::vector<std::pair<std::string, std::string>> m;
+    session->conversations().ecrire_maintenant();
     const auto liste = historique::charger_conversations(dir / "conversations.json");
     if (conversation < liste.size())
       for (const auto& message : liste[conversation].messages) m.emplace_back(message.role, message.texte);
@@ -413,6 +415,7 @@ TEST(SessionPages, nouvelle_conversation_vide_le_fil_et_montre_l_accueil) {
   EXPECT_EQ(b.compter(Changement::historique), 1U);
   b->nouvelle_conversation(true);
   // Two empty conversations stored, the newer first; one card in the feed.
+  ASSERT_TRUE(b->conversations().ecrire_maintenant());
   const auto liste = historique::charger_conversations(b.dir / "conversations.json");
   ASSERT_EQ(liste.size(), 2U);
   EXPECT_GT(liste[0].id, liste[1].id);

@@ -37,6 +37,11 @@ struct Conversation {
 // nested deeper than the JSON bound). Entries that are not objects are
 // skipped; missing fields read as empty.
 std::vector<Conversation> depuis_texte(std::string_view octets);
+// The same, but nothing when the text is not a JSON array at all.
+std::optional<std::vector<Conversation>> liste_depuis_texte(std::string_view octets);
+// Appends the conversations of `autres` whose id `liste` lacks, in their
+// order: the merge of a file's list with one in memory, linear in both.
+void completer(std::vector<Conversation>& liste, const std::vector<Conversation>& autres);
 // Missing or unreadable file: no conversation. Temporary files left by a
 // writer that was killed are removed.
 std::vector<Conversation> charger_conversations(const std::filesystem::path& fichier);
@@ -44,6 +49,19 @@ std::vector<Conversation> charger_conversations(const std::filesystem::path& fic
 // The file's exact text for the first `max` conversations: UTF-8 as itself,
 // two-space indent, the platform's line ends, nothing after the bracket.
 std::string en_texte(const std::vector<Conversation>& conversations, std::size_t max = MAX_FICHIER);
+
+// The file's text for the first `max` conversations, cut to at most
+// `plafond` bytes so that it can always be read back: the oldest
+// conversations go first, then the oldest messages of the one left.
+struct TexteBorne {
+  std::string texte;
+  std::size_t conversations = 0;         // written
+  std::size_t messages_retires = 0;      // from the newest conversation, oldest first
+  std::size_t conversations_retirees = 0;  // of the first `max`, oldest first
+};
+TexteBorne en_texte_borne(const std::vector<Conversation>& conversations, std::size_t plafond,
+                          std::size_t max = MAX_FICHIER);
+
 // Writes through a temporary file and an atomic rename, holding the file's
 // lock. Throws std::system_error when the file cannot be written (the old one
 // stays).

@@ -63,6 +63,7 @@ class FluxReponse {
   // The UI thread's own bookkeeping; never touched elsewhere.
   std::optional<std::string> conversation;  // current when the message was sent
   std::uint64_t tour = 0;                   // the voice's tour of this reply, 0: none
+  std::uint64_t place = 0;                  // kept for it in that conversation (0: at the end)
   std::uint64_t bulle = 0;                  // the feed entry shown, 0 until the first piece
   std::chrono::steady_clock::time_point dessinee{};
   bool redessin_prevu = false;

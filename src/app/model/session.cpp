@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/mise_de_cote.h"
+#include "core/path_text.h"
 #include "core/text.h"
 #include "core/time_format.h"
 #include "engine/silence.h"
@@ -58,10 +60,42 @@ std::optional<std::size_t> ModeleSession::index_de(std::uint64_t id) const {
 }
 
 void ModeleSession::fichier_mis_de_cote(const std::string& fichier, const std::string& copie) {
+  // Past its cap is no sign of damage: a file that grew too big says so.
+  if (raison_de_la_copie(chemin_utf8(copie)) == RaisonMiseDeCote::trop_gros) {
+    ajouter(Activite::carte(QStringLiteral("⚠️"), QStringLiteral("Fichier trop gros"),
+                            QStringLiteral("%1 était trop gros pour être relu : gardé sous %2, un fichier neuf "
+                                           "le remplace.")
+                                .arg(q(fichier), q(copie)),
+                            Statut::erreur, {}));
+    return;
+  }
   ajouter(Activite::carte(QStringLiteral("⚠️"), QStringLiteral("Fichier illisible"),
                           QStringLiteral("%1 était illisible : gardé sous %2, un fichier neuf le remplace.")
                               .arg(q(fichier), q(copie)),
                           Statut::erreur, {}));
+}
+
+void ModeleSession::historique_fusionne() {
+  if (conversations_.recevoir()) dire(Changement::historique);
+}
+
+void ModeleSession::historique_coupe(std::size_t conversations, std::size_t messages) {
+  QString texte = QStringLiteral("L'historique allait dépasser 64 Mio, la taille qu'il peut relire : ");
+  if (conversations > 0) texte += QStringLiteral("les %1 plus anciennes conversations ").arg(conversations);
+  if (conversations > 0 && messages > 0) texte += QStringLiteral("et ");
+  if (messages > 0) texte += QStringLiteral("les %1 plus anciens messages ").arg(messages);
+  texte += QStringLiteral("n'y sont plus gardés.");
+  ajouter(Activite::carte(QStringLiteral("⚠️"), QStringLiteral("Historique allégé"), texte, Statut::erreur, {}));
+}
+
+void ModeleSession::historique_copie(const std::string& copie, std::size_t conversations) {
+  ajouter(Activite::carte(QStringLiteral("🗂️"), QStringLiteral("Historique mis de côté"),
+                          QStringLiteral("conversations.json contenait %1 conversations : les %2 plus récentes "
+                                         "restent, toutes sont gardées sous %3.")
+                              .arg(conversations)
+                              .arg(historique::MAX_FICHIER)
+                              .arg(q(copie)),
+                          Statut::terminee, {}));
 }
 
 void ModeleSession::nouvelle_conversation(bool annonce) {
@@ -105,13 +139,30 @@ void ModeleSession::memoriser_dans(const std::string& id, const std::string& rol
   dire(Changement::historique);
 }
 
+void ModeleSession::memoriser_reponse(const std::string& id, std::uint64_t place, const std::string& texte) {
+  if (place == 0) {
+    memoriser_dans(id, "assistant", texte);
+    return;
+  }
+  conversations_._memoriser_reponse({id, place}, texte);
+  dire(Changement::historique);
+}
+
+std::uint64_t ModeleSession::place_apres(const std::optional<std::string>& conversation) {
+  if (!conversation) return 0;
+  const auto place = conversations_.reserver_reponse(*conversation);
+  return place ? place->numero : 0;
+}
+
 std::optional<Envoi> ModeleSession::envoyer(std::string_view saisie) {
   std::string texte = text::sans_blancs(saisie);
   if (texte.empty()) return std::nullopt;
   ajouter(Activite::bulle(Genre::bulle_user, q(texte), {}));
   memoriser("user", texte);
   const bool silence = demande_de_silence(texte);
-  return Envoi{std::move(texte), conversation_id(), silence};
+  // Kept right after the question, however long its reply takes.
+  const std::uint64_t place = place_apres(conversation_id());
+  return Envoi{std::move(texte), conversation_id(), silence, place};
 }
 
 QString ModeleSession::ligne_source(const std::optional<SourceReponse>& source) const {
@@ -120,18 +171,25 @@ QString ModeleSession::ligne_source(const std::optional<SourceReponse>& source) 
 }
 
 bool ModeleSession::reponse(const std::optional<std::string>& conversation, const std::string& texte,
-                            const std::optional<SourceReponse>& source) {
-  if (texte.empty()) return false;
+                            const std::optional<SourceReponse>& source, std::uint64_t place) {
+  if (texte.empty()) {
+    if (conversation && place != 0) conversations_.abandonner_reponse({*conversation, place});
+    return false;
+  }
   if (conversation != conversation_id()) {
     // Another conversation is on screen: the reply joins the one it answers,
     // seen when that one is opened again.
-    if (conversation) memoriser_dans(*conversation, "assistant", texte);
+    if (conversation) memoriser_reponse(*conversation, place, texte);
     return false;
   }
   Activite bulle = Activite::bulle(Genre::bulle_assistant, q(texte), {});
   bulle.source = ligne_source(source);
   ajouter(std::move(bulle));
-  memoriser("assistant", texte);
+  if (conversation) {
+    memoriser_reponse(*conversation, place, texte);
+  } else {
+    memoriser("assistant", texte);
+  }
   if (source && ia_non_connectee(*source)) inviter_service_ia();
   return true;
 }
@@ -171,7 +229,8 @@ std::optional<Envoi> ModeleSession::ecoute_finie(const std::string& texte, const
   if (texte.empty()) return std::nullopt;
   // The spoken phrase is not stored, but its reply needs a home now: the
   // user may have moved to another conversation by the time it comes.
-  return Envoi{texte, conversation_courante(), demande_de_silence(texte)};
+  const auto conversation = conversation_courante();
+  return Envoi{texte, conversation, demande_de_silence(texte), place_apres(conversation)};
 }
 
 ModeleSession::Suite ModeleSession::flux_recu(FluxReponse& flux) {
@@ -205,11 +264,15 @@ std::vector<std::string> ModeleSession::flux_termine(FluxReponse& flux, const st
   std::vector<std::string> reste = flux.terminer();
   if (flux.conversation != conversation_id()) {
     // As a whole reply would: stored with the conversation it answers.
-    if (flux.conversation) memoriser_dans(*flux.conversation, "assistant", reponse);
+    if (flux.conversation) memoriser_reponse(*flux.conversation, flux.place, reponse);
     return {};
   }
   dessiner_flux(flux, reponse, ligne_source(source));
-  memoriser("assistant", reponse);
+  if (flux.conversation) {
+    memoriser_reponse(*flux.conversation, flux.place, reponse);
+  } else {
+    memoriser("assistant", reponse);
+  }
   return reste;
 }
 

@@ -45,6 +45,9 @@ struct Envoi {
   std::string texte;
   std::optional<std::string> conversation;
   bool silence = false;
+  // The place kept for its reply in that conversation, right after the
+  // question, whatever order replies finish in (0: none, at the end).
+  std::uint64_t place = 0;
 };
 
 // The welcome dialog's status line.
@@ -87,6 +90,13 @@ class ModeleSession {
   std::optional<std::size_t> index_de(std::uint64_t id) const;
   // A state file found unusable and kept beside itself: a card says where.
   void fichier_mis_de_cote(const std::string& fichier, const std::string& copie);
+  // What the history's writer told (the window brings it to the UI thread):
+  // another window's changes merged into the file, taken up here;
+  void historique_fusionne();
+  // the file would have passed its cap, so its oldest content was left out;
+  void historique_coupe(std::size_t conversations, std::size_t messages);
+  // a file of more conversations than are kept was first copied whole.
+  void historique_copie(const std::string& copie, std::size_t conversations);
 
   // Which page is shown.
   EtatFenetre& etat() { return etat_; }
@@ -111,6 +121,8 @@ class ModeleSession {
   void memoriser(const std::string& role, const std::string& texte);
   // Stores into that conversation, current or not; nothing when it is gone.
   void memoriser_dans(const std::string& id, const std::string& role, const std::string& texte);
+  // A reply into that conversation at the place kept for it (0: at the end).
+  void memoriser_reponse(const std::string& id, std::uint64_t place, const std::string& texte);
 
   // The exchange. A typed message: trimmed, nothing when blank; otherwise
   // its bubble, stored as "user", and where its reply goes.
@@ -118,8 +130,9 @@ class ModeleSession {
   // A whole reply to a message sent to `conversation`. Stored there; shown
   // (then true: the window speaks it) only when that conversation is still
   // current. An empty reply ("stop" and the like) is neither.
+  // `place`: the one its Envoi kept.
   bool reponse(const std::optional<std::string>& conversation, const std::string& texte,
-               const std::optional<SourceReponse>& source = std::nullopt);
+               const std::optional<SourceReponse>& source = std::nullopt, std::uint64_t place = 0);
   // The grey line under a reply's bubble (the setting afficher_source).
   void set_afficher_source(bool afficher) { afficher_source_ = afficher; }
   QString ligne_source(const std::optional<SourceReponse>& source) const;
@@ -194,6 +207,7 @@ class ModeleSession {
 
  private:
   void dire(Changement c, std::size_t index = 0);
+  std::uint64_t place_apres(const std::optional<std::string>& conversation);
   void dessiner_flux(FluxReponse& flux, const std::string& texte, const QString& source = {});
   QString heure() const;
 

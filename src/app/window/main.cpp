@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/model/conversation_model.h"
 #include "app/window/fin_demandee.h"
 #include "app/window/langue_qt.h"
 #include "app/window/nerio_pro.h"
@@ -103,5 +104,6 @@ int main(int argc, char** argv) {
   nerio::console_ligne("NERIA lancé!");
   const int code = fenetre->run();
   (void)app;
+  nerio::app::ecrire_historiques_en_attente();  // the history's last changes reach the disk
   nerio::app::quitter_sans_attendre(code);
 }

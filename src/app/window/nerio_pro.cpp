@@ -71,6 +71,7 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
       fenetre->session_.fichier_mis_de_cote(f, c);
     });
   });
+  _ecouter_historique();
   definir_fichier_emoji(dossier_cache_images() / "emoji.bin");
   definir_dossier_barres(dossier_cache_images());
   creer_sidebar();

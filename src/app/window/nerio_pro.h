@@ -69,6 +69,10 @@ class NerioPro : public QWidget {
   void nouvelle_conversation(bool afficher_message = true);
   void ouvrir_conversation(const std::string& conversation_id);
   void _memoriser_message(const std::string& role, const std::string& texte);
+  // Writes what the history still holds and waits for the disk (tests that
+  // read the file; the end of the program goes through
+  // app::ecrire_historiques_en_attente).
+  bool ecrire_historique();
   void afficher_historique_sidebar();
 
   // Chat exchange.
@@ -87,12 +91,13 @@ class NerioPro : public QWidget {
   // `conversation`: the one that was current when the message was sent; the
   // model says where the reply goes, and whether it is spoken.
   void _afficher_reponse(const std::string& reponse, const std::optional<std::string>& conversation,
-                         const std::optional<SourceReponse>& source = std::nullopt, std::uint64_t tour = 0);
+                         const std::optional<SourceReponse>& source = std::nullopt, std::uint64_t tour = 0,
+                         std::uint64_t place = 0);
   // Background halves: they touch no widget and only post back.
   static void _capturer_commande_vocale(QPointer<NerioPro> fenetre,
                                         std::function<SpeechInput::Ecoute(int)> ecouter);
   static void _traiter(QPointer<NerioPro> fenetre, Repondeur repondre, std::string texte,
-                       std::optional<std::string> conversation);
+                       std::optional<std::string> conversation, std::uint64_t place = 0);
 
   // The voice stopped, the key held to talk, the tray.
   void arreter_voix();
@@ -222,7 +227,10 @@ class NerioPro : public QWidget {
   // What a message's thread calls: the engine, with a listener that brings
   // the pieces of a streamed reply to this window.
   // `conversation`: the one current when the message was sent.
-  Repondeur _repondeur(const std::optional<std::string>& conversation, std::uint64_t tour = 0);
+  // `place`: kept for the reply in that conversation (0: at the end).
+  Repondeur _repondeur(const std::optional<std::string>& conversation, std::uint64_t tour = 0,
+                       std::uint64_t place = 0);
+  void _ecouter_historique();  // the history writer's news, brought to the session
   // A message to the engine, on a background thread.
   void _lancer(const app::Envoi& envoi);
   void _action_carte(const QString& titre);  // a card's button was clicked

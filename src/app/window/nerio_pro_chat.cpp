@@ -22,9 +22,10 @@ void NerioPro::envoyer_texte() {
 void NerioPro::_lancer(const Envoi& envoi) {
   if (envoi.silence) arreter_voix();  // now, not once the reply comes
   QPointer<NerioPro> fenetre(this);
-  auto repondre = _repondeur(envoi.conversation, _nouveau_tour());
-  lanceur_de_fond().lancer("Message", [fenetre, repondre, texte = envoi.texte, conversation = envoi.conversation] {
-    _traiter(fenetre, repondre, texte, conversation);
+  auto repondre = _repondeur(envoi.conversation, _nouveau_tour(), envoi.place);
+  lanceur_de_fond().lancer("Message", [fenetre, repondre, texte = envoi.texte, conversation = envoi.conversation,
+                                       place = envoi.place] {
+    _traiter(fenetre, repondre, texte, conversation, place);
   });
 }
 
@@ -72,7 +73,7 @@ void NerioPro::_dessiner_micro() {
 }
 
 void NerioPro::_traiter(QPointer<NerioPro> fenetre, Repondeur repondre, std::string texte,
-                        std::optional<std::string> conversation) {
+                        std::optional<std::string> conversation, std::uint64_t place) {
   if (!repondre) return;
   std::optional<ReponseRecue> reponse;
   try {
@@ -85,14 +86,15 @@ void NerioPro::_traiter(QPointer<NerioPro> fenetre, Repondeur repondre, std::str
     return;
   }
   if (!reponse) return;
-  post_to_ui(fenetre, [fenetre, r = std::move(*reponse), c = std::move(conversation)] {
-    fenetre->_afficher_reponse(r.texte, c, r.source, r.tour);
+  post_to_ui(fenetre, [fenetre, r = std::move(*reponse), c = std::move(conversation), place] {
+    fenetre->_afficher_reponse(r.texte, c, r.source, r.tour, place);
   });
 }
 
 void NerioPro::_afficher_reponse(const std::string& reponse, const std::optional<std::string>& conversation,
-                                 const std::optional<SourceReponse>& source, std::uint64_t tour) {
-  if (session_.reponse(conversation, reponse, source)) _faire_parler(reponse, tour);
+                                 const std::optional<SourceReponse>& source, std::uint64_t tour,
+                                 std::uint64_t place) {
+  if (session_.reponse(conversation, reponse, source, place)) _faire_parler(reponse, tour);
 }
 
 std::uint64_t NerioPro::_nouveau_tour() {

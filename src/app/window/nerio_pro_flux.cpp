@@ -9,7 +9,8 @@ namespace nerio {
 
 using namespace app;
 
-NerioPro::Repondeur NerioPro::_repondeur(const std::optional<std::string>& conversation, std::uint64_t tour) {
+NerioPro::Repondeur NerioPro::_repondeur(const std::optional<std::string>& conversation, std::uint64_t tour,
+                                         std::uint64_t place) {
   using Ecouteur = std::function<void(std::string_view)>;
   // Every service as one that streams and may tell the source.
   std::function<std::optional<ReponseRecue>(const std::string&, const Ecouteur&)> progressif;
@@ -34,10 +35,11 @@ NerioPro::Repondeur NerioPro::_repondeur(const std::optional<std::string>& conve
     return {};
   }
   QPointer<NerioPro> fenetre(this);
-  return [fenetre, progressif, conversation, tour](const std::string& texte) -> std::optional<ReponseRecue> {
+  return [fenetre, progressif, conversation, tour, place](const std::string& texte) -> std::optional<ReponseRecue> {
     auto flux = std::make_shared<FluxReponse>();
     flux->conversation = conversation;
     flux->tour = tour;
+    flux->place = place;
     auto reponse = progressif(texte, [fenetre, flux](std::string_view morceau) {
       if (flux->ajouter(morceau)) post_to_ui(fenetre, [fenetre, flux] { fenetre->_montrer_flux(flux); });
     });

@@ -2,7 +2,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include "app/systeme/ui_post.h"
 #include "app/window/nerio_pro.h"
+#include "core/path_text.h"
 
 namespace nerio {
 
@@ -73,6 +75,28 @@ void NerioPro::nouvelle_conversation(bool afficher_message) {
 
 void NerioPro::ouvrir_conversation(const std::string& id) {
   session_.ouvrir_conversation(id);
+}
+
+bool NerioPro::ecrire_historique() {
+  return session_.conversations().ecrire_maintenant();
+}
+
+void NerioPro::_ecouter_historique() {
+  // The writer speaks on its own thread; the session hears it on this one.
+  QPointer<NerioPro> fenetre(this);
+  ModeleConversations::Nouvelles n;
+  n.fusion = [fenetre] { post_to_ui(fenetre, [fenetre] { fenetre->session_.historique_fusionne(); }); };
+  n.coupe = [fenetre](std::size_t conversations, std::size_t messages) {
+    post_to_ui(fenetre, [fenetre, conversations, messages] {
+      fenetre->session_.historique_coupe(conversations, messages);
+    });
+  };
+  n.copie_complete = [fenetre](const std::filesystem::path& copie, std::size_t conversations) {
+    post_to_ui(fenetre, [fenetre, c = utf8(copie.filename()), conversations] {
+      fenetre->session_.historique_copie(c, conversations);
+    });
+  };
+  session_.conversations().ecouter(std::move(n));
 }
 
 void NerioPro::_memoriser_message(const std::string& role, const std::string& texte) {
