@@ -212,6 +212,41 @@ class ServiceIaSectionTest : public QObject {
     QCOMPARE(b.service.parametres().cle, std::string(CLE));
   }
 
+  // What the environment or .env imposes cannot be typed over: those fields
+  // are greyed and say where the value comes from; the others stay open.
+  void adresse_et_cle_grisees_quand_l_environnement_les_donne() {
+    {
+      BacIa libre;
+      QVERIFY(libre.champ<QComboBox>("ia_preset")->isEnabled());
+      QVERIFY(libre.champ<QLineEdit>("ia_adresse")->isEnabled());
+      QVERIFY(libre.champ<QLineEdit>("ia_cle")->isEnabled());
+    }
+    BacIa b;
+    EnvironnementIa env;
+    env.adresse = "http://127.0.0.1:9/v1";
+    env.adresse_vient = Provenance::Environnement;
+    env.cle = "sk-du-fichier-0123456789";
+    env.cle_vient = Provenance::FichierEnv;
+    ServiceIa service(*b.bac.settings, env, b.bac.chemins.private_dir / "ia_cle.json");
+    ServicesNerio s = b.bac.services();
+    s.service_ia = &service;
+    auto w = b.bac.fenetre(std::move(s));
+    auto* section = w->page_param()->section_ia();
+    QVERIFY(!enfant<QComboBox>(section, "ia_preset")->isEnabled());
+    auto* adresse = enfant<QLineEdit>(section, "ia_adresse");
+    QVERIFY(!adresse->isEnabled());
+    QCOMPARE(adresse->text(), QStringLiteral("http://127.0.0.1:9/v1"));
+    auto* cle = enfant<QLineEdit>(section, "ia_cle");
+    QVERIFY(!cle->isEnabled());
+    QCOMPARE(cle->placeholderText(), QStringLiteral("fournie par MIMO_API_KEY (fichier .env)"));
+    const QString provenance = enfant<QLabel>(section, "ia_provenance")->text();
+    QVERIFY2(
+        provenance.contains(QStringLiteral("Adresse imposée par MIMO_API_BASE (variable d'environnement).")),
+        qPrintable(provenance));
+    QVERIFY2(provenance.contains(QStringLiteral("Clé imposée par MIMO_API_KEY (fichier .env).")),
+             qPrintable(provenance));
+  }
+
   void chaque_verdict_sous_le_bouton_sans_bloquer_la_fenetre() {
     struct Cas {
       const char* nom;
