@@ -59,6 +59,18 @@ QStringList lignes(app::CorpsTexte& c) {
   return out;
 }
 
+// The entry whose block holds the top of the view, and how far down it that
+// top is, as a share of its height.
+std::pair<std::size_t, double> en_haut(NerioPro& w) {
+  const int y = barre(w)->value();
+  for (std::size_t i = 0; i < w.feed()->nombre(); ++i) {
+    const QWidget* b = w.feed()->bloc(i);
+    if (b != nullptr && b->geometry().top() <= y && y <= b->geometry().bottom())
+      return {i, static_cast<double>(y - b->geometry().top()) / b->height()};
+  }
+  return {w.feed()->nombre(), 0};
+}
+
 }  // namespace
 
 class FilVueTest : public QObject {
@@ -95,6 +107,30 @@ class FilVueTest : public QObject {
     QCOMPARE(static_cast<int>(vus.size()), 300);
     for (int i = 0; i < 300; ++i) QCOMPARE(vus[static_cast<std::size_t>(i)], i);
     QVERIFY2(plus_construits < 60, qPrintable(QString::number(plus_construits)));
+  }
+
+  // Narrowing or widening the window keeps the entry at the top of the view
+  // at the top, however many lines each entry gains or loses.
+  void changer_la_largeur_garde_l_entree_du_haut() {
+    Bac bac;
+    auto w = bac.fenetre();
+    w->resize(1500, 920);
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->feed()->afficher(echange(400));
+    QTRY_VERIFY(w->feed()->au_repos());
+    barre(*w)->setValue(barre(*w)->maximum() / 2);
+    QTRY_VERIFY(w->feed()->au_repos());
+    const auto [haut, part] = en_haut(*w);
+    QVERIFY(haut > 100 && haut < 300);
+    const int avant = vue(*w)->width();
+    for (int largeur : {1250, 1500, 1250, 1400}) {
+      w->resize(largeur, 920);
+      QTRY_VERIFY(w->feed()->au_repos());
+      const auto [ici, ici_part] = en_haut(*w);
+      QCOMPARE(ici, haut);
+      QVERIFY2(std::abs(ici_part - part) < 0.15, qPrintable(QStringLiteral("%1 / %2").arg(ici_part).arg(part)));
+    }
+    QVERIFY(vue(*w)->width() != avant);  // the entries did change width
   }
 
   void suivre_le_fil_data() {

@@ -1,6 +1,8 @@
 // The settings page's AI service section: presets, the model list, the key
 // kept out of config.json, each verdict of "Tester la connexion" (shown
 // without blocking the window), and the window's way to the section.
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "app/model/session.h"
 #include "app/pages/parametres_page.h"
 #include "app/pages/service_ia_section.h"
 #include "engine/service_ia.h"
@@ -290,6 +293,52 @@ class ServiceIaSectionTest : public QObject {
       }
       capturer(b.w->page_param(), QStringLiteral("service_ia_") + QString::fromUtf8(c.nom));
     }
+  }
+
+  // A model that answers the test: one card, once, whose button turns the
+  // precise reading on and ticks its switch. A failed test offers nothing.
+  void un_test_reussi_propose_une_fois_la_comprehension_precise() {
+    BacIa b;
+    const QString titre = QString::fromUtf8(app::TITRE_COMPREHENSION_PRECISE);
+    const auto cartes = [&] {
+      std::vector<std::size_t> r;
+      for (std::size_t i = 0; i < b.w->feed()->nombre(); ++i)
+        if (b.w->feed()->entree(i).titre == titre) r.push_back(i);
+      return r;
+    };
+    peers::ChatPeer peer;
+    peer.par_defaut(Comportement::contenu("p"));
+    b.w->ouvrir_service_ia();
+    auto* bouton = b.champ<QPushButton>("ia_tester");
+    auto* verdict = enfant<QLabel>(b.section(), "ia_verdict");
+    b.saisir_adresse(peer.adresse_refusee());
+    QTest::mouseClick(bouton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(bouton->isEnabled() && verdict->text().startsWith(QStringLiteral("❌")), 10000);
+    QVERIFY(cartes().empty());
+    b.saisir_adresse(peer.base());
+    for (int fois = 0; fois < 2; ++fois) {
+      QTest::mouseClick(bouton, Qt::LeftButton);
+      QTRY_VERIFY_WITH_TIMEOUT(bouton->isEnabled() && verdict->text().startsWith(QStringLiteral("✅")), 10000);
+      QCOMPARE(cartes().size(), std::size_t(1));
+    }
+    auto* interrupteur = enfant<QCheckBox>(b.w->page_param(), "comprehension_precise");
+    QVERIFY(!interrupteur->isChecked());
+    b.w->changer_page(QStringLiteral("accueil"));
+    const std::size_t i = cartes().front();
+    QTRY_VERIFY(b.w->feed()->bloc(i) != nullptr);
+    auto* action = b.w->feed()->bloc(i)->findChild<QAbstractButton*>(QStringLiteral("action"));
+    QVERIFY(action != nullptr);
+    QCOMPARE(action->text(), QStringLiteral("Activer la compréhension précise"));
+    QTest::mouseClick(action, Qt::LeftButton);
+    QTRY_VERIFY(b.bac.settings->lire(reglage<bool>("comprehension_precise")));
+    QVERIFY(interrupteur->isChecked());
+    QVERIFY(b.w->feed()->entree(i).bouton.isEmpty());
+    QVERIFY(b.w->feed()->entree(i).texte.endsWith(QStringLiteral("Compréhension précise activée.")));
+    // Already on: a later success offers nothing more.
+    b.w->ouvrir_service_ia();
+    QTest::mouseClick(bouton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(bouton->isEnabled(), 10000);
+    QCOMPARE(cartes().size(), std::size_t(1));
   }
 
   void ouvrir_service_ia_montre_la_section_en_haut_de_la_page() {

@@ -186,9 +186,10 @@ class SettingsPageTest : public QObject {
     auto w = bac.fenetre();
     auto* p = w->page_param();
     // Its own section, under the start-up one, at the end of the column.
-    QLabel *section = nullptr, *texte = nullptr, *demarrage = nullptr;
+    QLabel *section = nullptr, *texte = nullptr, *demarrage = nullptr, *service_ia = nullptr;
     for (QLabel* l : p->findChildren<QLabel*>()) {
       if (l->text() == QStringLiteral("💬 RÉPONSES")) section = l;
+      if (l->text() == QStringLiteral("🧠 SERVICE IA")) service_ia = l;
       if (l->text() == QStringLiteral("Réponses progressives (affichées et lues pendant qu'elles arrivent)"))
         texte = l;
       if (l->text() == QString::fromUtf8(LIBELLE_DEMARRAGE)) demarrage = l;
@@ -199,8 +200,11 @@ class SettingsPageTest : public QObject {
     QVERIFY(y(section) < y(texte));
     const QStringList dans_la_section = {QStringLiteral("reponse_progressive"),
                                          QStringLiteral("afficher_source")};
+    // The section ends where the next one, "🧠 SERVICE IA", begins.
+    QVERIFY(service_ia != nullptr && y(section) < y(service_ia));
     for (QCheckBox* b : p->colonne_param()->findChildren<QCheckBox*>())
-      QVERIFY2(dans_la_section.contains(b->objectName()) || y(b) < y(section), qPrintable(b->objectName()));
+      QVERIFY2(dans_la_section.contains(b->objectName()) || y(b) < y(section) || y(b) > y(service_ia),
+               qPrintable(b->objectName()));
     QCOMPARE(enfant<QCheckBox>(p, "reponse_progressive"), p->var_progressive());
     QVERIFY(!fs::exists(bac.chemins.config_file()));
     for (const QString& cle : dans_la_section) {
@@ -220,6 +224,29 @@ class SettingsPageTest : public QObject {
     QVERIFY(bac.settings->modifier_config("reponse_progressive", true));
     auto w2 = bac.fenetre();
     QVERIFY(w2->page_param()->var_progressive()->isChecked());
+  }
+
+  void comprehension_precise_dans_la_section_du_service_ia_avec_sa_ligne() {
+    ConfigUtilisateur conf;
+    Bac bac;
+    auto w = bac.fenetre();
+    auto* p = w->page_param();
+    const auto y = [&](QWidget* x) { return x->mapTo(p->colonne_param(), QPoint(0, 0)).y(); };
+    QLabel *titre = nullptr, *libelle = nullptr, *ligne = nullptr, *suivant = nullptr;
+    for (QLabel* l : p->findChildren<QLabel*>()) {
+      if (l->text() == QStringLiteral("🧠 SERVICE IA")) titre = l;
+      if (l->text() == QStringLiteral("Compréhension précise")) libelle = l;
+      if (l->text().startsWith(QStringLiteral("Les commandes ne se déclenchent que"))) ligne = l;
+      if (l->text() == QStringLiteral("ℹ️ À PROPOS")) suivant = l;
+    }
+    QVERIFY(titre && libelle && ligne && suivant);
+    auto* b = enfant<QCheckBox>(p, "comprehension_precise");
+    QVERIFY(y(titre) < y(b) && y(b) < y(ligne) && y(ligne) < y(suivant));
+    QVERIFY(!b->isChecked());
+    QVERIFY(ligne->wordWrap());
+    QTest::mouseClick(b, Qt::LeftButton);
+    QVERIFY(bac.settings->lire(reglage<bool>("comprehension_precise")));
+    QVERIFY(fichier(bac).find("\"comprehension_precise\": true") != std::string::npos);
   }
 
   void curseurs_en_centiemes_et_en_entiers() {

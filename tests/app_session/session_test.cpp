@@ -200,6 +200,27 @@ TEST(SessionCartesUniques, une_carte_par_titre_tant_qu_elle_est_dans_le_fil) {
   EXPECT_TRUE(b->ajouter_carte_unique(carte("Astuce"), "astuce"));
 }
 
+TEST(SessionCartesUniques, l_offre_de_comprehension_precise_une_fois_puis_finie_sans_bouton) {
+  Banc b;
+  EXPECT_TRUE(b->proposer_comprehension_precise());
+  EXPECT_FALSE(b->proposer_comprehension_precise());
+  const QString titre = QString::fromUtf8(TITRE_COMPREHENSION_PRECISE);
+  EXPECT_EQ(b->action_carte(titre), std::optional<std::string>(ACTION_COMPREHENSION_PRECISE));
+  ASSERT_EQ(b->activites().size(), 1U);
+  EXPECT_EQ(s(b->activites()[0].bouton), "Activer la compréhension précise");
+  b.entendus.clear();
+  EXPECT_TRUE(b->finir_carte_unique(titre, QStringLiteral("Activée.")));
+  const Activite& a = b->activites()[0];
+  EXPECT_TRUE(a.bouton.isEmpty());
+  EXPECT_EQ(s(a.status), "TERMINÉE");
+  EXPECT_THAT(s(a.texte), testing::EndsWith(" — Activée."));
+  EXPECT_EQ(b.entendus.front(), std::make_pair(Changement::entree, std::size_t(0)));
+  // Its button asks for nothing any more, and it is not offered again while it is there.
+  EXPECT_EQ(b->action_carte(titre), std::nullopt);
+  EXPECT_FALSE(b->proposer_comprehension_precise());
+  EXPECT_FALSE(b->finir_carte_unique(QStringLiteral("Absente"), QStringLiteral("x")));
+}
+
 struct CasMicro {
   const char* nom;
   std::string texte;

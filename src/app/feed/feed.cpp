@@ -171,17 +171,10 @@ void Feed::ajuster(bool vers_la_fin) {
   // As wide as the entries ask, but never wider than what is visible, so
   // that entries wrap instead of running past the right edge.
   const int largeur = std::max(1, std::min(LARGEUR_ENTREES, zone_->viewport()->width()));
-  if (largeur != largeur_) {
-    largeur_ = largeur;
-    preparer_estimations();
-    for (Entree& e : entrees_) estimer(e);
-    a_mesurer_ = 0;
-  }
-  const int vue = zone_->viewport()->height();
-  const int marge = std::max(vue / 2, 200);
-  positionner();
-  // The entry at the top of the view and how far into it the view starts:
-  // measures made above it must not move what is seen.
+  // The entry at the top of the view and how far into it the view starts,
+  // read from the places on screen: measures made above it since, or every
+  // entry wrapped anew at another width, must not move what is seen.
+  if (!positions_a_l_ecran_ || positions_.size() > entrees_.size() + 1) positionner();
   const int valeur = barre->value();
   std::size_t ancre = 0;
   int decalage = 0;
@@ -191,6 +184,18 @@ void Feed::ajuster(bool vers_la_fin) {
     ancre = ancre == 0 ? 0 : ancre - 1;
     decalage = valeur - positions_[ancre];
   }
+  // At another width the view keeps the same share of its top entry.
+  std::optional<double> part;
+  if (largeur != largeur_) {
+    if (!entrees_.empty() && entrees_[ancre].hauteur > 0)
+      part = static_cast<double>(decalage) / entrees_[ancre].hauteur;
+    largeur_ = largeur;
+    preparer_estimations();
+    for (Entree& e : entrees_) estimer(e);
+    a_mesurer_ = 0;
+  }
+  const int vue = zone_->viewport()->height();
+  const int marge = std::max(vue / 2, 200);
   if (vers_la_fin && !entrees_.empty()) {
     ancre = entrees_.size() - 1;
     decalage = 0;
@@ -201,6 +206,7 @@ void Feed::ajuster(bool vers_la_fin) {
     if (entrees_[i].largeur != largeur_) mesurer(entrees_[i]);
     couvert += entrees_[i].hauteur;
   }
+  if (part && !vers_la_fin) decalage = static_cast<int>(std::lround(*part * entrees_[ancre].hauteur));
   couvert = 0;
   const int au_dessus = vers_la_fin ? vue + marge : marge;
   for (std::size_t i = ancre; i-- > 0 && couvert < au_dessus;) {
@@ -208,6 +214,7 @@ void Feed::ajuster(bool vers_la_fin) {
     couvert += entrees_[i].hauteur;
   }
   positionner();
+  positions_a_l_ecran_ = true;
   const int total = positions_.back();
   interieur_->resize(largeur_, total);
   barre->setRange(0, std::max(0, total - vue));
@@ -364,6 +371,7 @@ void Feed::reconstruire(const std::deque<Activite>& activites) {
   for (Entree& e : entrees_) oublier(e);
   entrees_.clear();
   bati_.clear();
+  positions_a_l_ecran_ = false;
   a_mesurer_ = 0;
   for (const Activite& a : activites) {
     entrees_.push_back({a});
@@ -394,6 +402,7 @@ void Feed::afficher(const std::deque<Activite>& activites) {
     oublier(entrees_.front());
     entrees_.pop_front();
   }
+  positions_a_l_ecran_ = false;
   std::vector<std::size_t> bati;
   for (const std::size_t i : bati_) {
     if (i >= *retires) bati.push_back(i - *retires);

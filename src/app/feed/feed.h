@@ -97,6 +97,7 @@ class Feed : public QWidget {
   QWidget* interieur_ = nullptr;
   std::deque<Entree> entrees_;
   std::vector<int> positions_;     // the top of every entry, then the total height
+  bool positions_a_l_ecran_ = false;  // positions_ are where the entries are drawn
   std::vector<std::size_t> bati_;  // the entries built, in order
   std::size_t a_mesurer_ = 0;      // every entry before it is measured at this width
   int largeur_ = -1;

@@ -371,6 +371,33 @@ bool ModeleSession::inviter_service_ia() {
   return ajouter_carte_unique(std::move(carte), ACTION_SERVICE_IA);
 }
 
+bool ModeleSession::proposer_comprehension_precise() {
+  Activite carte = Activite::carte(
+      QStringLiteral("🎯"), QString::fromUtf8(TITRE_COMPREHENSION_PRECISE),
+      QStringLiteral("Le modèle répond. Avec la compréhension précise, les commandes ne se déclenchent que "
+                     "quand tu les demandes et les questions ordinaires vont au modèle au lieu de la table "
+                     "intégrée. Tu peux la changer dans Paramètres, section « 🧠 SERVICE IA »."),
+      Statut::autre, {});
+  carte.status = QStringLiteral("SUGGESTION");
+  carte.bouton = QStringLiteral("Activer la compréhension précise");
+  return ajouter_carte_unique(std::move(carte), ACTION_COMPREHENSION_PRECISE);
+}
+
+bool ModeleSession::finir_carte_unique(const QString& titre, const QString& suite) {
+  for (std::size_t i = activites_.size(); i-- > 0;) {
+    Activite& a = activites_[i];
+    if (a.genre != Genre::carte || a.titre != titre) continue;
+    a.statut = Statut::terminee;
+    a.status = texte_statut(Statut::terminee);
+    a.bouton.clear();
+    a.texte += QStringLiteral(" — ") + suite;
+    actions_.erase(titre);
+    dire(Changement::entree, i);
+    return true;
+  }
+  return false;
+}
+
 std::optional<std::string> ModeleSession::action_carte(const QString& titre) const {
   const auto it = actions_.find(titre);
   if (it == actions_.end()) return std::nullopt;

@@ -186,6 +186,12 @@ class ModeleSession {
   bool ajouter_carte_unique(Activite carte, std::string action);
   // The invitation to set up an AI service.
   bool inviter_service_ia();
+  // Once a model answers "Tester la connexion": the offer to understand
+  // messages precisely, with a button that turns it on.
+  bool proposer_comprehension_precise();
+  // The one-time card titled `titre` has done what it offered: its button
+  // goes, `suite` is added to its text. False when it is no longer there.
+  bool finir_carte_unique(const QString& titre, const QString& suite);
   // The action of the card titled `titre`'s button; none for other cards.
   std::optional<std::string> action_carte(const QString& titre) const;
 
@@ -232,5 +238,8 @@ inline constexpr const char* TEXTE_DANS_5_MIN = "Dans 5 min";
 
 // The action of the invitation card's button.
 inline constexpr const char* ACTION_SERVICE_IA = "service_ia";
+// The action of the offer's button, and the offer's title.
+inline constexpr const char* ACTION_COMPREHENSION_PRECISE = "comprehension_precise";
+inline constexpr const char* TITRE_COMPREHENSION_PRECISE = "Compréhension précise";
 
 }  // namespace nerio::app

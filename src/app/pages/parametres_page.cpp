@@ -243,6 +243,15 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
   titre_ia_ = _section(l, QStringLiteral("🧠 SERVICE IA"));
   section_ia_ = new SectionServiceIa(c, settings_, service_ia);
   l->addWidget(section_ia_);
+  _toggle_config(l, QStringLiteral("Compréhension précise"), reglage<bool>("comprehension_precise"));
+  QLabel* precise =
+      etiquette(QStringLiteral("Les commandes ne se déclenchent que quand le message les demande "
+                               "(mots entiers, pas les questions) ; la table intégrée ne répond "
+                               "seule que si elle est sûre, le reste va au modèle."),
+                couleurs_.gray, police(10));
+  precise->setWordWrap(true);
+  precise->setMaximumWidth(470);
+  placer(l, precise, QMargins(40, 3, 0, 3), Qt::AlignLeft);
   _section(l, QStringLiteral("ℹ️ À PROPOS"));
   _info(l, QStringLiteral("Neria ") + QString::fromLatin1(version()));
   placer(l, etiquette(QString(), c.white, police(10)), QMargins(0, 20, 0, 20));

@@ -258,6 +258,7 @@ void SectionServiceIa::_montrer_verdict(const VerdictConnexion& v) {
   verdict_->setText(QString::fromStdString(v.texte));
   tester_->setEnabled(true);
   emit verdict_montre(verdict_->text());
+  if (v.genre == Genre::Connecte) emit connexion_reussie();
 }
 
 }  // namespace nerio::app

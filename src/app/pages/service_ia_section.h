@@ -37,6 +37,7 @@ class SectionServiceIa : public QWidget {
 
  signals:
   void verdict_montre(const QString& texte);  // each verdict, once shown
+  void connexion_reussie();                   // after a verdict that a model answered
   void modeles_recus(int nombre);
 
  private:

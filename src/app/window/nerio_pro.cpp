@@ -12,6 +12,7 @@
 #include "app/drawing/images.h"
 #include "app/pages/commun.h"
 #include "app/pages/conversations_page.h"
+#include "app/pages/service_ia_section.h"
 #include "app/systeme/ui_post.h"
 #include "app/window/taille_ecran.h"
 #include "app/window/tampon_fenetre.h"
@@ -233,6 +234,8 @@ QWidget* NerioPro::creer_page_parametres() {
             ajouter_carte(emoji, titre, texte, statut);
           });
   _relier_page_parametres();
+  connect(page_param_->section_ia(), &SectionServiceIa::connexion_reussie, this,
+          &NerioPro::_proposer_comprehension_precise);
   return page_param_;
 }
 

@@ -4,8 +4,8 @@
 // actions; background work hands its results back through post_to_ui.
 #include <QImage>
 #include <QPointer>
-#include <QTimer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <deque>
@@ -234,6 +234,8 @@ class NerioPro : public QWidget {
   // A message to the engine, on a background thread.
   void _lancer(const app::Envoi& envoi);
   void _action_carte(const QString& titre);  // a card's button was clicked
+  // After a successful "Tester la connexion": the offer, unless already on.
+  void _proposer_comprehension_precise();
   void _dire_dans_l_ordre(const std::vector<std::string>& phrases, std::uint64_t tour);
   // What the session model's listener does: draws what changed.
   void _dessiner(app::Changement changement, std::size_t index);

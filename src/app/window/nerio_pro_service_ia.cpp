@@ -1,4 +1,8 @@
 // The way to the AI service section, for whatever invites the user to set one up.
+#include <QCheckBox>
+#include <QSignalBlocker>
+
+#include "app/pages/service_ia_section.h"
 #include "app/window/nerio_pro.h"
 
 namespace nerio {
@@ -14,6 +18,22 @@ void NerioPro::ouvrir_service_ia() {
 void NerioPro::_action_carte(const QString& titre) {
   const auto action = session_.action_carte(titre);
   if (action && *action == ACTION_SERVICE_IA) ouvrir_service_ia();
+  if (action && *action == ACTION_COMPREHENSION_PRECISE) {
+    settings().modifier_config("comprehension_precise", true);
+    // The page shows its switches as they were built: this one follows.
+    if (page_param_ != nullptr) {
+      if (auto* b = page_param_->findChild<QCheckBox*>(QStringLiteral("comprehension_precise"))) {
+        const QSignalBlocker calme(b);
+        b->setChecked(true);
+      }
+    }
+    session_.finir_carte_unique(titre, QStringLiteral("Compréhension précise activée."));
+  }
+}
+
+void NerioPro::_proposer_comprehension_precise() {
+  if (settings().lire(reglage<bool>("comprehension_precise"))) return;
+  session_.proposer_comprehension_precise();
 }
 
 }  // namespace nerio
