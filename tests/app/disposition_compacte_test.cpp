@@ -1,8 +1,9 @@
 // The window on screens smaller than its full size (1366 x 768 at 125 %,
 // 1920 x 1080 at 200 %: 1093 x 614 and 960 x 540 logical): the sidebar in
 // icons, the dashboard in a drawer, and on every page each visible control
-// whole, inside the window and over no other. Run once per screen
-// (tests/app/CMakeLists.txt sets the screen and scale).
+// whole, inside the window and over no other; on a 1500 x 920 screen with a
+// task bar, the framed window within what the bar leaves. Run once per
+// screen (tests/app/CMakeLists.txt sets the screen and scale).
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QComboBox>
@@ -132,6 +133,21 @@ class DispositionCompacteTest : public QObject {
     QTest::qWait(100);
     QVERIFY2(w->width() <= zone.width() && w->height() <= zone.height(),
              qPrintable(QStringLiteral("%1x%2 on %3x%4").arg(w->width()).arg(w->height()).arg(zone.width()).arg(zone.height())));
+    if (qEnvironmentVariableIsSet("NERIA_TEST_WM")) {
+      // Framed by a window manager, beside a task bar: the frame too stays
+      // in the area the bar leaves.
+      w->show();
+      QTRY_VERIFY_WITH_TIMEOUT(w->frameGeometry() != w->geometry(), 10000);
+      QTRY_VERIFY2_WITH_TIMEOUT(zone.contains(w->frameGeometry()),
+                                qPrintable(QStringLiteral("frame %1,%2 %3x%4 outside %5x%6")
+                                               .arg(w->frameGeometry().x())
+                                               .arg(w->frameGeometry().y())
+                                               .arg(w->frameGeometry().width())
+                                               .arg(w->frameGeometry().height())
+                                               .arg(zone.width())
+                                               .arg(zone.height())),
+                                10000);
+    }
     auto* disposition = w->findChild<app::DispositionCompacte*>();
     QVERIFY(disposition != nullptr);
     const bool petit = zone.width() < app::LARGEUR_PLEINE || zone.height() < app::HAUTEUR_PLEINE;

@@ -32,7 +32,10 @@ class BorneEcran : public QObject {
 
  protected:
   bool eventFilter(QObject* objet, QEvent* e) override {
-    if (objet == fenetre_ && e->type() == QEvent::Show && natif_->screen() != nullptr) {
+    // The window manager's frame comes after the window shows (its margins
+    // are known from the first move it makes): the size is checked again then.
+    const bool cadre_connu = e->type() == QEvent::Move && natif_->frameMargins() != cadre_;
+    if (objet == fenetre_ && (e->type() == QEvent::Show || cadre_connu) && natif_->screen() != nullptr) {
       appliquer(natif_->screen()->availableGeometry());
     }
     return false;
@@ -47,6 +50,7 @@ class BorneEcran : public QObject {
   }
   void appliquer(const QRect& zone) {
     const QMargins cadre = natif_->frameMargins();
+    cadre_ = cadre;
     const QSize place = zone.size().shrunkBy(cadre);
     fenetre_->setMinimumSize(dans_la_zone(minimum_, place));
     if (fenetre_->width() > place.width() || fenetre_->height() > place.height()) {
@@ -57,6 +61,7 @@ class BorneEcran : public QObject {
   QWidget* fenetre_;
   QWindow* natif_;
   QSize minimum_;
+  QMargins cadre_;  // the frame's margins when last applied
   QMetaObject::Connection zone_;
 };
 
