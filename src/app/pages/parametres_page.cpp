@@ -250,7 +250,7 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
                                "seule que si elle est sûre, le reste va au modèle."),
                 couleurs_.gray, police(10));
   precise->setWordWrap(true);
-  precise->setMaximumWidth(470);
+  precise->setFixedWidth(470);  // a wrapped label's own guess would make it narrow and clip it
   placer(l, precise, QMargins(40, 3, 0, 3), Qt::AlignLeft);
   _section(l, QStringLiteral("ℹ️ À PROPOS"));
   _info(l, QStringLiteral("Neria ") + QString::fromLatin1(version()));
