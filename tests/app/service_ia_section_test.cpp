@@ -286,7 +286,8 @@ class ServiceIaSectionTest : public QObject {
       }
       QTRY_VERIFY_WITH_TIMEOUT(bouton->isEnabled(), 10000);
       QVERIFY2(verdict->text().startsWith(QString::fromUtf8(c.debut)), qPrintable(verdict->text()));
-      QVERIFY2(coupe(verdict).isEmpty(), qPrintable(coupe(verdict)));
+      // The wrapped verdict is laid out by the event loop, after the text.
+      QTRY_VERIFY2(coupe(verdict).isEmpty(), qPrintable(coupe(verdict)));
       if (c.reponse) {
         const auto r = peer.requetes();
         QCOMPARE(std::count_if(r.begin(), r.end(), [](const auto& q) { return q.methode == "POST"; }), 1);
