@@ -111,7 +111,7 @@ void plus_longue_pause_de_la_boucle(benchmark::State& state) {
     return std::string("bonjour");
   };
   nerio::NerioPro w(std::move(s));
-  w.show();
+  nerio::bench::installer(w);
   w.nouvelle_conversation(false);
   double pire_total = 0;
   for (auto _ : state) {
@@ -135,6 +135,37 @@ void plus_longue_pause_de_la_boucle(benchmark::State& state) {
   state.counters["worst_stall_ms"] = pire_total;
 }
 BENCHMARK(plus_longue_pause_de_la_boucle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The start-up on its own: from the end of the first frame, one second of
+// what the window does after it (the pages built in slices, the feed, the
+// pictures), the figure being the longest gap between two turns of the
+// event loop.
+void plus_longue_pause_apres_la_premiere_image(benchmark::State& state) {
+  double pire_total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Bac bac;
+    auto w = std::make_unique<nerio::NerioPro>(bac.services());
+    w->resize(1500, 920);
+    w->show();
+    (void)QTest::qWaitForWindowExposed(w.get());
+    QCoreApplication::processEvents();  // the first frame
+    state.ResumeTiming();
+    Sonde sonde;
+    sonde.start();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    sonde.minuterie.stop();
+    state.SetIterationTime(static_cast<double>(sonde.pire) / 1e9);
+    pire_total = std::max(pire_total, static_cast<double>(sonde.pire) / 1e6);
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
+  }
+  state.counters["worst_stall_ms"] = pire_total;
+}
+BENCHMARK(plus_longue_pause_apres_la_premiere_image)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A drag of the volume knob from 0 to 100, one pixel per event as a mouse
 // gives them; the figure is the longest gap between two turns of the event

@@ -6,10 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
+#include "app/window/nerio_pro.h"
 #include "app/window/services.h"
 #include "core/console.h"
 #include "testkit/temp_dir.h"
@@ -36,6 +39,23 @@ struct Bac {
     return s;
   }
 };
+
+// Shows the window and lets it settle: on screen, every page built after
+// the first frame, the feed at rest, then a quiet moment. A pause measured
+// afterwards is the work measured, not what start-up does in the background.
+inline void installer(NerioPro& w) {
+  w.show();
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 5000 && (w.windowHandle() == nullptr || !w.windowHandle()->isExposed()))
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  w.construire_pages_restantes();
+  t.restart();
+  while (t.elapsed() < 5000 && (w.feed() == nullptr || !w.feed()->au_repos()))
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  t.restart();
+  while (t.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
 
 [[noreturn]] inline void executer_bancs_fenetre(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM",

@@ -96,7 +96,7 @@ void plus_longue_pause_avec_un_flux(benchmark::State& state) {
   };
   nerio::NerioPro w(std::move(s));
   w.resize(1250, 780);
-  w.show();
+  nerio::bench::installer(w);
   w.nouvelle_conversation(false);
   double pire_total = 0;
   for (auto _ : state) {

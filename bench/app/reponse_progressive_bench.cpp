@@ -180,7 +180,7 @@ std::optional<Mesure> un_message(Banc& b, nerio::NerioPro& w) {
 void premiere_parole_progressive_contre_entiere(benchmark::State& state) {
   Banc b;
   nerio::NerioPro w(b.services());
-  w.show();
+  nerio::bench::installer(w);
   b.voix->parler("Bonjour.");  // the worker and its engine, started off the clock
   b.voix->attendre_fin(30s);
   double on = 0, off = 0, apres = 0, pause = 0, pause_sans = 0;

@@ -238,6 +238,7 @@ class ServiceIaSectionTest : public QObject {
     auto* action = b.w->feed()->bloc(i)->findChild<QAbstractButton*>(QStringLiteral("action"));
     QVERIFY(action != nullptr);
     QCOMPARE(action->text(), QStringLiteral("Activer la compréhension précise"));
+    capturer(b.w.get(), QStringLiteral("comprehension_precise_carte"));
     QTest::mouseClick(action, Qt::LeftButton);
     QTRY_VERIFY(b.bac.settings->lire(reglage<bool>("comprehension_precise")));
     QVERIFY(interrupteur->isChecked());
@@ -245,6 +246,7 @@ class ServiceIaSectionTest : public QObject {
     QVERIFY(b.w->feed()->entree(i).texte.endsWith(QStringLiteral("Compréhension précise activée.")));
     // Already on: a later success offers nothing more.
     b.w->ouvrir_service_ia();
+    capturer(b.w.get(), QStringLiteral("comprehension_precise_reglage"));
     QTest::mouseClick(bouton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(bouton->isEnabled(), 10000);
     QCOMPARE(cartes().size(), std::size_t(1));

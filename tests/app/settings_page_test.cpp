@@ -16,6 +16,7 @@
 
 #include "app/pages/parametres_page.h"
 #include "fenetre.h"
+#include "geometrie.h"
 #include "platform/autostart.h"
 
 using namespace nerio;
@@ -243,7 +244,8 @@ class SettingsPageTest : public QObject {
     auto* b = enfant<QCheckBox>(p, "comprehension_precise");
     QVERIFY(y(titre) < y(b) && y(b) < y(ligne) && y(ligne) < y(suivant));
     QVERIFY(!b->isChecked());
-    QVERIFY(ligne->wordWrap());
+    w->ouvrir_service_ia();
+    QVERIFY2(coupe(ligne).isEmpty(), qPrintable(coupe(ligne)));
     QTest::mouseClick(b, Qt::LeftButton);
     QVERIFY(bac.settings->lire(reglage<bool>("comprehension_precise")));
     QVERIFY(fichier(bac).find("\"comprehension_precise\": true") != std::string::npos);

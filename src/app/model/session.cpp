@@ -374,9 +374,8 @@ bool ModeleSession::inviter_service_ia() {
 bool ModeleSession::proposer_comprehension_precise() {
   Activite carte = Activite::carte(
       QStringLiteral("🎯"), QString::fromUtf8(TITRE_COMPREHENSION_PRECISE),
-      QStringLiteral("Le modèle répond. Avec la compréhension précise, les commandes ne se déclenchent que "
-                     "quand tu les demandes et les questions ordinaires vont au modèle au lieu de la table "
-                     "intégrée. Tu peux la changer dans Paramètres, section « 🧠 SERVICE IA »."),
+      QStringLiteral("Le modèle répond. Avec la compréhension précise, les commandes ne partent que si tu "
+                     "les demandes et tes questions vont au modèle plutôt qu'à la table intégrée."),
       Statut::autre, {});
   carte.status = QStringLiteral("SUGGESTION");
   carte.bouton = QStringLiteral("Activer la compréhension précise");
