@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,12 @@ void BM_memoriser_message(benchmark::State& state) {
   state.counters["messages"] = static_cast<double>(b.modele.conversations().front().messages.size());
 }
 // A fixed count, so the conversation stays the size it is named for.
-BENCHMARK(BM_memoriser_message)->Arg(10000)->Arg(100000)->Iterations(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_memoriser_message)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The same message until it is on disk: what a crash can lose beyond the
 // coalescing interval.
@@ -109,6 +115,40 @@ void BM_memoriser_parmi_cent_mille_conversations(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_memoriser_parmi_cent_mille_conversations)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A new conversation at the front of 100 000 (its id checked against all).
+void BM_nouvelle_parmi_cent_mille_conversations(benchmark::State& state) {
+  nerio::console_vers(nullptr);
+  nerio::test::TempDir dir;
+  const auto fichier = dir / "conversations.json";
+  ecrire_cent_mille_conversations(fichier);
+  ModeleConversations modele(fichier);
+  for (auto _ : state) modele.nouvelle_conversation();
+}
+BENCHMARK(BM_nouvelle_parmi_cent_mille_conversations)
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The one reading at start, on the UI thread, of a file of 100 000 conversations.
+void BM_chargement_de_cent_mille_conversations(benchmark::State& state) {
+  nerio::console_vers(nullptr);
+  nerio::test::TempDir dir;
+  const auto fichier = dir / "conversations.json";
+  ecrire_cent_mille_conversations(fichier);
+  for (auto _ : state) {
+    auto modele = std::make_unique<ModeleConversations>(fichier, std::chrono::system_clock::now,
+                                                        nerio::historique::OptionsEcriture{});
+    benchmark::DoNotOptimize(modele->conversations().size());
+    state.PauseTiming();  // its writer's own parse and its end are not the UI thread's
+    modele.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_chargement_de_cent_mille_conversations)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -30,6 +30,7 @@
 #include "platform/raccourci_global.h"
 #include "testkit/clavier_x.h"
 #include "voice/audio_capture.h"
+#include "voice/audio_env.h"
 #include "voice/espeak_engine.h"
 #include "voice/speech_output.h"
 
@@ -177,60 +178,6 @@ BENCHMARK(BM_micro)
 
 // ---------------------------------------------------------------- the voice
 
-// What the sink's monitor plays, in 10 ms blocks stamped when read.
-class Ecoute {
- public:
-  Ecoute() {
-    std::array<int, 2> tube{};
-    if (pipe(tube.data()) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(tube[1], 1);
-      close(tube[0]);
-      execlp("parecord", "parecord", "--device=spk.monitor", "--raw", "--format=s16le", "--rate=16000",
-             "--channels=1", "--latency-msec=5", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(tube[1]);
-    fd_ = tube[0];
-    fil_ = std::thread([this] {
-      std::vector<std::int16_t> bloc(160);
-      for (;;) {
-        std::size_t lus = 0;
-        auto* octets = reinterpret_cast<char*>(bloc.data());
-        while (lus < bloc.size() * 2) {
-          const ssize_t n = read(fd_, octets + lus, bloc.size() * 2 - lus);
-          if (n <= 0) return;
-          lus += static_cast<std::size_t>(n);
-        }
-        int crete = 0;
-        for (auto e : bloc) crete = std::max(crete, std::abs(static_cast<int>(e)));
-        std::lock_guard lock(m_);
-        if (crete > 1000) dernier_fort_ = Horloge::now();
-      }
-    });
-  }
-  ~Ecoute() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);  // the recorder this object started, by its id
-      waitpid(pid_, nullptr, 0);
-    }
-    if (fil_.joinable()) fil_.join();
-    if (fd_ >= 0) close(fd_);
-  }
-  Horloge::time_point dernier_fort() {
-    std::lock_guard lock(m_);
-    return dernier_fort_;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int fd_ = -1;
-  std::thread fil_;
-  std::mutex m_;
-  Horloge::time_point dernier_fort_{};
-};
-
 class SortieComptee : public nerio::SortieAudio {
  public:
   SortieComptee(std::unique_ptr<nerio::SortieAudio> vraie, std::shared_ptr<std::atomic<std::size_t>> n)
@@ -264,7 +211,7 @@ void BM_arret_voix(benchmark::State& state) {
     return std::make_unique<nerio::EspeakEngine>(
         std::make_unique<SortieComptee>(nerio::sortie_portaudio(), ecrits));
   });
-  Ecoute ecoute;
+  nerio::test::EcouteHautParleur ecoute;
   std::this_thread::sleep_for(300ms);
   for (auto _ : state) {
     *ecrits = 0;

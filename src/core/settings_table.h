@@ -16,7 +16,7 @@ struct DefinitionReglage {
   Defaut defaut;
 };
 
-inline constexpr std::array<DefinitionReglage, 37> REGLAGES{{
+inline constexpr std::array<DefinitionReglage, 38> REGLAGES{{
     {"voix_active", true},
     {"volume", 0.95},
     {"vitesse", 158LL},
@@ -58,6 +58,8 @@ inline constexpr std::array<DefinitionReglage, 37> REGLAGES{{
     // Rules and the built-in table understand what a message means (whole
     // words, actions only when asked for) instead of matching its letters.
     {"comprehension_precise", false},
+    // The sign-in dialog opens at start while no sign-in is stored.
+    {"proposer_connexion", true},
     // Who turns speech into text: Google's service, an OpenAI-style audio
     // service (reconnaissance_adresse), or the built-in offline engine.
     {"reconnaissance", std::string_view("google")},

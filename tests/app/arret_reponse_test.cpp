@@ -149,6 +149,27 @@ class ArretReponseTest : public QObject {
     QCOMPARE(b.lectures->lues().back(), std::string("D'accord."));
   }
 
+  // Replies of a rule and of the table are whole replies too: cut by a stop,
+  // and the next one read.
+  void une_reponse_de_regle_ou_de_la_table_se_tait_aussi() {
+    Banc b(true);
+    auto w = b.bac.fenetre(b.services());
+    w->nouvelle_conversation(false);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    envoyer(*w, QStringLiteral("quelle heure est-il"));
+    QTRY_COMPARE_WITH_TIMEOUT(b.lectures->lues().size(), std::size_t(1), 5000);
+    FACONS()[0].arreter(*w);
+    QVERIFY(b.voix->attendre_silence(1s));
+    envoyer(*w, QStringLiteral("bonjour"));
+    QTRY_COMPARE_WITH_TIMEOUT(b.lectures->lues().size(), std::size_t(2), 5000);
+    FACONS()[1].arreter(*w);
+    QVERIFY(b.voix->attendre_fin(1s));
+    std::lock_guard lock(b.lectures->m);
+    QCOMPARE(b.lectures->coupees, b.lectures->commencees);
+    QCOMPARE(w->conversations()[0].messages.size(), std::size_t(4));  // both replies stored
+  }
+
   // A stop while the reply is still being computed: it comes, is shown and
   // stored, and is never read; the speaker button still reads it.
   void arreter_avant_la_reponse_la_garde_muette() {

@@ -1,24 +1,12 @@
 #pragma once
 // A window over the real core whose AI client talks to a local chat peer,
 // with or without replies that stream in (reponse_progressive).
-#include <functional>
-#include <optional>
-#include <string>
-#include <string_view>
-
-#include "engine/startup.h"
-#include "engine/system_actions.h"
 #include "fenetre.h"
 #include "peers/chat_peer.h"
 #include "testkit/env.h"
+#include "testkit/noyau_branche.h"
 
 namespace nerio::test {
-
-class SansActions : public ActionsSysteme {
- public:
-  platform::Ouverture ouvrir_url(const std::string&) override { return {true, {}}; }
-  void fermer_navigateur() override {}
-};
 
 struct BancIa {
   peers::ChatPeer* peer = new peers::ChatPeer;  // never destroyed: a detached thread may still ask it
@@ -35,15 +23,7 @@ struct BancIa {
 
   ServicesNerio services() {
     ServicesNerio s = bac.services();
-    s.settings = &noyau->settings;
-    s.repondre = [m = &noyau->moteur](const std::string& t) -> std::optional<std::string> {
-      return m->repondre(t);
-    };
-    s.repondre_progressif =
-        [m = &noyau->moteur](const std::string& t,
-                             const std::function<void(std::string_view)>& e) -> std::optional<std::string> {
-      return m->repondre(t, e);
-    };
+    brancher_reponses(s, *noyau);
     return s;
   }
 };

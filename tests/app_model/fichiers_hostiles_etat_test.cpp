@@ -38,8 +38,11 @@ TEST(FichiersHostilesEtat, historique_garde_a_part_au_premier_message) {
           return true;
         });
     ASSERT_EQ(liste.size(), 1u);
-    const auto copies = test::mis_de_cote(fichier);
+    // A history grows with use: past its cap it is too big, not unreadable.
+    const bool trop_gros = c.sorte == test::Hostile::trop_grand;
+    const auto copies = test::mis_de_cote(fichier, trop_gros ? ".trop-gros-" : ".illisible-");
     ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(test::mis_de_cote(fichier, trop_gros ? ".illisible-" : ".trop-gros-").size(), 0u);
     EXPECT_TRUE(test::meme_chose(copies[0], c.sorte, octets));
     EXPECT_EQ(historique::charger_conversations(fichier).size(), 1u);
   }

@@ -69,6 +69,7 @@ const char* const DEFAUTS_JSON =
     "  \"ia_modele\": \"mimo-v2.5\",\n"
     "  \"afficher_source\": false,\n"
     "  \"comprehension_precise\": false,\n"
+    "  \"proposer_connexion\": true,\n"
     "  \"reconnaissance\": \"google\",\n"
     "  \"reconnaissance_adresse\": \"http://127.0.0.1:8080/v1\",\n"
     "  \"reconnaissance_modele\": \"\",\n"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/json_file.h"
+#include "core/settings.h"
 #include "engine/commande_minuteur.h"
 #include "engine/minuteurs.h"
 #include "platform/local_time.h"
@@ -310,6 +311,17 @@ TEST(Minuteurs, le_moteur_repond_avant_les_regles_sans_demander_au_modele) {
             "⏲️ Minuteur de 5 minutes lancé (fin à 14:32).");
   EXPECT_TRUE(b.questions_ia.empty());
   EXPECT_FALSE(std::filesystem::exists(b.dir / "data" / "notes.txt"));
+  // The other understanding mode answers them the same way, before its rules.
+  Settings reglages(b.dir / "data" / "config.json");
+  ASSERT_TRUE(reglages.modifier_config("comprehension_precise", Valeur(true)));
+  deps.settings = &reglages;
+  ReplyEngine precis(deps);
+  const auto p = precis.repondre_avec_source("rappelle-moi à 18 h de prendre note du code");
+  EXPECT_EQ(p.texte, "🔔 Rappel noté pour aujourd'hui à 18:00 : prendre note du code.");
+  EXPECT_EQ(p.source.genre, SourceReponse::Genre::Minuteurs);
+  EXPECT_EQ(precis.repondre("annule le rappel de code"),
+            "🗑️ Rappel « prendre note du code » annulé.");
+  EXPECT_TRUE(b.questions_ia.empty());
   // The guard still comes first.
   EXPECT_EQ(moteur.repondre("rappelle-moi <script> dans 5 minutes"), "⚠️ Entrée invalide.");
   EXPECT_EQ(magasin.lister().size(), 3u);

@@ -72,10 +72,11 @@ inline std::string poser_hostile(const std::filesystem::path& chemin, Hostile so
   return octets;
 }
 
-// The files beside `chemin` named "<name>.illisible-...".
-inline std::vector<std::filesystem::path> mis_de_cote(const std::filesystem::path& chemin) {
+// The files beside `chemin` named "<name>.illisible-..." (or another word).
+inline std::vector<std::filesystem::path> mis_de_cote(const std::filesystem::path& chemin,
+                                                      const std::string& mot = ".illisible-") {
   std::vector<std::filesystem::path> out;
-  const std::string prefixe = chemin.filename().string() + ".illisible-";
+  const std::string prefixe = chemin.filename().string() + mot;
   for (const auto& e : std::filesystem::directory_iterator(chemin.parent_path())) {
     if (e.path().filename().string().rfind(prefixe, 0) == 0) out.push_back(e.path());
   }

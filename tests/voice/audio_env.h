@@ -4,10 +4,13 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -101,12 +105,14 @@ inline bool attendre_enregistreur(const std::string& dossier, int au_moins, std:
 // Records what the test server's speaker plays into `chemin` (raw s16le,
 // 16 kHz mono), in small fragments so that little is held back when it is
 // ended; the recorder is connected when this returns a started process.
-inline std::unique_ptr<Processus> enregistrer_haut_parleur(const std::string& dossier, const std::string& chemin) {
+inline std::unique_ptr<Processus> enregistrer_haut_parleur(const std::string& dossier,
+                                                           const std::string& chemin) {
   const int avant = enregistreurs_connectes(dossier);
   auto p = std::make_unique<Processus>(std::vector<std::string>{"parecord", "--device=spk.monitor", "--raw",
-                                                                "--format=s16le", "--rate=16000", "--channels=1",
-                                                                "--latency-msec=20", chemin});
-  if (!p->lance() || !attendre_enregistreur(dossier, avant + 1, std::chrono::milliseconds(5000))) return nullptr;
+                                                                "--format=s16le", "--rate=16000",
+                                                                "--channels=1", "--latency-msec=20", chemin});
+  if (!p->lance() || !attendre_enregistreur(dossier, avant + 1, std::chrono::milliseconds(5000)))
+    return nullptr;
   return p;
 }
 
@@ -149,5 +155,89 @@ inline std::vector<std::int16_t> parole_synthetique(const std::string& dossier, 
   if (!s.lance() || s.attendre(std::chrono::milliseconds(10000)) != 0) return {};
   return echantillons_bruts(lire_tout(raw));
 }
+
+#ifndef _WIN32
+// What the test server's speaker plays, read from parec as it comes (POSIX
+// benchmarks). The recording's clock: sample k was played no later than
+// debut() + k/16000, since delivery can only lag (the earliest estimate is
+// the best one); dernier_fort(): when the last loud block was read.
+class EcouteHautParleur {
+ public:
+  EcouteHautParleur() {
+    int tube[2];
+    if (pipe(tube) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(tube[1], 1);
+      close(tube[0]);
+      close(tube[1]);
+      execlp("parec", "parec", "--device=spk.monitor", "--raw", "--format=s16le", "--rate=16000",
+             "--channels=1", "--latency-msec=5", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(tube[1]);
+    fd_ = tube[0];
+    fil_ = std::thread([this] {
+      char tampon[640];
+      std::string reste;
+      for (;;) {
+        const ssize_t n = read(fd_, tampon, sizeof tampon);
+        if (n <= 0) return;
+        const auto t = std::chrono::steady_clock::now();
+        std::lock_guard lock(m_);
+        reste.append(tampon, static_cast<std::size_t>(n));
+        const auto e = echantillons_bruts(reste.substr(0, reste.size() / 2 * 2));
+        reste.erase(0, reste.size() / 2 * 2);
+        int crete = 0;
+        for (auto x : e) crete = std::max(crete, std::abs(static_cast<int>(x)));
+        if (crete > 1000) dernier_fort_ = t;
+        audio_.insert(audio_.end(), e.begin(), e.end());
+        const auto debut = t - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                   std::chrono::duration<double>(static_cast<double>(audio_.size()) / 16000));
+        if (!debut_ || debut < *debut_) debut_ = debut;
+      }
+    });
+  }
+  ~EcouteHautParleur() { arreter(); }
+  EcouteHautParleur(const EcouteHautParleur&) = delete;
+  EcouteHautParleur& operator=(const EcouteHautParleur&) = delete;
+
+  void arreter() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);  // the recorder this object started, by its id
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+    if (fil_.joinable()) fil_.join();
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+  std::size_t taille() {
+    std::lock_guard lock(m_);
+    return audio_.size();
+  }
+  std::vector<std::int16_t> audio() {
+    std::lock_guard lock(m_);
+    return audio_;
+  }
+  std::optional<std::chrono::steady_clock::time_point> debut() {
+    std::lock_guard lock(m_);
+    return debut_;
+  }
+  std::chrono::steady_clock::time_point dernier_fort() {
+    std::lock_guard lock(m_);
+    return dernier_fort_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  std::thread fil_;
+  std::mutex m_;
+  std::vector<std::int16_t> audio_;
+  std::optional<std::chrono::steady_clock::time_point> debut_;
+  std::chrono::steady_clock::time_point dernier_fort_{};
+};
+#endif
 
 }  // namespace nerio::test

@@ -53,7 +53,7 @@ ModeleConversations::ModeleConversations(std::filesystem::path fichier, Horloge 
     : fichier_(std::move(fichier)), horloge_(std::move(horloge)), relais_(std::make_shared<Relais>()) {
   // Read once: this list for the UI thread, the same bytes for the writer's own copy.
   nettoyer_temporaires(fichier_);
-  std::optional<std::string> octets = lire_fichier(fichier_, PLAFOND_HISTORIQUE);
+  std::optional<std::string> octets = lire_fichier(fichier_, options.plafond);
   if (octets) conversations_ = historique::depuis_texte(*octets);
   if (!conversations_.empty()) conversation_id_ = conversations_.front().id;
   historique::NouvellesEcriture nouvelles;

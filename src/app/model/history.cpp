@@ -219,6 +219,7 @@ std::vector<Conversation> modifier_conversations(const std::filesystem::path& fi
                                                  const std::vector<Conversation>& memoire,
                                                  const Changement& changement) {
   FichierPartage partage(fichier, PLAFOND_HISTORIQUE);
+  partage.trop_gros_si_plafond_depasse();
   std::vector<Conversation> liste;
   const auto octets = partage.lire();
   const Json racine = octets ? analyser_json(*octets) : Json(Json::value_t::discarded);

@@ -13,6 +13,9 @@
 #include "core/time_format.h"
 
 namespace nerio::historique {
+
+static_assert(OptionsEcriture{}.plafond == PLAFOND_HISTORIQUE);
+
 namespace {
 
 std::size_t empreinte(std::string_view octets) {
@@ -176,7 +179,7 @@ void EcrivainHistorique::boucle() {
 bool EcrivainHistorique::ecrire(std::vector<Operation>& ops, std::uint64_t numero) {
   bool fusion = false;
   try {
-    FichierPartage partage(fichier_, PLAFOND_HISTORIQUE);
+    FichierPartage partage(fichier_, options_.plafond);
     partage.trop_gros_si_plafond_depasse();
     const std::optional<std::string> octets = partage.lire();
     const std::optional<std::size_t> sur_disque =
@@ -215,7 +218,7 @@ bool EcrivainHistorique::ecrire(std::vector<Operation>& ops, std::uint64_t numer
       ecrire_fichier_atomique(copie, *a_copier);
       depart_.reset();  // copied once, whatever happens next
     }
-    TexteBorne texte = en_texte_borne(copie_, PLAFOND_HISTORIQUE);
+    TexteBorne texte = en_texte_borne(copie_, options_.plafond);
     partage.ecrire(texte.texte);
     // Our copy is now exactly the file.
     copie_.resize(texte.conversations);

@@ -41,6 +41,9 @@ struct OptionsEcriture {
   std::chrono::milliseconds intervalle{100};
   // After a failed write, the next attempt waits this long (or the next flush).
   std::chrono::milliseconds nouvel_essai{2000};
+  // The most the file may hold, read or written (PLAFOND_HISTORIQUE; tests
+  // set less).
+  std::size_t plafond = 64u << 20;
 };
 
 // What the writer tells, on its own thread.

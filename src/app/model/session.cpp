@@ -84,7 +84,7 @@ void ModeleSession::historique_coupe(std::size_t conversations, std::size_t mess
   if (conversations > 0) texte += QStringLiteral("les %1 plus anciennes conversations ").arg(conversations);
   if (conversations > 0 && messages > 0) texte += QStringLiteral("et ");
   if (messages > 0) texte += QStringLiteral("les %1 plus anciens messages ").arg(messages);
-  texte += QStringLiteral("n'y sont plus gardés.");
+  texte += messages > 0 ? QStringLiteral("n'y sont plus gardés.") : QStringLiteral("n'y sont plus gardées.");
   ajouter(Activite::carte(QStringLiteral("⚠️"), QStringLiteral("Historique allégé"), texte, Statut::erreur, {}));
 }
 

@@ -21,7 +21,9 @@
 #include "core/console.h"
 #include "core/json_file.h"
 #include "core/langues.h"
+#include "core/text.h"
 #include "core/version.h"
+#include "engine/service_ia.h"
 #include "platform/autostart.h"
 
 namespace nerio::app {
@@ -118,7 +120,11 @@ int position_curseur(double valeur, double facteur, int min, int max) {
 PageParametres::PageParametres(const Palette& c, Settings& settings,
                                std::function<void(const std::string&)> parler, QWidget* parent,
                                ServiceIa* service_ia, ServicesVoix voix)
-    : Cadre(c.bg, std::nullopt, parent), couleurs_(c), settings_(settings), parler_(std::move(parler)) {
+    : Cadre(c.bg, std::nullopt, parent),
+      couleurs_(c),
+      settings_(settings),
+      parler_(std::move(parler)),
+      service_ia_(service_ia) {
   setObjectName(QStringLiteral("page_param"));
   ecriture_.setSingleShot(true);
   ecriture_.setInterval(DELAI_GLISSEMENT);
@@ -195,7 +201,10 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
   l->addWidget(section_voix_);
 
   _section(l, QStringLiteral("🧠 IA"));
-  _info(l, QStringLiteral("Modèle: mimo-v2.5"));
+  modele_ia_ = etiquette(QString(), couleurs_.gray, police(10));
+  modele_ia_->setObjectName(QStringLiteral("modele_ia"));
+  placer(l, modele_ia_, QMargins(40, 3, 0, 3), Qt::AlignLeft);
+  montrer_modele_ia();
   scale_creat_ = _curseur(
       l, QStringLiteral("Créativité:"), 0, 100, position_curseur(settings_.ia_creativite(), 100, 0, 100),
       [this](int p) { differer_config("ia_creativite", p / 100.0, scale_creat_->isSliderDown()); });
@@ -218,6 +227,8 @@ PageParametres::PageParametres(const Palette& c, Settings& settings,
   l->addWidget(new SectionFilEtDates(c, settings_));
   l->addWidget(new SectionSauvegarde(c, settings_));
   _section(l, QStringLiteral("🚀 DÉMARRAGE"));
+  _toggle_config(l, QStringLiteral("Proposer la connexion Google au démarrage"),
+                 reglage<bool>("proposer_connexion"));
   var_demarrage_ = _toggle(l, texte_de(platform::libelle_demarrage()), platform::demarrage_actif(),
                            [this](bool actif) { toggle_demarrage(actif); });
   var_demarrage_->setObjectName(QStringLiteral("var_demarrage"));
@@ -300,6 +311,28 @@ QSlider* PageParametres::_curseur(QVBoxLayout* parent, const QString& legende, i
   connect(g, &QSlider::sliderReleased, this, &PageParametres::ecrire_differe);
   placer(parent, c, QMargins(40, 0, 40, 0), Qt::AlignLeft);
   return c->slider();
+}
+
+void PageParametres::montrer_modele_ia() {
+  // The model of the next call: the service's when there is one (its
+  // address may come from the environment), else the setting's.
+  std::string modele;
+  if (service_ia_ != nullptr) {
+    modele = service_ia_->modele();
+  } else {
+    modele = text::sans_blancs(settings_.lire(reglage<std::string_view>("ia_modele")));
+    if (modele.empty()) modele = std::string(MODELE_IA);
+  }
+  QString texte = QStringLiteral("Modèle: ") + QString::fromStdString(modele);
+  if (service_ia_ != nullptr && (service_ia_->provenance_adresse() == Provenance::Environnement ||
+                                 service_ia_->provenance_adresse() == Provenance::FichierEnv)) {
+    texte += QStringLiteral(" — serveur %1 (fixé par %2)")
+                 .arg(QString::fromStdString(service_ia_->adresse()),
+                      service_ia_->provenance_adresse() == Provenance::Environnement
+                          ? QStringLiteral("l'environnement")
+                          : QStringLiteral("le fichier .env"));
+  }
+  modele_ia_->setText(texte);
 }
 
 void PageParametres::_info(QVBoxLayout* parent, const QString& texte) {

@@ -113,6 +113,10 @@ class PageParametres : public Cadre {
   // Writes a slider's value still waiting for its pause; also done when the
   // event loop ends.
   void ecrire_differe();
+  // The "🧠 IA" section's line naming the model that answers, read again
+  // (the window calls it when ia_modele or ia_adresse changes).
+  void montrer_modele_ia();
+  QLabel* modele_ia() const { return modele_ia_; }
   // Scrolls the column so that the "🧠 SERVICE IA" section starts at the top.
   void montrer_section_ia();
   SectionServiceIa* section_ia() const { return section_ia_; }
@@ -166,6 +170,8 @@ class PageParametres : public Cadre {
   QTimer ecriture_;
   Settings& settings_;
   std::function<void(const std::string&)> parler_;
+  ServiceIa* service_ia_ = nullptr;
+  QLabel* modele_ia_ = nullptr;
   QCheckBox* var_voix_ = nullptr;
   QCheckBox* var_ecoute_ = nullptr;
   QCheckBox* var_sefa_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 #include <utility>
 
+#include "core/console.h"
 #include "platform/end_request.h"
 
 namespace nerio::app {
@@ -30,6 +31,7 @@ class FiltreFinDeSession final : public QObject, public QAbstractNativeEventFilt
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type == "windows_generic_MSG" && !fait_ && platform::message_fin_de_session(message)) {
       fait_ = true;
+      console_ligne("NERIA se ferme: la session se termine.");
       quitter_();
     }
     return false;  // the toolkit answers the message as usual
@@ -50,6 +52,7 @@ void quitter_sur_fin_demandee(QObject* parent, std::function<void()> quitter) {
   auto* veille = new QSocketNotifier(fd, QSocketNotifier::Read, parent);
   QObject::connect(veille, &QSocketNotifier::activated, parent, [veille, quitter] {
     veille->setEnabled(false);
+    console_ligne("NERIA se ferme: le système le demande.");
     quitter();
   });
 }

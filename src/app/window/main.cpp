@@ -12,11 +12,11 @@
 #include <string_view>
 
 #include "app/model/conversation_model.h"
+#include "app/systeme/ui_post.h"
 #include "app/window/fin_demandee.h"
 #include "app/window/langue_qt.h"
 #include "app/window/nerio_pro.h"
 #include "app/window/sortie.h"
-#include "app/systeme/ui_post.h"
 #include "core/console.h"
 #include "core/version.h"
 #include "engine/startup.h"
@@ -97,12 +97,18 @@ int main(int argc, char** argv) {
   services.horloge = noyau->horloge;
   services.cle_reconnaissance = &noyau->cle_reconnaissance;
   auto* fenetre = new nerio::NerioPro(std::move(services));
-  // A signal or the session's end quits for good, tray or not.
-  nerio::app::quitter_sur_fin_demandee(fenetre, [fenetre] { fenetre->quitter(); });
+  // A signal or the session's end quits for good, tray or not. Windows may
+  // end the process as soon as its last message is handled: the history is
+  // written there and then, not only once the event loop is left.
+  nerio::app::quitter_sur_fin_demandee(fenetre, [fenetre] {
+    fenetre->quitter();
+    nerio::app::ecrire_historiques_en_attente();
+  });
   instance->ecouter(
       [f = QPointer<nerio::NerioPro>(fenetre)] { nerio::app::post_to_ui(f, [f] { f->montrer_devant(); }); });
   nerio::console_ligne("NERIA lancé!");
   const int code = fenetre->run();
+  delete instance;  // its socket goes with it; the next start need not clear it
   (void)app;
   nerio::app::ecrire_historiques_en_attente();  // the history's last changes reach the disk
   nerio::app::quitter_sans_attendre(code);

@@ -5,15 +5,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/drawing/listes_sombres.h"
-#include "app/window/disposition_compacte.h"
 #include "app/drawing/barre_defilement.h"
 #include "app/drawing/emoji.h"
 #include "app/drawing/images.h"
+#include "app/drawing/listes_sombres.h"
 #include "app/pages/commun.h"
 #include "app/pages/conversations_page.h"
 #include "app/pages/service_ia_section.h"
 #include "app/systeme/ui_post.h"
+#include "app/window/disposition_compacte.h"
 #include "app/window/taille_ecran.h"
 #include "app/window/tampon_fenetre.h"
 #include "auth/token_store.h"
@@ -99,7 +99,8 @@ NerioPro::NerioPro(ServicesNerio services, QWidget* parent)
   session_.etat().ajouter_ecouteur(
       [this](const std::string& page) { montrer_page(QString::fromStdString(page)); });
   changer_page(QStringLiteral("accueil"));
-  if (!est_connecte()) QTimer::singleShot(500, this, &NerioPro::afficher_connexion_demarrage);
+  if (!est_connecte() && settings().lire(reglage<bool>("proposer_connexion")))
+    QTimer::singleShot(500, this, &NerioPro::afficher_connexion_demarrage);
   sidebar_->installEventFilter(this);
   _preparer_commandes_voix();
   _preparer_minuteurs();
@@ -227,8 +228,8 @@ QWidget* NerioPro::creer_page_parametres() {
   app::ServicesVoix voix;
   voix.cle_reconnaissance = services_.cle_reconnaissance;
   voix.phrase_de_test = [] { return synthetiser_en_memoire(PHRASE_DE_TEST); };
-  page_param_ =
-      new PageParametres(couleurs_, settings(), services_.parler, nullptr, services_.service_ia, std::move(voix));
+  page_param_ = new PageParametres(couleurs_, settings(), services_.parler, nullptr, services_.service_ia,
+                                   std::move(voix));
   connect(page_param_, &PageParametres::activite, this,
           [this](const QString& emoji, const QString& titre, const QString& texte, Statut statut) {
             ajouter_carte(emoji, titre, texte, statut);
@@ -336,6 +337,8 @@ void NerioPro::_reglage_change(const QString& cle) {
     neon_ = settings().neon();
     tableau_->set_dates_francaises(settings().lire(reglage<bool>("dates_francaises")));
     tableau_->rafraichir(session_.etat().accueil(), neon_, listening_);
+  } else if (cle == QStringLiteral("ia_modele") || cle == QStringLiteral("ia_adresse")) {
+    if (page_param_ != nullptr) page_param_->montrer_modele_ia();
   } else if (cle == QStringLiteral("afficher_source")) {
     session_.set_afficher_source(settings().lire(reglage<bool>("afficher_source")));
   } else if (cle == QStringLiteral("suivre_le_fil")) {

@@ -1,10 +1,11 @@
 // The Google sign-in of the window: the welcome dialog, starting a flow, and
 // its outcome. The flow itself runs in the core on a background thread.
+#include <QApplication>
 #include <filesystem>
 
 #include "app/systeme/lanceur.h"
-#include "app/window/nerio_pro.h"
 #include "app/systeme/ui_post.h"
+#include "app/window/nerio_pro.h"
 #include "auth/token_store.h"
 #include "core/console.h"
 
@@ -33,15 +34,26 @@ void NerioPro::_suivre_dialogue() {
 void NerioPro::afficher_connexion_demarrage() {
   _suivre_dialogue();
   if (!session_.accueil_connexion_attendu()) return;
-  auto* dialogue = new DialogueConnexion(couleurs_, google_button_photo_, this);
+  auto* dialogue = new DialogueConnexion(couleurs_, google_button_photo_, this,
+                                         !settings().lire(reglage<bool>("proposer_connexion")));
   connect(dialogue, &DialogueConnexion::connexion_demandee, this, &NerioPro::ouvrir_connexion_google);
+  connect(dialogue, &DialogueConnexion::ne_plus_proposer_change, this,
+          [this](bool coche) { settings().modifier_config("proposer_connexion", Valeur(!coche)); });
   connect(dialogue, &QDialog::finished, this, [this] { session_.dialogue_ferme(); });
   login_popup_ = dialogue;
   login_status_ = dialogue->login_status();
   session_.dialogue_ouvert();
+  // While another program's window has the focus (none of ours is active),
+  // the dialog appears without taking it; the user comes to it.
+  const bool a_nous = QApplication::activeWindow() != nullptr;
+  dialogue->setAttribute(Qt::WA_ShowWithoutActivating, !a_nous);
+  // A modal dialog is given the focus as it appears, whatever holds it.
+  if (!a_nous) dialogue->setWindowModality(Qt::NonModal);
   dialogue->show();
-  dialogue->raise();
-  dialogue->activateWindow();
+  if (a_nous) {
+    dialogue->raise();
+    dialogue->activateWindow();
+  }
 }
 
 void NerioPro::ouvrir_connexion_google() {

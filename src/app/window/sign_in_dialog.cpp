@@ -5,7 +5,7 @@
 namespace nerio::app {
 
 DialogueConnexion::DialogueConnexion(const Palette& c, const std::optional<QImage>& photo_google,
-                                     QWidget* parent)
+                                     QWidget* parent, bool ne_plus_proposer)
     : QDialog(parent) {
   setObjectName(QStringLiteral("login_popup"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -71,6 +71,17 @@ DialogueConnexion::DialogueConnexion(const Palette& c, const std::optional<QImag
   plus_tard_->setCursor(Qt::PointingHandCursor);
   connect(plus_tard_, &QAbstractButton::clicked, this, &QDialog::close);
   placer(cl, plus_tard_, QMargins(0, 24, 0, 0), Qt::AlignHCenter);
+  ne_plus_proposer_ = new QCheckBox(QStringLiteral("Ne plus proposer au démarrage"));
+  ne_plus_proposer_->setObjectName(QStringLiteral("login_ne_plus_proposer"));
+  ne_plus_proposer_->setFont(police(9));
+  ne_plus_proposer_->setChecked(ne_plus_proposer);
+  ne_plus_proposer_->setCursor(Qt::PointingHandCursor);
+  QPalette pc = ne_plus_proposer_->palette();
+  pc.setColor(QPalette::WindowText, c.gray);
+  ne_plus_proposer_->setPalette(pc);
+  // clicked comes from the user only.
+  connect(ne_plus_proposer_, &QCheckBox::clicked, this, &DialogueConnexion::ne_plus_proposer_change);
+  placer(cl, ne_plus_proposer_, QMargins(0, 14, 0, 0), Qt::AlignHCenter);
   cl->addStretch();
   l->addWidget(contenu, 1);
 }
