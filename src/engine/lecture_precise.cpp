@@ -303,6 +303,7 @@ std::optional<Intention> notes(const Lu& m) {
       {"prends note", "prends note"},
       {"prend note", "prends note"},
       {"ajoute une note", "note "},
+      {"rajoute une note", "note "},
       {"ajoute aux notes", "note "},
       {"ajoute dans mes notes", "note "},
       {"nouvelle note", "note "},
@@ -446,7 +447,9 @@ std::optional<Intention> restaurants(const Lu& m) {
 
 // ---- rules 17 and 18.
 std::optional<Intention> fidelite(const Lu& m) {
-  if (demande_une_explication(m) || !m.a_un("fidelite|mes points")) return std::nullopt;
+  // "combien j'ai de points": how many, of one's own, is no question about what they are.
+  const bool mes_points = m.a_un("mes points|j ai de points|j ai combien de points|combien de points j ai");
+  if (!mes_points && (demande_une_explication(m) || !m.a("fidelite"))) return std::nullopt;
   return prise(17, m.a("fidelite") ? "fidelite" : "points");
 }
 
