@@ -221,6 +221,10 @@ void NerioPro::_construire_page_suivante() {
 QWidget* NerioPro::creer_page_conversations() {
   auto* conv = new ConversationsPage(couleurs_);
   connect(conv, &ConversationsPage::nouvelle_demandee, this, [this] { nouvelle_conversation(true); });
+  connect(conv, &ConversationsPage::ouverture_demandee, this,
+          [this](const QString& id) { ouvrir_conversation(id.toStdString()); });
+  page_conv_ = conv;
+  conv->historique_change(session_.conversations().conversations());
   return conv;
 }
 

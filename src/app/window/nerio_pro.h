@@ -22,6 +22,7 @@
 #include "app/feed/feed.h"
 #include "app/model/session.h"
 #include "app/pages/automatisation_page.h"
+#include "app/pages/conversations_page.h"
 #include "app/pages/notes_page.h"
 #include "app/pages/parametres_page.h"
 #include "app/pages/recherche_page.h"
@@ -186,6 +187,7 @@ class NerioPro : public QWidget {
   app::PageSecurite* page_sec() const { return page_sec_; }
   app::PageParametres* page_param() const { return page_param_; }
   app::PageRestaurants* page_rest() const { return page_rest_; }
+  app::ConversationsPage* page_conv() const { return page_conv_; }
   // Absent (null) at start, after a sign-in, and once the user closed the dialog.
   const QPointer<app::DialogueConnexion>& login_popup() const { return login_popup_; }
   const QPointer<QLabel>& login_status() const { return login_status_; }
@@ -259,6 +261,7 @@ class NerioPro : public QWidget {
   app::PageSecurite* page_sec_ = nullptr;
   app::PageParametres* page_param_ = nullptr;
   app::PageRestaurants* page_rest_ = nullptr;
+  app::ConversationsPage* page_conv_ = nullptr;
   QPointer<app::DialogueConnexion> login_popup_;
   QPointer<QLabel> login_status_;
 

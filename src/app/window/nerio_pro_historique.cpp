@@ -46,6 +46,7 @@ void NerioPro::_dessiner(Changement changement, std::size_t index) {
       break;
     case Changement::historique:
       afficher_historique_sidebar();
+      if (page_conv_ != nullptr) page_conv_->historique_change(session_.conversations().conversations());
       break;
     case Changement::micro:
       _dessiner_micro();
@@ -65,7 +66,8 @@ void NerioPro::copier_texte(const QString& texte) {
 void NerioPro::afficher_historique_sidebar() {
   if (sidebar_ == nullptr) return;
   std::vector<std::pair<QString, QString>> boutons;
-  for (const auto& [id, texte] : session_.conversations().boutons_sidebar()) boutons.emplace_back(q(id), q(texte));
+  for (const auto& [id, texte] : session_.conversations().boutons_sidebar())
+    boutons.emplace_back(q(id), q(texte));
   sidebar_->afficher_historique(boutons);
 }
 

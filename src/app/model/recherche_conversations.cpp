@@ -1,0 +1,105 @@
+#include "app/model/recherche_conversations.h"
+
+#include <algorithm>
+
+#include "core/text.h"
+
+namespace nerio::historique {
+
+namespace {
+
+std::vector<std::string> mots(const std::string& plie) {
+  std::vector<std::string> out;
+  std::string mot;
+  for (std::size_t i = 0; i < plie.size();) {
+    char32_t cp = 0;
+    const std::size_t n = text::lire_point(plie, i, cp);
+    if (text::est_lettre_ou_chiffre(cp)) {
+      mot.append(plie, i, n);
+    } else if (!mot.empty()) {
+      out.push_back(std::move(mot));
+      mot.clear();
+    }
+    i += n;
+  }
+  if (!mot.empty()) out.push_back(std::move(mot));
+  return out;
+}
+
+// Where the first code point at or after `octet` starts.
+std::size_t debut_point(std::string_view s, std::size_t octet) {
+  while (octet < s.size() && (static_cast<unsigned char>(s[octet]) & 0xC0) == 0x80) ++octet;
+  return octet;
+}
+
+}  // namespace
+
+std::string plier(std::string_view texte) {
+  return text::minuscules(text::sans_accents(texte));
+}
+
+std::string date_depuis_id(std::string_view id) {
+  if (id.size() < 12 ||
+      !std::all_of(id.begin(), id.begin() + 12, [](char c) { return c >= '0' && c <= '9'; }))
+    return {};
+  return std::string(id.substr(6, 2)) + "/" + std::string(id.substr(4, 2)) + "/" +
+         std::string(id.substr(0, 4)) + " " + std::string(id.substr(8, 2)) + ":" +
+         std::string(id.substr(10, 2));
+}
+
+void IndexConversations::indexer(const std::vector<Conversation>& conversations) {
+  conversations_ = &conversations;
+  plies_.clear();
+  plies_.reserve(conversations.size());
+  for (const auto& c : conversations) {
+    std::vector<std::string> messages;
+    messages.reserve(c.messages.size());
+    for (const auto& m : c.messages) messages.push_back(plier(m.texte));
+    plies_.push_back(std::move(messages));
+  }
+}
+
+std::vector<Trouvee> IndexConversations::chercher(std::string_view requete, std::size_t max) const {
+  std::vector<Trouvee> out;
+  const std::vector<std::string> cherches = mots(plier(requete));
+  if (cherches.empty() || conversations_ == nullptr) return out;
+  for (std::size_t c = 0; c < plies_.size() && out.size() < max; ++c) {
+    const auto& messages = plies_[c];
+    for (std::size_t m = 0; m < messages.size(); ++m) {
+      const std::string& t = messages[m];
+      const std::size_t premier = t.find(cherches.front());
+      if (premier == std::string::npos) continue;
+      if (!std::all_of(cherches.begin() + 1, cherches.end(),
+                       [&](const std::string& w) { return t.find(w) != std::string::npos; }))
+        continue;
+      // Folding keeps the letters in order but may change byte lengths: the
+      // line is placed by the share of the text before the word.
+      // An index older than the list (it changed since) gives nothing rather
+      // than another conversation's line.
+      if (c >= conversations_->size() || m >= (*conversations_)[c].messages.size()) return out;
+      const std::string& original = (*conversations_)[c].messages[m].texte;
+      const std::size_t position =
+          t.empty() ? 0 : static_cast<std::size_t>(static_cast<double>(premier) / t.size() * original.size());
+      out.push_back({c, m, ligne_autour(original, position)});
+      break;
+    }
+  }
+  return out;
+}
+
+std::string ligne_autour(std::string_view texte, std::size_t position, std::size_t largeur) {
+  // One line: what stood on several shows on one.
+  std::string plat(texte);
+  std::replace(plat.begin(), plat.end(), '\n', ' ');
+  std::replace(plat.begin(), plat.end(), '\r', ' ');
+  if (text::longueur(plat) <= largeur) return plat;
+  // About a third of the line before the word, the rest after it.
+  const std::size_t avant_octets = std::min(position, largeur);  // bytes, at least as many as code points
+  std::size_t debut = debut_point(plat, position > avant_octets / 3 ? position - avant_octets / 3 : 0);
+  if (debut >= plat.size()) debut = 0;
+  std::string morceau = text::couper(std::string_view(plat).substr(debut), largeur);
+  const bool coupe_fin = debut + morceau.size() < plat.size();
+  return (debut > 0 ? "…" : "") + morceau + (coupe_fin ? "…" : "");
+}
+
+}  // namespace nerio::historique
