@@ -14,6 +14,7 @@ namespace nerio::auth {
 std::string message_echec(const ErreurConnexion& erreur) {
   if (erreur.genre() == ErreurConnexion::Genre::Composant) return MESSAGE_COMPOSANT;
   if (text::minuscules(erreur.what()).find("access_denied") != std::string::npos) return MESSAGE_REFUS;
+  if (std::string_view(erreur.what()).find(ATTENTE_DEPASSEE) != std::string_view::npos) return MESSAGE_DELAI;
   return MESSAGE_GENERAL;
 }
 
@@ -63,7 +64,7 @@ IssueConnexion connecter_google(const OptionsConnexion& options) {
       const std::string etat = nouvel_etat();
       std::string code, retour;
       {
-        EcouteurBoucle ecouteur(etat);
+        EcouteurBoucle ecouteur(etat, options.delai_navigateur);
         const Inscription courant(ecouteur);
         retour = ecouteur.adresse_retour();
         const std::string page = adresse_autorisation(client, retour, etat, pkce.defi);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "auth/erreur.h"
+#include "auth/loopback_listener.h"
 #include "net/delais.h"
 
 namespace nerio::auth {
@@ -19,6 +20,8 @@ inline constexpr const char* GOOGLE_TOKEN_FILE = "google_token.json";
 // The three messages the user may see, chosen by message_echec.
 inline constexpr const char* MESSAGE_COMPOSANT = "Le composant Google doit encore être installé sur ce PC.";
 inline constexpr const char* MESSAGE_REFUS = "Ce compte doit être ajouté aux utilisateurs de test Google.";
+inline constexpr const char* MESSAGE_DELAI =
+    "Connexion abandonnée : aucune réponse de Google dans le navigateur en 5 minutes. Réessaie quand tu veux.";
 inline constexpr const char* MESSAGE_GENERAL =
     "La connexion n'a pas abouti. Ferme la page Google puis réessaie.";
 
@@ -31,6 +34,7 @@ struct OptionsConnexion {
   std::chrono::milliseconds silence_userinfo{15000};
   std::chrono::milliseconds delai_total_jeton = net::DELAI_TOTAL_JETON;
   std::chrono::milliseconds delai_total_userinfo = net::DELAI_TOTAL_USERINFO;
+  std::chrono::milliseconds delai_navigateur = DELAI_NAVIGATEUR;  // the whole wait for the redirect
 };
 
 struct IssueConnexion {
@@ -41,13 +45,14 @@ struct IssueConnexion {
   bool remplacee = false;    // a newer flow ended this one before its redirect came
 };
 
-// Runs one whole flow on the calling thread; waits for the browser with no
-// time limit, until the redirect comes or another flow starts (which ends
-// this one, `remplacee`, and closes its listener). Never throws.
+// Runs one whole flow on the calling thread; waits for the browser until the
+// redirect comes, another flow starts (which ends this one, `remplacee`, and
+// closes its listener) or `delai_navigateur` has passed. Never throws.
 IssueConnexion connecter_google(const OptionsConnexion& options);
 
 // First match wins: a missing component, then "access_denied" anywhere in the
-// error's text (any case), then the general message.
+// error's text (any case), then a wait that ran out of time, then the general
+// message.
 std::string message_echec(const ErreurConnexion& erreur);
 
 }  // namespace nerio::auth

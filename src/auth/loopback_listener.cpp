@@ -2,9 +2,14 @@
 
 #include "auth/loopback_server.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace nerio::auth {
 
-EcouteurBoucle::EcouteurBoucle(std::string etat) : serveur_(ouvrir_serveur_retour(std::move(etat))) {}
+EcouteurBoucle::EcouteurBoucle(std::string etat, std::chrono::milliseconds delai)
+    : serveur_(ouvrir_serveur_retour(std::move(etat))), delai_(delai) {}
 
 EcouteurBoucle::~EcouteurBoucle() = default;
 
@@ -17,7 +22,22 @@ std::string EcouteurBoucle::adresse_retour() const {
 }
 
 RetourNavigateur EcouteurBoucle::attendre() {
-  return serveur_->attendre();
+  // A timer ends the wait as a cancellation would; it stops as soon as the wait does.
+  std::mutex m;
+  std::condition_variable cv;
+  bool fini = false;
+  std::thread minuteur([&] {
+    std::unique_lock lock(m);
+    if (!cv.wait_for(lock, delai_, [&] { return fini; })) serveur_->annuler(ATTENTE_DEPASSEE);
+  });
+  RetourNavigateur r = serveur_->attendre();
+  {
+    std::lock_guard lock(m);
+    fini = true;
+  }
+  cv.notify_all();
+  minuteur.join();
+  return r;
 }
 
 void EcouteurBoucle::annuler(const std::string& pourquoi) {

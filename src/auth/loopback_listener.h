@@ -3,6 +3,7 @@
 // the system chooses, that waits for the one redirect of the browser to "/",
 // answers it with a short French page and stops. Nothing it receives is ever
 // shown back or run.
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,10 @@
 namespace nerio::auth {
 
 class ServeurRetour;
+
+inline constexpr std::chrono::milliseconds DELAI_NAVIGATEUR = std::chrono::minutes(5);
+// The error of a wait that ran out of time.
+inline constexpr const char* ATTENTE_DEPASSEE = "aucune réponse du navigateur dans le délai";
 
 struct RetourNavigateur {
   std::string code;    // the authorization code, when all went well
@@ -22,7 +27,9 @@ class EcouteurBoucle {
   // Listens at once. `etat` is the state the redirect must carry back.
   // Throws ErreurConnexion (Genre::Composant without the HTTP server
   // component, Genre::Autre when no port can be bound).
-  explicit EcouteurBoucle(std::string etat);
+  // A sign-in left unanswered ends after `delai`: its listener does not stay
+  // open for ever.
+  explicit EcouteurBoucle(std::string etat, std::chrono::milliseconds delai = DELAI_NAVIGATEUR);
   ~EcouteurBoucle();
   EcouteurBoucle(const EcouteurBoucle&) = delete;
   EcouteurBoucle& operator=(const EcouteurBoucle&) = delete;
@@ -30,8 +37,8 @@ class EcouteurBoucle {
   int port() const;
   std::string adresse_retour() const;  // "http://127.0.0.1:<port>/"
 
-  // Blocks, with no time limit, until the redirect has come and been answered,
-  // or the wait is cancelled. A request whose state is missing or different is
+  // Blocks until the redirect has come and been answered, the wait is
+  // cancelled, or the delay has passed (the error is then ATTENTE_DEPASSEE). A request whose state is missing or different is
   // answered with status 400 and a short page, and the wait goes on.
   RetourNavigateur attendre();
   // Ends the wait (from any thread) with `pourquoi` as the error; nothing once
@@ -40,6 +47,7 @@ class EcouteurBoucle {
 
  private:
   std::unique_ptr<ServeurRetour> serveur_;
+  std::chrono::milliseconds delai_;
 };
 
 }  // namespace nerio::auth

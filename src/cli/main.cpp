@@ -11,6 +11,7 @@
 #include "core/console.h"
 #include "core/path_text.h"
 #include "core/phrases.h"
+#include "core/plafonds.h"
 #include "core/text.h"
 #include "core/version.h"
 #include "engine/silence.h"
@@ -23,6 +24,9 @@
 namespace {
 
 using nerio::cli::Options;
+
+const std::string MESSAGE_TROP_LONG = "❌ Message trop long : " + std::to_string(nerio::LONGUEUR_MAX_MESSAGE) +
+                                      " caractères au plus, comme dans la fenêtre. Il n'a pas été lu.";
 
 // An absent reply (the guard could not write its log) is reported on the
 // console and leaves the message unanswered.
@@ -41,7 +45,8 @@ struct Sortie {
   nerio::SpeechOutput* voix = nullptr;
   void afficher(const std::string& reponse) {
     if (reponse.empty()) return;  // "stop" and the like: nothing to show or say
-    std::cout << reponse << "\n" << std::flush;
+    // A peer's text never drives the terminal.
+    std::cout << nerio::text::pour_affichage(reponse) << "\n" << std::flush;
     if (voix != nullptr) voix->parler(reponse);
   }
 
@@ -57,7 +62,7 @@ struct Sortie {
     };
     const auto r = repondre(noyau, message, [&](std::string_view morceau) {
       en_morceaux = true;
-      std::cout << morceau << std::flush;
+      std::cout << nerio::text::pour_affichage(morceau) << std::flush;
       dire(phrases.ajouter(morceau));
     });
     if (!en_morceaux) {
@@ -72,17 +77,26 @@ struct Sortie {
 int executer(const Options& o, nerio::Noyau& noyau, Sortie& sortie) {
   if (o.reglage) {
     const auto& [cle, valeur] = *o.reglage;
-    return noyau.settings.modifier_config(cle, valeur) ? 0 : 1;
+    switch (noyau.settings.modifier_reglage(cle, valeur)) {
+      case nerio::Settings::Modification::Enregistree:
+        return 0;
+      case nerio::Settings::Modification::Refusee:
+        return 2;  // like any refused value
+      case nerio::Settings::Modification::NonEnregistree:
+        break;
+    }
+    return 1;
   }
   if (o.enregistrer_cle) {
     // From standard input, never an argument: a key in a command line shows
     // in the process list and the shell's history.
     std::string cle;
-    nerio::platform::lire_ligne(cle);
+    nerio::platform::lire_ligne(cle, 4 * nerio::LONGUEUR_MAX_MESSAGE);
     cle = nerio::text::sans_blancs(cle);
     try {
-      auto& stockage = noyau.service_ia.cle_fenetre();
-      const auto protection = stockage.enregistrer(cle);
+      // The key of the address in use, as the settings page saves it.
+      auto& stockage = noyau.service_ia.cles_fenetre();
+      const auto protection = stockage.enregistrer(noyau.service_ia.adresse(), cle);
       if (cle.empty()) {
         std::cout << "🔑 Clé retirée\n";
       } else if (protection == nerio::platform::Protection::Systeme) {
@@ -122,7 +136,23 @@ int executer(const Options& o, nerio::Noyau& noyau, Sortie& sortie) {
   std::string ligne;
   while (true) {
     if (interactif) std::cout << "> " << std::flush;
-    if (!nerio::platform::lire_ligne(ligne)) break;
+    // A character is at most four bytes: the bytes bound the memory, the
+    // characters are counted once the line is in.
+    const auto lu = nerio::platform::lire_ligne(ligne, 4 * nerio::LONGUEUR_MAX_MESSAGE);
+    if (lu == nerio::platform::Lecture::Fin) break;
+    if (lu == nerio::platform::Lecture::TropLongue ||
+        nerio::text::longueur(ligne) > nerio::LONGUEUR_MAX_MESSAGE) {
+      const std::string erreur = MESSAGE_TROP_LONG;
+      if (o.json) {
+        nerio::Valeur objet = nerio::Valeur::object();
+        objet["reply"] = nerio::Valeur();
+        objet["erreur"] = erreur;
+        std::cout << objet.dump() << "\n" << std::flush;
+      } else {
+        nerio::console_ligne(erreur);
+      }
+      continue;
+    }
     if (!o.json) {
       sortie.repondre_et_afficher(noyau, ligne);
       continue;

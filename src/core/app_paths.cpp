@@ -44,8 +44,13 @@ namespace {
 
 AppPaths chemins_sans_images(bool package) {
   if (package) {
-    return chemins_depuis_home(platform::dossier_donnees_utilisateur() / "Neria",
-                               platform::dossier_executable());
+    const auto donnees = platform::dossier_donnees_utilisateur();
+    // Never a folder relative to wherever the program was started from.
+    if (donnees.empty())
+      throw std::runtime_error(
+          "dossier des données introuvable : HOME n'est pas défini (ou n'est pas un chemin absolu) et "
+          "XDG_DATA_HOME non plus");
+    return chemins_depuis_home(donnees / "Neria", platform::dossier_executable());
   }
   if (auto s = platform::lire_env("NERIA_SOURCE_DIR"); s && !s->empty()) {
     return chemins_depuis_source(chemin_utf8(*s));

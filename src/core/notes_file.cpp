@@ -89,7 +89,9 @@ std::string notes_depuis_octets(std::string_view octets) {
 
 std::string notes_vers_octets(std::string_view texte_utf8, bool en_utf8) {
   const std::string texte = avec_fins_de_ligne(lignes_unix(texte_utf8) + "\n");
-  if (auto octets = encoder_notes(texte, en_utf8))
+  // Bytes that would begin like the mark (a text starting with U+FEFF, or
+  // "ï»¿" in Windows-1252) would lose it on reading: they go as UTF-8, marked.
+  if (auto octets = encoder_notes(texte, en_utf8); octets && (en_utf8 || !notes_en_utf8(*octets)))
     return en_utf8 ? std::string(MARQUE_UTF8) + *octets : *octets;
   return std::string(MARQUE_UTF8) + texte;
 }

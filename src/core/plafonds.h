@@ -18,6 +18,9 @@ inline constexpr std::size_t PLAFOND_DESSINS = 16 * MIO;       // each file of c
 inline constexpr std::size_t PLAFOND_JETON = 1 * MIO;          // the stored credential
 inline constexpr std::size_t PLAFOND_CLIENT_GOOGLE = 1 * MIO;  // google_oauth_client.json
 inline constexpr std::size_t PLAFOND_MINUTEURS = 1 * MIO;      // minuteurs.json
+// A typed message, in characters: what the window's entry takes (Qt's own
+// bound for a line edit); a line of neria-cli is held to the same.
+inline constexpr std::size_t LONGUEUR_MAX_MESSAGE = 32767;
 // Any other file read whole (the tests' fixtures, a tool's input).
 inline constexpr std::size_t PLAFOND_AUTRE = 64 * MIO;
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 namespace nerio {
 
@@ -213,7 +214,11 @@ ValeurReglage valeur_pour_reglage(std::string_view cle, std::string_view texte) 
   Valeur v = valeur_depuis_argument(texte);
   const std::size_t i = indice_reglage(cle);
   if (i == REGLAGES.size()) {
-    return {std::move(v), {}, "⚠️ réglage inconnu: " + nom + " (gardé tel quel dans config.json)"};
+    // Never stored: a secret typed under a made-up name would sit in clear in
+    // config.json. The value is not shown back either.
+    std::vector<std::string_view> connues;
+    for (const auto& r : REGLAGES) connues.push_back(r.cle);
+    return {std::nullopt, "réglage inconnu: " + nom + " (réglages connus : " + liste(connues) + ")", {}};
   }
   const char* attendu = nullptr;
   const Defaut& defaut = REGLAGES[i].defaut;
@@ -288,12 +293,16 @@ Valeur Settings::copie() const {
 }
 
 bool Settings::modifier_config(const std::string& cle, Valeur valeur) {
-  const bool sauve = modifier_et_sauver(cle, std::move(valeur));
-  prevenir(cle);  // the record holds the new value either way
-  return sauve;
+  return modifier_reglage(cle, std::move(valeur)) == Modification::Enregistree;
 }
 
-bool Settings::modifier_et_sauver(const std::string& cle, Valeur valeur) {
+Settings::Modification Settings::modifier_reglage(const std::string& cle, Valeur valeur) {
+  const Modification m = modifier_et_sauver(cle, std::move(valeur));
+  if (m != Modification::Refusee) prevenir(cle);  // the record holds the new value either way
+  return m;
+}
+
+Settings::Modification Settings::modifier_et_sauver(const std::string& cle, Valeur valeur) {
   const std::string ligne =
       "⚙️ " + text::echapper_controles(cle) + " = " + text::echapper_controles(valeur_en_clair(valeur));
   std::lock_guard ecriture(ecriture_);
@@ -313,9 +322,19 @@ bool Settings::modifier_et_sauver(const std::string& cle, Valeur valeur) {
     }
   }
   if (!record) record = copie();
+  Valeur avant = en_attente_;
   en_attente_[cle] = std::move(valeur);
   for (const auto& [k, v] : en_attente_.items()) (*record)[k] = v;
   const std::string contenu = config_en_texte(*record);
+  // A file past its cap would never be read back: every setting would be lost
+  // at the next start. The value is refused and nothing changes.
+  if (contenu.size() > PLAFOND_REGLAGES) {
+    en_attente_ = std::move(avant);
+    console_ligne("❌ valeur refusée pour " + text::echapper_controles(cle) + ": config.json dépasserait " +
+                  std::to_string(PLAFOND_REGLAGES / MIO) + " Mio (" + std::to_string(contenu.size()) +
+                  " octets), la taille au-delà de laquelle il ne serait plus relu");
+    return Modification::Refusee;
+  }
   {
     std::lock_guard lock(mutex_);
     record_ = std::move(*record);
@@ -329,11 +348,11 @@ bool Settings::modifier_et_sauver(const std::string& cle, Valeur valeur) {
   }
   if (!erreur.empty()) {
     console_ligne("❌ Erreur sauvegarde config: " + erreur);
-    return false;
+    return Modification::NonEnregistree;
   }
   en_attente_ = Valeur::object();
   console_ligne(ligne);
-  return true;
+  return Modification::Enregistree;
 }
 
 std::size_t Settings::ajouter_ecouteur(Ecouteur ecouteur) {

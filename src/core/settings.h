@@ -43,7 +43,7 @@ Valeur valeur_depuis_argument(std::string_view texte);
 // A command-line value checked for the key it is meant for: refused when it
 // nests too deeply to be stored, or when a known key gets a value of another
 // type (a real accepts any number; a text key takes the bare text whatever it
-// looks like). An unknown key is taken, with a warning: the file keeps it.
+// looks like), or when the key is not one of REGLAGES (the reason lists them).
 struct ValeurReglage {
   std::optional<Valeur> valeur;  // absent when refused
   std::string erreur;            // why it was refused
@@ -93,6 +93,11 @@ class Settings {
   // Whether saved or not, the listeners are then called, on this thread,
   // with the key.
   bool modifier_config(const std::string& cle, Valeur valeur);
+  // The same, telling a failed save from a value refused because the file
+  // would pass its cap (then nothing changes: no file, no record, no
+  // listener; the reason is on the console).
+  enum class Modification { Enregistree, NonEnregistree, Refusee };
+  Modification modifier_reglage(const std::string& cle, Valeur valeur);
 
   // A listener stays until it is removed with the number it was given.
   using Ecouteur = std::function<void(const std::string& cle)>;
@@ -106,7 +111,7 @@ class Settings {
   static double lu(const Valeur& v, double defaut);
   static long long lu(const Valeur& v, long long defaut);
   static std::string lu(const Valeur& v, std::string_view defaut);
-  bool modifier_et_sauver(const std::string& cle, Valeur valeur);
+  Modification modifier_et_sauver(const std::string& cle, Valeur valeur);
   void prevenir(const std::string& cle);
 
   mutable std::mutex mutex_;

@@ -247,7 +247,22 @@ void ajouter_hex(std::string& out, const char* prefixe, unsigned valeur, int chi
 
 }  // namespace
 
-std::string echapper_controles(std::string_view texte) {
+namespace {
+
+// What reorders text without showing: the embeddings, overrides and isolates,
+// and the marks that steer them.
+bool controle_bidi(char32_t cp) {
+  return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0x200E || cp == 0x200F ||
+         cp == 0x061C;
+}
+
+bool agit_a_l_affichage(char32_t cp) {
+  return cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || controle_bidi(cp) || cp == 0x2028 || cp == 0x2029;
+}
+
+// `affichage`: lines, tabs and the joiners of emoji stay, a backslash is
+// only a backslash; otherwise every control and format character goes.
+std::string echapper(std::string_view texte, bool affichage) {
   std::string out;
   out.reserve(texte.size());
   for (std::size_t i = 0; i < texte.size();) {
@@ -255,9 +270,13 @@ std::string echapper_controles(std::string_view texte) {
     const std::size_t n = lire_point(texte, i, cp);
     if (cp == OCTET_INVALIDE) {
       ajouter_hex(out, "\\x", static_cast<unsigned char>(texte[i]), 2);
-    } else if (cp == U'\\') {
+    } else if (!affichage && cp == U'\\') {
       out += "\\\\";  // so that no typed text reads as an escape
-    } else if (est_controle_ou_format(cp)) {
+    } else if (affichage && (cp == U'\n' || cp == U'\t')) {
+      out += static_cast<char>(cp);
+    } else if (affichage && cp == U'\r' && i + 1 < texte.size() && texte[i + 1] == '\n') {
+      // CR LF is a line end like any other.
+    } else if (affichage ? agit_a_l_affichage(cp) : est_controle_ou_format(cp)) {
       ajouter_hex(out, "\\u", static_cast<unsigned>(cp), 4);
     } else {
       out.append(texte.substr(i, n));
@@ -265,6 +284,16 @@ std::string echapper_controles(std::string_view texte) {
     i += n;
   }
   return out;
+}
+
+}  // namespace
+
+std::string echapper_controles(std::string_view texte) {
+  return echapper(texte, false);
+}
+
+std::string pour_affichage(std::string_view texte) {
+  return echapper(texte, true);
 }
 
 bool contient(std::string_view texte, std::string_view motif) {

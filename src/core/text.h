@@ -36,6 +36,10 @@ bool est_controle_ou_format(char32_t cp);
 // \u{HHHH}, a byte that is not UTF-8 as \x{HH}, the backslash as \\.
 // Everything else, emoji and arrows included, is kept as it is.
 std::string echapper_controles(std::string_view texte);
+// A peer's text about to be shown (a terminal, a label): the same, except that
+// line feeds and tabs stay, and so do the joiners and selectors of emoji; a
+// carriage return, an escape sequence, a NUL or a bidi override never act.
+std::string pour_affichage(std::string_view texte);
 std::string sans_blancs(std::string_view s);  // trim both ends
 bool contient(std::string_view texte, std::string_view motif);
 // A letter, a combining mark (part of the letter before it) or a decimal digit.

@@ -3,8 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "core/json_file.h"
+#include "core/text.h"
 #include "net/diagnostic.h"
 #include "net/http.h"
+#include "net/origine.h"
 
 namespace nerio {
 
@@ -23,6 +25,7 @@ net::Reponse envoyer_avant(net::Requete requete, std::chrono::milliseconds delai
   const auto fin = Horloge::now() + delai;
   requete.delai_connexion = delai;
   requete.delai_donnees = delai;
+  requete.delai_total = delai;  // headers trickled byte by byte count too
   requete.sur_morceau = [fin, &coupe](long, std::string_view) {
     coupe = Horloge::now() >= fin;
     return !coupe;
@@ -38,6 +41,14 @@ VerdictConnexion tester_connexion(const ParametresIa& p, std::chrono::millisecon
   corps["model"] = p.modele;
   corps["messages"] = nlohmann::ordered_json::array({{{"role", "user"}, {"content", "ping"}}});
   corps["max_tokens"] = 1;
+  if (!p.cle.empty()) {
+    if (std::string refus = net::refus_cle_en_clair(p.adresse); !refus.empty()) {
+      VerdictConnexion v;
+      v.genre = Genre::CleEnClair;
+      v.texte = "🔐 Clé non envoyée : " + refus + ".";
+      return v;
+    }
+  }
   net::Requete requete;
   requete.methode = "POST";
   requete.url = adresse_sans_barre(p.adresse) + "/chat/completions";
@@ -70,7 +81,8 @@ VerdictConnexion tester_connexion(const ParametresIa& p, std::chrono::millisecon
     const auto choix = j.find("choices");
     if (choix != j.end() && choix->is_array()) {
       const auto m = j.find("model");
-      const std::string modele = m != j.end() && m->is_string() ? m->get<std::string>() : p.modele;
+      const std::string modele =
+          text::pour_affichage(m != j.end() && m->is_string() ? m->get<std::string>() : p.modele);
       return verdict(Genre::Connecte, "✅ Connecté : modèle « " + modele + " », réponse en " +
                                           std::to_string(v.duree.count()) + " ms.");
     }
@@ -84,6 +96,7 @@ VerdictConnexion tester_connexion(const ParametresIa& p, std::chrono::millisecon
 }
 
 std::vector<std::string> lister_modeles(const ParametresIa& p, std::chrono::milliseconds delai) {
+  if (!p.cle.empty() && !net::refus_cle_en_clair(p.adresse).empty()) return {};
   net::Requete requete;
   requete.url = adresse_sans_barre(p.adresse) + "/models";
   requete.entetes = entetes_ia(p.cle);
@@ -99,8 +112,10 @@ std::vector<std::string> lister_modeles(const ParametresIa& p, std::chrono::mill
   for (const auto& m : *data) {
     if (!m.is_object()) continue;
     const auto id = m.find("id");
-    if (id != m.end() && id->is_string() && !id->get_ref<const std::string&>().empty())
-      ids.push_back(id->get<std::string>());
+    if (id == m.end() || !id->is_string()) continue;
+    // An id that would act on the list (controls, bidi overrides) is none.
+    const auto& texte = id->get_ref<const std::string&>();
+    if (!texte.empty() && text::pour_affichage(texte) == texte) ids.push_back(texte);
   }
   return ids;
 }

@@ -17,6 +17,7 @@ struct VerdictConnexion {
     Injoignable,  // no connection, no answer in time
     PasOpenAi,    // something answered, but not this protocol
     Erreur,       // an OpenAI-style error for another reason (unknown model...)
+    CleEnClair,   // not asked: the key would have crossed the network in clear
   };
   Genre genre = Genre::Injoignable;
   std::string texte;  // the French verdict shown under the button

@@ -7,9 +7,11 @@
 
 #include "core/console.h"
 #include "core/json_file.h"
+#include "core/plafonds.h"
 #include "core/reglages_permis.h"
 #include "core/text.h"
 #include "net/http.h"
+#include "net/origine.h"
 
 namespace nerio {
 
@@ -147,6 +149,18 @@ Tentative _tentative_en_flux(net::Requete& requete, const EcouteurIa& ecouteur) 
   const net::Reponse r = net::envoyer(requete);
   if (flux.json_entier()) return _lire_reponse(r);
   const bool complet = flux.fini() && r.issue != net::Issue::DelaiDepasse;
+  if (flux.a_contenu() && r.issue == net::Issue::TropVolumineux) {
+    // Cut at the cap: what is shown must not look whole.
+    const std::size_t max = requete.corps_max;
+    const std::string note =
+        "\n\n✂️ Réponse coupée : plus de " +
+        (max % MIO == 0 ? std::to_string(max / MIO) + " Mio" : std::to_string(max) + " octets") +
+        " reçus, la suite n'a pas été lue.";
+    console_ligne("⚠️ Réponse IA interrompue (" + std::to_string(flux.texte().size()) +
+                  " octets reçus): " + r.erreur);
+    if (ecouteur) ecouteur(note);
+    return {Resultat::Reponse, flux.texte() + note};
+  }
   if (flux.a_contenu()) {
     if (!complet) {
       const std::string pourquoi = !panne.empty()    ? panne
@@ -192,10 +206,19 @@ ReponseIa IaClient::demander(std::string_view question, const EcouteurIa& ecoute
     r.texte = std::string(TEXTE_IA_NON_CONNECTEE);
     return r;
   }
+  // Nothing is asked of a server the key would reach in clear.
+  if (!p.cle.empty()) {
+    if (std::string refus = net::refus_cle_en_clair(p.adresse); !refus.empty()) {
+      r.texte = "🔐 Clé non envoyée : " + refus + ".";
+      return r;
+    }
+  }
   // The first piece of a streamed answer is timed where it arrives.
+  // A server's text never drives a terminal or reorders a label: controls
+  // and bidi controls are written out, pieces as the whole answer.
   const EcouteurIa chronometre = [&](std::string_view morceau) {
     if (!r.premier_morceau) r.premier_morceau = depuis_debut();
-    if (ecouteur) ecouteur(morceau);
+    if (ecouteur) ecouteur(text::pour_affichage(morceau));
   };
   try {
     const bool progressive = settings_.reponse_progressive();
@@ -217,7 +240,7 @@ ReponseIa IaClient::demander(std::string_view question, const EcouteurIa& ecoute
       const auto essai =
           progressive ? _tentative_en_flux(requete, chronometre) : _lire_reponse(net::envoyer(requete));
       if (essai.resultat == Resultat::Reponse) {
-        r.texte = essai.contenu;
+        if (essai.contenu) r.texte = text::pour_affichage(*essai.contenu);
         r.du_modele = true;
         r.total = depuis_debut();
         if (!r.premier_morceau) r.premier_morceau = r.total;  // answered whole

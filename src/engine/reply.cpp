@@ -272,26 +272,90 @@ DossiersSauvegarde ReplyEngine::_dossiers() const {
   return d;
 }
 
-// The reply stays the short one the user knows; why it failed goes to the
-// console, so it is not found in the security log only.
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a restore is about to replace, copied first into a dated folder of
+// the data folder: every entry of `dest` that `source` holds under the same
+// name. Empty when nothing would be replaced (or `source` cannot be listed:
+// the copy then fails on its own). Throws when a copy cannot be made.
+fs::path _garder_ce_qui_sera_remplace(const fs::path& source, const fs::path& dest, const fs::path& donnees) {
+  std::error_code ec;
+  std::vector<fs::path> remplaces;
+  for (fs::directory_iterator it(source, ec), fin; !ec && it != fin; it.increment(ec)) {
+    const fs::path cible = dest / it->path().filename();
+    if (fs::exists(fs::symlink_status(cible))) remplaces.push_back(cible);
+  }
+  if (remplaces.empty()) return {};
+  const std::string base = "avant-restauration-" + format_heure_locale("%Y%m%d-%H%M%S");
+  fs::path cote = donnees / base;
+  for (int n = 2; fs::exists(fs::symlink_status(cote)); ++n)
+    cote = donnees / (base + "-" + std::to_string(n));
+  fs::create_directories(cote);
+  for (const fs::path& p : remplaces)
+    fs::copy(p, cote / p.filename(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  return cote;
+}
+
+}  // namespace
+
+// The reply keeps the short text the user knows, and says why it failed on
+// the next line; the console has the folders too.
 std::string ReplyEngine::_copier(bool restaurer) {
   std::lock_guard lock(copie_mutex_);
   const DossiersSauvegarde d = _dossiers();
   const std::string& source = restaurer ? d.sauvegarde : d.application;
   const std::string& dest = restaurer ? d.application : d.sauvegarde;
+  const std::string echec = restaurer ? "❌ Erreur de restauration!" : "❌ Erreur de sauvegarde!";
   if (restaurer) {
     deps_.journal.log_securite("RESTORE", "Restauration confirmée");
   } else {
     deps_.journal.log_securite("BACKUP", "Sauvegarde demandée");
   }
   std::string raison;
-  if (sauvegarde_securisee(source, dest, deps_.journal, &raison)) {
-    return restaurer ? "🔄 Nerio restauré depuis " + d.sauvegarde + "! ✅"
-                     : "💾 Sauvegarde terminée vers " + d.sauvegarde + "!";
+  const auto rate = [&] {
+    console_ligne(std::string(restaurer ? "❌ Restauration de " : "❌ Sauvegarde de ") + source + " vers " +
+                  dest + ": " + raison);
+    return echec + "\n" + raison;
+  };
+  if (source.empty() || dest.empty()) {
+    raison =
+        "aucun dossier de sauvegarde par défaut (HOME n'est pas défini) : choisis-en un avec le réglage "
+        "dossier_sauvegarde";
+    deps_.journal.log_securite("ERROR", "Erreur sauvegarde: " + raison);
+    return rate();
   }
-  console_ligne(std::string(restaurer ? "❌ Restauration de " : "❌ Sauvegarde de ") + source + " vers " +
-                dest + ": " + raison);
-  return restaurer ? "❌ Erreur de restauration!" : "❌ Erreur de sauvegarde!";
+  // The first backup on a new machine has no folder to go to yet (made only
+  // when there is something to copy: a missing source fails on its own).
+  std::error_code ec;
+  if (fs::is_directory(chemin_utf8(source), ec) && (fs::create_directories(chemin_utf8(dest), ec), ec)) {
+    raison = "Impossible de créer " + dest + " : " + ec.message();
+    deps_.journal.log_securite("ERROR", "Erreur sauvegarde: " + raison);
+    return rate();
+  }
+  fs::path cote;
+  if (restaurer) {
+    // Nothing a restore replaces is lost: it is kept first.
+    try {
+      cote = _garder_ce_qui_sera_remplace(chemin_utf8(source), chemin_utf8(dest), deps_.notes.parent_path());
+    } catch (const std::exception& e) {
+      raison = std::string(
+                   "Restauration annulée, rien n'a été remplacé : impossible de garder les fichiers "
+                   "actuels (") +
+               e.what() + ")";
+      deps_.journal.log_securite("ERROR", "Erreur sauvegarde: " + raison);
+      return rate();
+    }
+  }
+  if (sauvegarde_securisee(source, dest, deps_.journal, &raison)) {
+    if (!restaurer) return "💾 Sauvegarde terminée vers " + d.sauvegarde + "!";
+    std::string r = "🔄 Nerio restauré depuis " + d.sauvegarde + "! ✅";
+    if (!cote.empty()) r += "\nCe qu'il a remplacé est gardé dans " + utf8(cote);
+    return r;
+  }
+  if (!cote.empty()) raison += "\nLes fichiers d'avant sont gardés dans " + utf8(cote);
+  return rate();
 }
 
 std::string ReplyEngine::_date() const {

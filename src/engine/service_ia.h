@@ -4,14 +4,14 @@
 // .env, then what the settings page stored (the address and the model as
 // settings, the key through the secret store, never in config.json).
 #include <filesystem>
-#include <mutex>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/settings.h"
 #include "engine/ia_client.h"
-#include "platform/secret_store.h"
+#include "net/cle_par_origine.h"
 
 namespace nerio {
 
@@ -46,35 +46,41 @@ struct EnvironnementIa {
 // Blank values count as unset.
 EnvironnementIa charger_environnement_ia(const std::filesystem::path& dotenv);
 
-// The key typed on the settings page, sealed for this user (a key in the
-// keyring, or DPAPI); where nothing can seal, an owner-only file holds it.
-// The file: {"protection":"secret-service"|"dpapi","cle":"<hex of the sealed bytes>"}
-//       or {"protection":"permissions","cle":"<the key>"}.
+// The usage the AI service's keys are sealed under, and their file's name.
+inline constexpr std::string_view USAGE_CLE_IA = "ia_cle";
+inline constexpr std::string_view FICHIER_CLE_IA = "ia_cle.json";
+
+// One service's key where the caller keeps a single key for it (the
+// transcription service's): saved and read for the address `adresse` gives
+// at that moment, so a changed address finds no key until one is saved for
+// it. Without `adresse`, one key for the service whatever its address.
 class CleIa {
  public:
-  explicit CleIa(std::filesystem::path fichier) : fichier_(std::move(fichier)) {}
+  explicit CleIa(std::filesystem::path fichier, std::function<std::string()> adresse = {})
+      : adresse_(std::move(adresse)),
+        cles_(std::move(fichier), std::string(USAGE_CLE_IA), [this] { return _adresse(); }) {}
 
-  // "" when none is stored or it cannot be opened. The first call may block
-  // on the keyring: never on the UI thread. Later calls answer from memory.
-  std::string lire();
-  // Seals and writes the key (empty: removes the file). Blocks like lire().
-  // Throws std::system_error / std::runtime_error when it cannot be written;
-  // the earlier key then stays. Says whether the keyring sealed it.
-  platform::Protection enregistrer(std::string_view cle);
-  const std::filesystem::path& fichier() const { return fichier_; }
+  // "" when none is stored for the current address. May block on the keyring.
+  std::string lire() { return cles_.lire(_adresse()); }
+  // Saves the key for the current address (empty: forgets it). Blocks like lire().
+  platform::Protection enregistrer(std::string_view cle) { return cles_.enregistrer(_adresse(), cle); }
+  const std::filesystem::path& fichier() const { return cles_.fichier(); }
 
  private:
-  std::filesystem::path fichier_;
-  std::mutex mutex_;
-  std::optional<std::string> connue_;
+  std::string _adresse() const { return adresse_ ? adresse_() : std::string("http://sans-adresse.invalid"); }
+  std::function<std::string()> adresse_;
+  net::ClesParOrigine cles_;
 };
 
 class ServiceIa {
  public:
-  ServiceIa(const Settings& settings, EnvironnementIa env, std::filesystem::path fichier_cle)
-      : settings_(settings), env_(std::move(env)), cle_(std::move(fichier_cle)) {}
+  // The keys typed on the settings page live in `fichier_cle`, each for the
+  // address it was saved for; a key stored before keys had an address
+  // belongs to the address in use when it is first read.
+  ServiceIa(const Settings& settings, EnvironnementIa env, std::filesystem::path fichier_cle);
 
-  // What the next call uses. May block on the first read of the stored key.
+  // What the next call uses: the key stored for this very address, if any.
+  // May block on the first read of the stored keys.
   ParametresIa parametres();
   // The same with `cle` in place of the stored key (unless the environment
   // gives one): what the page is about to store, without waiting for it.
@@ -84,12 +90,12 @@ class ServiceIa {
   std::string modele() const;
   Provenance provenance_adresse() const;
   Provenance provenance_cle() const { return env_.cle ? env_.cle_vient : Provenance::Fenetre; }
-  CleIa& cle_fenetre() { return cle_; }
+  net::ClesParOrigine& cles_fenetre() { return cles_; }
 
  private:
   const Settings& settings_;
   EnvironnementIa env_;
-  CleIa cle_;
+  net::ClesParOrigine cles_;
 };
 
 }  // namespace nerio

@@ -45,8 +45,10 @@ Noyau::Noyau(Options options)
       settings(chemins.config_file()),
       horloge(horloge_du_programme()),
       minuteurs(chemins.minuteurs_file()),
-      service_ia(settings, environnement_ia, chemins.private_dir / "ia_cle.json"),
-      cle_reconnaissance(chemins.private_dir / "reconnaissance_cle.json"),
+      service_ia(settings, environnement_ia, chemins.private_dir / FICHIER_CLE_IA),
+      cle_reconnaissance(
+          chemins.private_dir / "reconnaissance_cle.json",
+          [this] { return settings.lire(reglage<std::string_view>("reconnaissance_adresse")); }),
       ia(
           [this] {
             IaClient::Options o;

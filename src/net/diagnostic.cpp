@@ -22,7 +22,8 @@ std::string raison_echec(const std::string& erreur) {
 }
 
 std::string extrait_corps(std::string_view corps) {
-  std::string t = text::sans_blancs(corps);
+  // The server's words, shown in a label: no control or bidi override acts.
+  std::string t = text::pour_affichage(text::sans_blancs(corps));
   for (char& c : t) {
     if (c == '\n' || c == '\r' || c == '\t') c = ' ';
   }

@@ -10,7 +10,8 @@ namespace nerio::net {
 
 // The common failures of the HTTP layer said in French; anything else as it gave it.
 std::string raison_echec(const std::string& erreur);
-// The body's first 80 code points, white space squeezed, between « »; "(corps vide)".
+// The body's first 80 code points, white space squeezed, controls and bidi
+// controls written out, between « »; "(corps vide)".
 std::string extrait_corps(std::string_view corps);
 // "350 ms" under a second, "8 s" above.
 std::string en_secondes(std::chrono::milliseconds d);

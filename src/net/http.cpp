@@ -1,4 +1,5 @@
 #include "net/http.h"
+#include "net/origine.h"
 
 #include <curl/curl.h>
 
@@ -175,6 +176,14 @@ bool _entete_sain(std::string_view s) {
   return s.find_first_of("\r\n") == std::string_view::npos;
 }
 
+// Header names are case-insensitive; `minuscule` is given in lower case.
+bool _nom_egal(std::string_view nom, std::string_view minuscule) {
+  return nom.size() == minuscule.size() &&
+         std::equal(nom.begin(), nom.end(), minuscule.begin(), [](char a, char b) {
+           return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+         });
+}
+
 struct LibererEasy {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
@@ -213,6 +222,11 @@ Reponse _envoyer(const Requete& requete) {
 
   curl_slist* brute = nullptr;
   for (const auto& [nom, valeur] : requete.entetes) {
+    // Whoever builds the request, a credential never crosses the network in clear.
+    if (_nom_egal(nom, "authorization")) {
+      if (std::string refus = refus_cle_en_clair(requete.url); !refus.empty())
+        return _echec(std::move(refus));
+    }
     // A line break would let a value add headers of its own.
     if (nom.empty() || !_entete_sain(nom) || !_entete_sain(valeur))
       return _echec("en-tête invalide : " + (_entete_sain(nom) ? nom : std::string("?")));

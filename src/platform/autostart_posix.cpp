@@ -50,12 +50,14 @@ std::string argument_exec(const std::string& brut) {
 
 EmplacementDemarrage emplacement_demarrage() {
   std::filesystem::path base;
-  if (auto x = lire_env("XDG_CONFIG_HOME"); x && !x->empty()) {
+  // A relative XDG value is ignored, as the XDG rules say.
+  if (auto x = lire_env("XDG_CONFIG_HOME"); x && !x->empty() && std::filesystem::path(*x).is_absolute()) {
     base = *x;
-  } else {
-    base = dossier_personnel() / ".config";
+  } else if (const auto maison = dossier_personnel(); !maison.empty()) {
+    base = maison / ".config";
   }
   EmplacementDemarrage e;
+  if (base.empty()) return e;  // no home folder: switching fails and says so
   e.dossier = base / "autostart";
   e.fichier = e.dossier / "neria.desktop";
   return e;

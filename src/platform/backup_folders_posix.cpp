@@ -5,7 +5,10 @@
 namespace nerio::platform {
 
 DossiersCopie dossiers_sauvegarde_par_defaut(const std::filesystem::path& data_dir) {
-  return {data_dir.generic_string(), (dossier_personnel() / "NERIO").generic_string()};
+  // Without a home folder there is no default: never a folder relative to
+  // wherever the program was started.
+  const auto maison = dossier_personnel();
+  return {data_dir.generic_string(), maison.empty() ? std::string() : (maison / "NERIO").generic_string()};
 }
 
 }  // namespace nerio::platform

@@ -3,6 +3,7 @@
 // console's code page. On Windows the arguments come from the UTF-16 command
 // line and a console is read and written in UTF-16; elsewhere the bytes pass
 // as they are.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,10 @@ bool entree_interactive();
 // in UTF-16; from a pipe or a file, a line that is not valid UTF-8 is read in
 // the console's input code page (else the ANSI code page), the encoding
 // Windows programs such as cmd write to a pipe.
-bool lire_ligne(std::string& ligne);
+// A line longer than `max_octets` bytes is not kept: TropLongue comes back as
+// soon as it passes them, and the next read starts after its end.
+enum class Lecture { Ligne, TropLongue, Fin };
+Lecture lire_ligne(std::string& ligne, std::size_t max_octets);
 
 // The keys that end typed input: "Ctrl+D" or, on Windows, "Ctrl+Z puis Entrée".
 std::string_view touches_fin_de_saisie();

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "platform/console.h"
+#include "platform/ligne_bornee.h"
 
 namespace nerio::platform {
 
@@ -18,10 +19,8 @@ bool entree_interactive() {
   return ::isatty(STDIN_FILENO) != 0;
 }
 
-bool lire_ligne(std::string& ligne) {
-  if (!std::getline(std::cin, ligne)) return false;
-  if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
-  return true;
+Lecture lire_ligne(std::string& ligne, std::size_t max_octets) {
+  return detail::lire_ligne_bornee(std::cin, ligne, max_octets);
 }
 
 std::string_view touches_fin_de_saisie() {

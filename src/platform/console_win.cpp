@@ -12,6 +12,7 @@
 #include <streambuf>
 
 #include "platform/console.h"
+#include "platform/ligne_bornee.h"
 #include "platform/wide_win.h"
 
 namespace nerio::platform {
@@ -190,16 +191,20 @@ bool entree_interactive() {
   return est_console(GetStdHandle(STD_INPUT_HANDLE));
 }
 
-bool lire_ligne(std::string& ligne) {
+Lecture lire_ligne(std::string& ligne, std::size_t max_octets) {
   HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
-  if (est_console(h)) return lire_ligne_console(h, ligne);
-  if (!std::getline(std::cin, ligne)) return false;
-  if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
+  if (est_console(h)) {
+    // Typed by hand: the console's own line is bounded by what a person types.
+    if (!lire_ligne_console(h, ligne)) return Lecture::Fin;
+    return ligne.size() > max_octets ? Lecture::TropLongue : Lecture::Ligne;
+  }
+  const Lecture l = detail::lire_ligne_bornee(std::cin, ligne, max_octets);
+  if (l != Lecture::Ligne) return l;
   if (!utf8_valide(ligne)) {
     const UINT page = GetConsoleCP();
     ligne = depuis_page(page != 0 ? page : CP_ACP, ligne);
   }
-  return true;
+  return Lecture::Ligne;
 }
 
 std::string_view touches_fin_de_saisie() {

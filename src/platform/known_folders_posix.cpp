@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <optional>
 #include <system_error>
 
 #include "platform/environment.h"
@@ -7,14 +8,28 @@
 
 namespace nerio::platform {
 
+namespace {
+
+// The XDG rules: a relative value is ignored, as if it were unset.
+std::optional<std::filesystem::path> absolu(const char* variable) {
+  auto v = lire_env(variable);
+  if (!v || v->empty()) return std::nullopt;
+  std::filesystem::path p(*v);
+  if (!p.is_absolute()) return std::nullopt;
+  return p;
+}
+
+}  // namespace
+
 std::filesystem::path dossier_personnel() {
-  if (auto h = lire_env("HOME"); h && !h->empty()) return *h;
-  return "/";
+  return absolu("HOME").value_or(std::filesystem::path());
 }
 
 std::filesystem::path dossier_donnees_utilisateur() {
-  if (auto x = lire_env("XDG_DATA_HOME"); x && !x->empty()) return *x;
-  return dossier_personnel() / ".local" / "share";
+  if (auto x = absolu("XDG_DATA_HOME")) return *x;
+  const auto maison = dossier_personnel();
+  if (maison.empty()) return {};
+  return maison / ".local" / "share";
 }
 
 std::filesystem::path dossier_executable() {

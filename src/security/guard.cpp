@@ -59,11 +59,12 @@ bool valider_cle(std::string_view cle) {
 std::string masquer_cle(std::string_view cle) {
   const std::size_t n = text::longueur(cle);
   if (cle.empty() || n < 8) return "***";
-  // Cut by code points but copy the original bytes, so odd bytes stay as they are.
-  const std::string debut = text::couper(cle, 4);
-  const std::size_t octets_avant_fin = text::couper(cle, n - 4).size();
+  // Two characters at each end, never more: four of eleven already told too
+  // much of a short key. Cut by code points but copy the original bytes.
+  const std::string debut = text::couper(cle, 2);
+  const std::size_t octets_avant_fin = text::couper(cle, n - 2).size();
   std::string masque = debut;
-  masque.append(n - 8, '*');
+  masque.append(n - 4, '*');
   masque.append(cle.substr(octets_avant_fin));
   return masque;
 }

@@ -50,12 +50,20 @@ class BienvenueResteTest : public QObject {
       QTRY_VERIFY_WITH_TIMEOUT(w->login_popup() && w->login_popup()->isVisible(), 5000);
       QWidget* d = w->login_popup();
       QVERIFY(QTest::qWaitForWindowExposed(d));
-      // Long enough for the window manager to have done whatever it does.
-      for (int i = 0; i < 15; ++i) {
+      // The window manager stacks and activates it in its own time, slower on
+      // a loaded machine: the state is waited for, with a deadline, never for
+      // a fixed time.
+      if (gestionnaire) {
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            dessus() == d->winId() && active() == d->winId(),
+            qPrintable(QStringLiteral("démarrage %1: jamais au-dessus et active").arg(n)), 15000);
+      }
+      // Then it stays so: whatever the window manager still does must not undo it.
+      for (int i = 0; i < 12; ++i) {
         QTest::qWait(100);
         QVERIFY2(w->login_popup() == d && d->isVisible() && d->windowHandle()->isExposed(),
                  qPrintable(QStringLiteral("démarrage %1: fermée après %2 ms").arg(n).arg(i * 100)));
-        if (!gestionnaire || i < 3) continue;
+        if (!gestionnaire) continue;
         QVERIFY2(dessus() == d->winId(),
                  qPrintable(QStringLiteral("démarrage %1: passée sous une autre fenêtre").arg(n)));
         QVERIFY2(active() == d->winId(), qPrintable(QStringLiteral("démarrage %1: plus active").arg(n)));

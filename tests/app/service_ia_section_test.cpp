@@ -20,6 +20,7 @@
 #include "engine/service_ia.h"
 #include "fenetre.h"
 #include "geometrie.h"
+#include "net/cle_par_origine.h"
 #include "peers/chat_peer.h"
 #include "testkit/env.h"
 
@@ -134,7 +135,9 @@ class ServiceIaSectionTest : public QObject {
       QTRY_COMPARE(enfant<QLabel>(b.section(), "ia_etat_cle")->text(),
                    QStringLiteral("Clé enregistrée dans un fichier lisible par ton compte seul (aucun "
                                   "trousseau disponible)."));
-      QCOMPARE(CleIa(b.bac.chemins.private_dir / "ia_cle.json").lire(), CLE);
+      QCOMPARE(net::ClesParOrigine(b.bac.chemins.private_dir / "ia_cle.json", "ia_cle")
+                   .lire("https://api.xiaomimimo.com/v1"),
+               CLE);
       QCOMPARE(b.service.parametres().cle, CLE);
       b.saisir_adresse("http://127.0.0.1:11434/v1");
       for (const auto& e : fs::recursive_directory_iterator(b.bac.dir.path())) {
@@ -148,7 +151,8 @@ class ServiceIaSectionTest : public QObject {
 
   void la_cle_enregistree_revient_masquee() {
     BacIa b;
-    CleIa(b.bac.chemins.private_dir / "ia_cle.json").enregistrer(CLE);
+    net::ClesParOrigine(b.bac.chemins.private_dir / "ia_cle.json", "ia_cle")
+        .enregistrer("https://api.xiaomimimo.com/v1", CLE);
     ServicesNerio s = b.bac.services();
     ServiceIa service(*b.bac.settings, EnvironnementIa{}, b.bac.chemins.private_dir / "ia_cle.json");
     s.service_ia = &service;
@@ -157,6 +161,93 @@ class ServiceIaSectionTest : public QObject {
     QTRY_COMPARE(cle->text(), QString::fromUtf8(CLE));
     QCOMPARE(cle->echoMode(), QLineEdit::Password);
     QVERIFY(cle->displayText() != cle->text());
+  }
+
+  // A key saved for server A: typing B (or picking the Ollama preset) empties
+  // the field and nothing reaches B with it, even after the models are asked
+  // for; B's /models is asked once the address is finished, not per keystroke.
+  void la_cle_reste_a_son_adresse_et_la_liste_n_est_demandee_qu_une_fois() {
+    BacIa b;
+    peers::ChatPeer a;
+    peers::ChatPeer autre;
+    a.modeles({"ma"});
+    autre.modeles({"mb"});
+    QSignalSpy recus(b.section(), &app::SectionServiceIa::modeles_recus);
+    b.saisir_adresse(a.base());
+    auto* cle = b.champ<QLineEdit>("ia_cle");
+    cle->setText(QString::fromUtf8(CLE));
+    emit cle->textEdited(cle->text());
+    emit cle->editingFinished();
+    QTRY_VERIFY(
+        enfant<QLabel>(b.section(), "ia_etat_cle")->text().startsWith(QStringLiteral("Clé enregistrée")));
+    const auto avec_la_cle = [](const peers::ChatPeer& p) {
+      const auto r = p.requetes();
+      return std::any_of(r.begin(), r.end(), [](const auto& q) {
+        return q.entete("Authorization") == std::string("Bearer ") + CLE;
+      });
+    };
+    QTRY_VERIFY(avec_la_cle(a));
+
+    // B typed key by key, then Return.
+    auto* adresse = b.champ<QLineEdit>("ia_adresse");
+    adresse->setFocus();
+    adresse->selectAll();
+    QTest::keyClicks(adresse, s(autre.base()));
+    QCOMPARE(static_cast<int>(autre.requetes().size()), 0);
+    const int avant = static_cast<int>(recus.size());
+    QTest::keyClick(adresse, Qt::Key_Return);
+    QCOMPARE(cle->text(), QString());
+    QTRY_VERIFY(static_cast<int>(recus.size()) > avant);
+    QTest::mouseClick(b.champ<QPushButton>("ia_tester"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(b.champ<QPushButton>("ia_tester")->isEnabled(), 10000);
+    const auto vus = autre.requetes();
+    QCOMPARE(std::count_if(vus.begin(), vus.end(), [](const auto& q) { return q.chemin == "/v1/models"; }),
+             1);
+    for (const auto& q : vus) QCOMPARE(q.entete("Authorization"), std::optional<std::string>());
+    QCOMPARE(b.service.parametres().cle, std::string());
+
+    // The preset empties the field as well; back on A, A's key comes back.
+    b.choisir("ia_preset", 1);
+    QCOMPARE(cle->text(), QString());
+    QCOMPARE(b.service.parametres().cle, std::string());
+    b.saisir_adresse(a.base());
+    QTRY_COMPARE(cle->text(), QString::fromUtf8(CLE));
+    QCOMPARE(b.service.parametres().cle, std::string(CLE));
+  }
+
+  // What the environment or .env imposes cannot be typed over: those fields
+  // are greyed and say where the value comes from; the others stay open.
+  void adresse_et_cle_grisees_quand_l_environnement_les_donne() {
+    {
+      BacIa libre;
+      QVERIFY(libre.champ<QComboBox>("ia_preset")->isEnabled());
+      QVERIFY(libre.champ<QLineEdit>("ia_adresse")->isEnabled());
+      QVERIFY(libre.champ<QLineEdit>("ia_cle")->isEnabled());
+    }
+    BacIa b;
+    EnvironnementIa env;
+    env.adresse = "http://127.0.0.1:9/v1";
+    env.adresse_vient = Provenance::Environnement;
+    env.cle = "sk-du-fichier-0123456789";
+    env.cle_vient = Provenance::FichierEnv;
+    ServiceIa service(*b.bac.settings, env, b.bac.chemins.private_dir / "ia_cle.json");
+    ServicesNerio s = b.bac.services();
+    s.service_ia = &service;
+    auto w = b.bac.fenetre(std::move(s));
+    auto* section = w->page_param()->section_ia();
+    QVERIFY(!enfant<QComboBox>(section, "ia_preset")->isEnabled());
+    auto* adresse = enfant<QLineEdit>(section, "ia_adresse");
+    QVERIFY(!adresse->isEnabled());
+    QCOMPARE(adresse->text(), QStringLiteral("http://127.0.0.1:9/v1"));
+    auto* cle = enfant<QLineEdit>(section, "ia_cle");
+    QVERIFY(!cle->isEnabled());
+    QCOMPARE(cle->placeholderText(), QStringLiteral("fournie par MIMO_API_KEY (fichier .env)"));
+    const QString provenance = enfant<QLabel>(section, "ia_provenance")->text();
+    QVERIFY2(
+        provenance.contains(QStringLiteral("Adresse imposée par MIMO_API_BASE (variable d'environnement).")),
+        qPrintable(provenance));
+    QVERIFY2(provenance.contains(QStringLiteral("Clé imposée par MIMO_API_KEY (fichier .env).")),
+             qPrintable(provenance));
   }
 
   void chaque_verdict_sous_le_bouton_sans_bloquer_la_fenetre() {
@@ -195,7 +286,8 @@ class ServiceIaSectionTest : public QObject {
       }
       QTRY_VERIFY_WITH_TIMEOUT(bouton->isEnabled(), 10000);
       QVERIFY2(verdict->text().startsWith(QString::fromUtf8(c.debut)), qPrintable(verdict->text()));
-      QVERIFY2(coupe(verdict).isEmpty(), qPrintable(coupe(verdict)));
+      // The wrapped verdict is laid out by the event loop, after the text.
+      QTRY_VERIFY2(coupe(verdict).isEmpty(), qPrintable(coupe(verdict)));
       if (c.reponse) {
         const auto r = peer.requetes();
         QCOMPARE(std::count_if(r.begin(), r.end(), [](const auto& q) { return q.methode == "POST"; }), 1);

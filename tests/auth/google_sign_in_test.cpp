@@ -144,6 +144,26 @@ TEST(ConnexionGoogle, un_nouveau_flux_termine_le_precedent) {
   EXPECT_EQ(b.peer.jetons_emis().size(), 1u);
 }
 
+// A browser that never comes back: the wait ends after its delay (5 minutes
+// by default) with its own French message, and the listener is closed.
+TEST(ConnexionGoogle, une_connexion_abandonnee_finit_apres_son_delai) {
+  BancConnexion b;
+  b.nav->retenir();
+  auto o = b.options();
+  o.delai_navigateur = std::chrono::milliseconds(300);
+  const IssueConnexion issue = connecter_google(o);
+  EXPECT_FALSE(issue.reussie);
+  EXPECT_FALSE(issue.jeton_ecrit);
+  EXPECT_EQ(issue.message, MESSAGE_DELAI);
+  const std::string retour = params_de(b.nav->visites().at(0).adresse).at("redirect_uri");
+  net::Requete r;
+  r.url = retour + "?code=x&state=y";
+  r.delai_connexion = std::chrono::milliseconds(2000);
+  EXPECT_EQ(net::envoyer(r).issue, net::Issue::Echec);  // its port is closed
+  b.nav->liberer();
+  EXPECT_EQ(OptionsConnexion{}.delai_navigateur, std::chrono::minutes(5));
+}
+
 TEST(ConnexionGoogle, le_listener_se_ferme_apres_sa_redirection) {
   BancConnexion b;
   ASSERT_TRUE(connecter_google(b.options()).reussie);

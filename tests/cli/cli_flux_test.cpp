@@ -115,5 +115,18 @@ TEST_F(CliFlux, coupure_la_reponse_s_arrete_au_texte_recu_et_la_console_le_dit) 
               testing::HasSubstr("⚠️ Réponse IA interrompue"));
 }
 
+// A hostile server's escape sequences, NUL and bidi override never reach the
+// terminal as such, streamed or whole.
+TEST_F(CliFlux, le_texte_d_un_serveur_hostile_n_agit_pas_sur_le_terminal) {
+  const std::string hostile = std::string("\x1b[2J\x1b]0;pris\x07 a") + '\0' + "b \u202Eenilno\r";
+  peer->ajouter(Comportement::flux({"Début ", hostile, " fin."}, 5ms));
+  const Lecture l = lire({"-m", "zzz qqq"});
+  ASSERT_EQ(l.code, 0);
+  EXPECT_EQ(l.sortie,
+            en_lignes("Début \\u{001B}[2J\\u{001B}]0;pris\\u{0007} a\\u{0000}b \\u{202E}enilno\\u{000D} "
+                      "fin.\n"));
+  for (const char c : {'\x1b', '\0', '\x07'}) EXPECT_EQ(l.sortie.find(c), std::string::npos) << int(c);
+}
+
 }  // namespace
 }  // namespace nerio

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/json_file.h"
+#include "core/settings.h"
 #include "testkit/process.h"
 #include "testkit/temp_dir.h"
 
@@ -82,13 +83,35 @@ TEST(CliReglages, bornes_et_valeurs_connues_acceptees) {
   }
 }
 
-// A key never seen is kept, and shown back with its control characters written out.
-TEST(CliReglages, cle_inconnue_montree_echappee) {
+// A key never seen is refused, and shown back with its control characters written out.
+TEST(CliReglages, cle_inconnue_refusee_et_montree_echappee) {
   test::TempDir dir;
   const Sortie s = lancer(dir, "cl\x1b[31mé\u202e=1");
-  EXPECT_EQ(s.code, 0);
+  EXPECT_EQ(s.code, 2);
   EXPECT_THAT(s.err, testing::HasSubstr("réglage inconnu: cl\\u{001B}[31mé\\u{202E}"));
   EXPECT_EQ(s.err.find('\x1b'), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir / ".nerio_data" / "config.json"));
+}
+
+// config.json holds what a hand edit left (kept, as any extra member is),
+// close to its cap: a value that would take it past the cap, where it would no
+// longer be read back, is refused and the file stays as it was, byte for byte.
+TEST(CliReglages, valeur_qui_passerait_le_plafond_du_fichier_refusee) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir / ".nerio_data");
+  const std::string fichier = "{\n  \"note_a_la_main\": \"" + std::string(1000000, 'n') + "\"\n}";
+  std::ofstream(dir / ".nerio_data" / "config.json", std::ios::binary) << fichier;
+  const Sortie s = lancer(dir, "mot_activation=" + std::string(130000, 'a'));
+  EXPECT_EQ(s.code, 2);
+  EXPECT_THAT(s.err,
+              testing::HasSubstr("❌ valeur refusée pour mot_activation: config.json dépasserait 1 Mio"));
+  EXPECT_EQ(lire_fichier(dir / ".nerio_data" / "config.json"), fichier);
+  // Smaller, the same change goes in beside the hand-written member.
+  const Sortie petite = lancer(dir, "mot_activation=" + std::string(1000, 'a'));
+  EXPECT_EQ(petite.code, 0) << petite.err;
+  const auto relu = load_config(dir / ".nerio_data" / "config.json");
+  EXPECT_EQ(relu["mot_activation"], std::string(1000, 'a'));
+  EXPECT_EQ(relu["note_a_la_main"], std::string(1000000, 'n'));
 }
 
 }  // namespace

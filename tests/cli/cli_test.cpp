@@ -66,13 +66,12 @@ TEST_F(Cli, set_lit_un_litteral_json_ou_un_texte) {
   ASSERT_EQ(lancer({"--set", "volume=0.5"}).code, 0);
   ASSERT_EQ(lancer({"--set", "voix_active=false"}).code, 0);
   ASSERT_EQ(lancer({"--set", "mot_activation=\"salut é\""}).code, 0);
-  ASSERT_EQ(lancer({"--set", "nouvelle=yo"}).code, 0);
+  EXPECT_EQ(lancer({"--set", "nouvelle=yo"}).code, 2);  // not a setting
   const std::string c = fichier("config.json");
   EXPECT_THAT(c, testing::HasSubstr("\"volume\": 0.5,"));
   EXPECT_THAT(c, testing::HasSubstr("\"voix_active\": false,"));
   EXPECT_THAT(c, testing::HasSubstr("\"mot_activation\": \"salut \\u00e9\","));
-  EXPECT_THAT(c,
-              testing::EndsWith(en_lignes("  \"voix_nom\": \"ff_siwis\",\n  \"nouvelle\": \"yo\"\n}")));
+  EXPECT_THAT(c, testing::Not(testing::HasSubstr("nouvelle")));
   EXPECT_EQ(lancer({"--set", "sans_egal"}).code, 2);
 }
 
@@ -106,21 +105,55 @@ TEST_F(Cli, cle_du_fichier_env_masquee_et_l_environnement_gagne) {
   ASSERT_EQ(lancer({"-m", "merci"}).code, 0);
   ASSERT_EQ(lancer({"-m", "merci"}, "", {"MIMO_API_KEY=  sk-environ-abcdef  "}).code, 0);
   const std::string log = fichier("security.log");
-  EXPECT_THAT(log, testing::HasSubstr(en_lignes("INIT: Clé API chargée: sk-f*********3456\n")));
-  EXPECT_THAT(log, testing::HasSubstr(en_lignes("INIT: Clé API chargée: sk-e*********cdef\n")));
+  EXPECT_THAT(log, testing::HasSubstr(en_lignes("INIT: Clé API chargée: sk*************56\n")));
+  EXPECT_THAT(log, testing::HasSubstr(en_lignes("INIT: Clé API chargée: sk*************ef\n")));
   EXPECT_THAT(log, testing::Not(testing::HasSubstr("fichier-12")));
 }
 
+// Each input line is held to what the window's entry takes: a longer one
+// gets a French error line of its own and is never kept whole; the lines
+// after it are answered as usual.
+TEST_F(Cli, json_une_ligne_trop_longue_a_sa_ligne_d_erreur_et_la_suite_repond) {
+  const std::string tres_longue(3 << 20, 'a');  // past the bytes kept
+  const std::string trop_de_caracteres = [] {   // within the bytes, past the characters
+    std::string t;
+    for (int i = 0; i < 32768; ++i) t += "é";
+    return t;
+  }();
+  const std::string juste(32767, 'z');
+  const Sortie s =
+      lancer({"--json"}, tres_longue + "\nqui es tu\n" + trop_de_caracteres + "\n" + juste + "\nqui es tu");
+  ASSERT_EQ(s.code, 0) << s.err;
+  std::istringstream lignes(s.out);
+  std::vector<nlohmann::json> sorties;
+  for (std::string l; std::getline(lignes, l);) sorties.push_back(nlohmann::json::parse(l));
+  ASSERT_EQ(sorties.size(), 5u) << s.out.substr(0, 500);
+  for (std::size_t i : {0u, 2u}) {
+    EXPECT_TRUE(sorties[i]["reply"].is_null()) << i;
+    EXPECT_EQ(sorties[i]["erreur"],
+              "❌ Message trop long : 32767 caractères au plus, comme dans la fenêtre. Il n'a pas été lu.");
+  }
+  EXPECT_EQ(sorties[1]["reply"], "C'est NERIO! ⚡ Ton assistant IA!");
+  EXPECT_TRUE(sorties[3]["reply"].is_string());  // the longest a message may be is answered
+  EXPECT_EQ(sorties[4]["reply"], "C'est NERIO! ⚡ Ton assistant IA!");
+}
+
 // The key read from standard input is stored as the settings page stores it
-// (DPAPI on Windows; without a keyring, an owner-only file elsewhere), the
-// model then gets it, and an empty line removes it.
+// (DPAPI on Windows; without a keyring, an owner-only file elsewhere), for the
+// address in use; the model there then gets it, and an empty line removes it.
 TEST_F(Cli, set_key_lit_l_entree_et_le_modele_recoit_la_cle) {
-  const std::vector<std::string> sans_trousseau = {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY"};
+  peers::ChatPeer peer;
+  peer.par_defaut(peers::Comportement::contenu("Réponse du pair"));
+  const std::vector<std::string> sans_trousseau = {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY",
+                                                   "MIMO_API_BASE=" + peer.base()};
   const Sortie s = lancer({"--set-key"}, "  sk-stockee-0123456789  \n", sans_trousseau);
   ASSERT_EQ(s.code, 0) << s.err;
   const auto chemin = dir / ".private" / "ia_cle.json";
   EXPECT_THAT(s.out, testing::Not(testing::HasSubstr("sk-stockee")));
-  const auto fichier_cle = Valeur::parse(lire_fichier(chemin).value_or("{}"));
+  const auto fichiers_cles = Valeur::parse(lire_fichier(chemin).value_or("{}"));
+  ASSERT_EQ(fichiers_cles.value("cles", Valeur::array()).size(), 1u) << fichiers_cles.dump();
+  const Valeur fichier_cle = fichiers_cles["cles"][0];
+  EXPECT_EQ(fichier_cle.value("origine", ""), peer.base().substr(0, peer.base().size() - 3));
 #ifdef _WIN32
   EXPECT_THAT(s.out, testing::HasSubstr("scellée par le système (dpapi)"));
   EXPECT_EQ(fichier_cle.value("protection", ""), "dpapi");
@@ -133,11 +166,7 @@ TEST_F(Cli, set_key_lit_l_entree_et_le_modele_recoit_la_cle) {
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 #endif
 
-  peers::ChatPeer peer;
-  peer.par_defaut(peers::Comportement::contenu("Réponse du pair"));
-  std::vector<std::string> env = sans_trousseau;
-  env.push_back("MIMO_API_BASE=" + peer.base());
-  const Sortie r = lancer({"-m", "explique la photosynthèse des cactus"}, "", env);
+  const Sortie r = lancer({"-m", "explique la photosynthèse des cactus"}, "", sans_trousseau);
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_THAT(r.out, testing::HasSubstr("Réponse du pair"));
   ASSERT_EQ(peer.nombre_requetes(), 1U);
@@ -226,16 +255,21 @@ TEST_F(Cli, set_refuse_une_valeur_trop_imbriquee_ou_du_mauvais_type_sans_rien_ec
   }
 }
 
-TEST_F(Cli, set_d_une_cle_inconnue_l_ecrit_avec_un_avertissement) {
-  const Sortie s = lancer({"--set", "nouvelle=[1, {\"a\": true}]"});
-  ASSERT_EQ(s.code, 0) << s.err;
-  std::istringstream lignes(s.err);
-  int avertissements = 0;
-  for (std::string l; std::getline(lignes, l);)
-    avertissements += l.find("réglage inconnu: nouvelle") != std::string::npos;
-  EXPECT_EQ(avertissements, 1) << s.err;
-  EXPECT_EQ(load_config(dir / ".nerio_data" / "config.json")["nouvelle"],
-            Valeur::parse(R"([1, {"a": true}])"));
+// A key outside the settings table is refused before anything starts: the
+// known keys are listed, the value (often a secret) is neither printed nor
+// written anywhere.
+TEST_F(Cli, set_d_une_cle_inconnue_refusee_sans_rien_montrer_ni_ecrire) {
+  for (const char* argument : {"ia_cle=sk-secret-a1b2c3d4e5", "cle=sk-secret-a1b2c3d4e5",
+                               "nouvelle=[1, {\"a\": \"sk-secret-a1b2c3d4e5\"}]"}) {
+    SCOPED_TRACE(argument);
+    const Sortie s = lancer({"--set", argument});
+    EXPECT_EQ(s.code, 2);
+    EXPECT_THAT(s.err, testing::HasSubstr("réglage inconnu: "));
+    EXPECT_THAT(s.err, testing::HasSubstr("réglages connus : voix_active, volume, vitesse, langue"));
+    EXPECT_THAT(s.err, testing::HasSubstr("ia_adresse, ia_modele"));
+    EXPECT_THAT(s.err + s.out, testing::Not(testing::HasSubstr("sk-secret")));
+    EXPECT_FALSE(std::filesystem::exists(dir / ".nerio_data")) << "nothing written";
+  }
 }
 
 // Two neria-cli at once on one config.json, a hundred times: each must keep

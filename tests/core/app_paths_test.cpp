@@ -1,11 +1,13 @@
 #include "core/app_paths.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "core/langues.h"
 #include "core/path_text.h"
+#include "platform/backup_folders.h"
 #include "testkit/env.h"
 #include "testkit/temp_dir.h"
 
@@ -49,6 +51,31 @@ TEST(Chemins, package_suit_le_dossier_de_donnees_puis_le_dossier_personnel) {
   test::VariableEnv m(variable_maison, utf8(d.path()));
   EXPECT_EQ(determiner_chemins(true).private_dir, sous_maison / "Neria" / "private");
 }
+
+#ifndef _WIN32
+// A relative XDG_DATA_HOME is ignored, as the XDG rules say (never a folder
+// under wherever the program was started); with no usable HOME either, the
+// start stops with a clear error instead of using "/".
+TEST(Chemins, xdg_relatif_ignore_et_sans_home_une_erreur_claire) {
+  test::TempDir d;
+  {
+    test::VariableEnv x("XDG_DATA_HOME", "rel");
+    test::VariableEnv m("HOME", utf8(d.path()));
+    EXPECT_EQ(determiner_chemins(true).data_dir, d / ".local" / "share" / "Neria" / "data");
+  }
+  for (const char* maison : {static_cast<const char*>(nullptr), "", "pas/absolu"}) {
+    test::VariableEnv x("XDG_DATA_HOME", "rel");
+    test::VariableEnv m("HOME", maison);
+    try {
+      const AppPaths p = determiner_chemins(true);
+      ADD_FAILURE() << "no error: " << p.data_dir;
+    } catch (const std::runtime_error& e) {
+      EXPECT_THAT(e.what(), testing::HasSubstr("HOME n'est pas défini")) << (maison ? maison : "(unset)");
+    }
+    EXPECT_EQ(platform::dossiers_sauvegarde_par_defaut(d.path()).sauvegarde, "");
+  }
+}
+#endif
 
 TEST(Chemins, dossier_impossible_a_creer_nomme_le_chemin) {
   test::TempDir d;

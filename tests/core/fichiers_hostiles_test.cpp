@@ -34,7 +34,11 @@ class EcouteMiseDeCote {
 };
 
 TEST(FichiersHostiles, reglages_lus_comme_defauts_puis_mis_de_cote_a_la_premiere_modification) {
-  const std::string valide = config_en_texte(config_par_defaut());
+  // Not the defaults: a file read despite its cap would show it.
+  Valeur autre = config_par_defaut();
+  autre["volume"] = 0.3;
+  autre["langue"] = "de";
+  const std::string valide = config_en_texte(autre);
   for (const auto& c : test::cas_hostiles()) {
     SCOPED_TRACE(c.nom);
     test::TempDir dir;

@@ -85,6 +85,24 @@ TEST(FichierNotes, relu_en_utf8_apres_la_marque_et_dans_l_encodage_du_systeme_sa
   }
 }
 
+// Notes that begin with a byte-order mark of their own (a file with two
+// marks, or text whose encoding begins like one: "ï»¿" in Windows-1252)
+// keep every byte through a load and a save, on the page and on disk.
+TEST(FichierNotes, une_marque_au_debut_du_texte_survit_a_la_sauvegarde) {
+  const std::string deux_marques = BOM + BOM + "abc";
+  EXPECT_EQ(notes_depuis_octets(deux_marques), "\uFEFFabc");
+  for (const std::string& t : {std::string("\uFEFFabc"), std::string("\uFEFF"), std::string("ï»¿abc")}) {
+    EXPECT_EQ(notes_depuis_octets(notes_vers_octets(t)), t + "\n") << t;
+    test::TempDir dir;
+    ecrire_notes(dir / "notes.txt", t);
+    EXPECT_EQ(notes_depuis_octets(octets(dir / "notes.txt")), t + "\n") << t;
+  }
+  test::TempDir dir;
+  std::ofstream(dir / "notes.txt", std::ios::binary) << deux_marques;
+  ecrire_notes(dir / "notes.txt", notes_depuis_octets(octets(dir / "notes.txt")));
+  EXPECT_EQ(octets(dir / "notes.txt"), deux_marques + FIN);
+}
+
 TEST(FichierNotes, un_fichier_en_lecture_seule_n_est_jamais_change) {
   test::TempDir dir;
   const fs::path f = dir / "notes.txt";

@@ -14,6 +14,7 @@
 
 #include "core/console.h"
 #include "core/json_file.h"
+#include "core/plafonds.h"
 #include "testkit/json_profond.h"
 #include "testkit/temp_dir.h"
 #include "testkit/temporaires.h"
@@ -392,6 +393,27 @@ TEST(Config, lectures_et_changements_concurrents_ne_perdent_rien) {
   EXPECT_TRUE(test::fichiers_temporaires(d.path()).empty());
 }
 
+// A change that would take config.json past the size it is read back at is
+// refused whole: the file, the record and the listeners see nothing of it.
+TEST(Config, changement_qui_passerait_le_plafond_refuse_sans_rien_toucher) {
+  test::TempDir dir;
+  Settings s(dir / "config.json");
+  ASSERT_TRUE(s.modifier_config("mot_activation", std::string(PLAFOND_REGLAGES - 2000, 'm')));
+  const auto avant = lire_fichier(dir / "config.json");
+  int prevenus = 0;
+  s.ajouter_ecouteur([&](const std::string&) { ++prevenus; });
+  EXPECT_EQ(s.modifier_reglage("dossier_application", std::string(3000, 'd')),
+            Settings::Modification::Refusee);
+  EXPECT_EQ(lire_fichier(dir / "config.json"), avant);
+  EXPECT_EQ(s.lire(reglage<std::string_view>("dossier_application")), "");
+  EXPECT_EQ(prevenus, 0);
+  // What fits still goes in, and the refused value does not come back with it.
+  EXPECT_EQ(s.modifier_reglage("langue", "de"), Settings::Modification::Enregistree);
+  EXPECT_EQ(load_config(dir / "config.json")["dossier_application"], "");
+  EXPECT_EQ(load_config(dir / "config.json")["langue"], "de");
+  EXPECT_EQ(prevenus, 1);
+}
+
 TEST(Config, valeur_de_reglage_verifiee_selon_la_cle) {
   struct Cas {
     const char* cle;
@@ -412,10 +434,12 @@ TEST(Config, valeur_de_reglage_verifiee_selon_la_cle) {
       {"langue", "de", "de", ""},
       {"langue", "\"de\"", "de", ""},
       {"mot_activation", "12", "12", ""},  // a text key takes the bare text
-      {"nouvelle", "yo", "yo", "réglage inconnu: nouvelle"},
-      {"nouvelle", "[1, {\"a\": 2}]", Valeur::parse("[1, {\"a\": 2}]"), "réglage inconnu"},
+      // Outside the table: refused, with the keys that are known.
+      {"nouvelle", "yo", std::nullopt, "réglage inconnu: nouvelle (réglages connus : voix_active, volume"},
+      {"nouvelle", "[1, {\"a\": 2}]", std::nullopt, "réglage inconnu"},
+      {"ia_cle", "sk-a1b2c3d4", std::nullopt, "réglage inconnu: ia_cle"},
       // The record is one level: 255 more are the most a value can hold.
-      {"nouvelle", test::tableaux_imbriques(255), Valeur::parse(test::tableaux_imbriques(255)), "inconnu"},
+      {"nouvelle", test::tableaux_imbriques(255), std::nullopt, "inconnu"},
       {"nouvelle", test::tableaux_imbriques(256), std::nullopt, "plus de 255 niveaux"},
       {"nouvelle", test::tableaux_imbriques(4000), std::nullopt, "plus de 255 niveaux"},
       {"mot_activation", test::tableaux_imbriques(4000), std::nullopt, "plus de 255 niveaux"},

@@ -85,5 +85,34 @@ TEST(Texte, octets_au_hasard_ne_cassent_rien) {
   EXPECT_EQ(encoder(decoder("aé😀")), "aé😀");
 }
 
+// What a peer sends, before a terminal or a label shows it: whatever would
+// act (controls, escape sequences, bidi controls) is written out; lines,
+// tabs, emoji sequences and accents stay; the result has nothing left to act.
+TEST(Texte, pour_affichage_ecrit_ce_qui_agirait_et_garde_le_reste) {
+  const struct {
+    std::string entree;
+    std::string sortie;
+  } cas[] = {
+      {"ligne 1\nligne 2\tfin", "ligne 1\nligne 2\tfin"},
+      {"a\r\nb", "a\nb"},
+      {"a\rb", "a\\u{000D}b"},
+      {"\x1b[2Jvide", "\\u{001B}[2Jvide"},
+      {std::string("nul\0ici", 7), "nul\\u{0000}ici"},
+      {"\u202Eenilno", "\\u{202E}enilno"},
+      {"\u2066isolé\u2069", "\\u{2066}isolé\\u{2069}"},
+      {"\u200Fmarque", "\\u{200F}marque"},
+      {"\xC2\x9B"
+       "31m",
+       "\\u{009B}31m"},  // the one-byte CSI of C1
+      {"famille 👨\u200D👩\u200D👧 ⚙️ é", "famille 👨\u200D👩\u200D👧 ⚙️ é"},
+      {"a\\b", "a\\b"},  // a backslash is only a backslash
+      {"\xff", "\\x{FF}"},
+  };
+  for (const auto& c : cas) {
+    EXPECT_EQ(pour_affichage(c.entree), c.sortie) << echapper_controles(c.entree);
+    EXPECT_EQ(pour_affichage(pour_affichage(c.entree)), pour_affichage(c.entree));  // shown once is shown
+  }
+}
+
 }  // namespace
 }  // namespace nerio::text

@@ -12,6 +12,7 @@
 #include "banc_precis.h"
 #include "core/json_file.h"
 #include "core/notes_file.h"
+#include "core/text.h"
 #include "engine/knowledge.h"
 #include "engine/lecture.h"
 #include "platform/text_encoding.h"
@@ -65,7 +66,10 @@ TEST(ComprehensionPrecise, les_commandes_claires_gardent_leur_regle_et_leur_repo
     EXPECT_EQ(regle(avant), numero) << message;
     EXPECT_EQ(regle(apres), numero) << message << " -> " << apres.texte;
     if (!au_hasard(numero)) {
-      EXPECT_EQ(apres.texte, avant.texte) << message;
+      // A failed backup names its folders, each bench's own.
+      EXPECT_EQ(text::remplacer_tout(apres.texte, precis.dir.path().string(), "<dossier>"),
+                text::remplacer_tout(avant.texte, simple.dir.path().string(), "<dossier>"))
+          << message;
     }
   }
   // Both opened and closed the same pages.

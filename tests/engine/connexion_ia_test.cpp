@@ -79,6 +79,33 @@ TEST(TesterConnexion, un_serveur_muet_ou_trop_lent_tient_dans_le_delai) {
   EXPECT_LT(v.duree, 5s);  // the silence was not waited out
 }
 
+// Headers trickled a byte at a time are never a silence: the one deadline
+// covers them, the body and all, as the verdict says.
+TEST(TesterConnexion, des_en_tetes_au_goutte_a_goutte_tiennent_dans_le_delai) {
+  EcouteurTcp goutte;
+  goutte.par_defaut(EcouteurTcp::Action::egoutter(
+      20ms, "HTTP/1.1 200 OK\r\nX-Lent: " + std::string(2000, 'a') + "\r\n\r\n{\"choices\":[]}"));
+  const VerdictConnexion v = tester_connexion({goutte.adresse(), "m", ""}, 500ms);
+  EXPECT_EQ(v.genre, Genre::Injoignable);
+  EXPECT_EQ(v.texte, "❌ Serveur injoignable : aucune réponse en 500 ms.");
+  EXPECT_LT(v.duree, 5s);  // the 40 s of headers were not waited out
+}
+
+// A 500 whose message holds a right-to-left override, an escape and a NUL:
+// the verdict shows them written out, its own words stay in order.
+TEST(TesterConnexion, le_texte_hostile_d_un_serveur_est_montre_echappe) {
+  peers::ChatPeer peer;
+  const std::string message = std::string("\u202Eeulav \x1b[31m") + '\0' + "x";
+  nlohmann::json corps;
+  corps["error"]["message"] = message;
+  peer.ajouter(Comportement::statut_http(500, corps.dump()));
+  const VerdictConnexion v = tester_connexion({peer.base(), "m", ""}, 3s);
+  EXPECT_EQ(v.texte, "⚠️ Le serveur refuse (HTTP 500) : « \\u{202E}eulav \\u{001B}[31m\\u{0000}x ».");
+  // Model ids that would act on the list are left out of it.
+  peer.modeles({"llama3", "\u202Eevil", "a\x1b[2Jb", "qwen\u200D2"});
+  EXPECT_THAT(lister_modeles({peer.base(), "m", ""}), testing::ElementsAre("llama3", "qwen\u200D2"));
+}
+
 TEST(TesterConnexion, la_cle_part_en_bearer_et_le_modele_annonce_est_celui_du_serveur) {
   peers::ChatPeer peer;
   const VerdictConnexion v = tester_connexion({peer.base() + "/", "mimo-v2.5", "sk-abc"});

@@ -63,6 +63,28 @@ TEST(IaDelaiTotal, flux_qui_s_egoutte_garde_le_texte_recu_et_dit_pourquoi) {
   EXPECT_THAT(console.texte(), testing::HasSubstr("échange non terminé au bout de 300 ms"));
 }
 
+// A first attempt that ends early (a silence of 1.5 s) leaves the second
+// only what remains of the one budget, not a budget of its own: both end
+// within 2 s, where a fresh budget would reach 3.5 s.
+TEST(IaDelaiTotal, la_seconde_tentative_n_a_que_le_reste_du_budget) {
+  peers::EcouteurTcp serveur;
+  serveur.ajouter(peers::EcouteurTcp::Action::retenir(10s));  // silent: the first attempt times out
+  serveur.ajouter(
+      peers::EcouteurTcp::Action::egoutter(20ms, "HTTP/1.1 200 OK\r\nX-Lent: " + std::string(5000, 'a')));
+  test::TempDir dir;
+  Settings settings(dir / "config.json", config_par_defaut());
+  IaClient::Options o = options(serveur.adresse());
+  o.premier_delai = 1500ms;
+  o.second_delai = 10s;
+  o.delai_total = 2s;
+  const auto debut = Horloge::now();
+  EXPECT_EQ(IaClient(o, settings).appeler_ia("Question"), std::string(TEXTE_IA_INJOIGNABLE));
+  const auto duree = Horloge::now() - debut;
+  EXPECT_EQ(serveur.attendre_connexions(2).size(), 2u);
+  EXPECT_GE(duree, 1900ms);
+  EXPECT_LT(duree, 3s);
+}
+
 // Whatever the file holds, the service is sent a temperature in range.
 TEST(IaDelaiTotal, temperature_toujours_dans_les_bornes) {
   const std::pair<double, double> cas[] = {

@@ -224,6 +224,10 @@ TEST_F(IaFluxTest, le_plafond_du_corps_vaut_pour_tout_le_flux) {
   EXPECT_GT(morceaux.size(), 0u);
   EXPECT_LT(morceaux.size(), 20u);
   EXPECT_EQ(*r, joindre(morceaux));
+  // The answer says it was cut, in its last piece as in the whole.
+  EXPECT_EQ(morceaux.back(),
+            "\n\n✂️ Réponse coupée : plus de 2000 octets reçus, la suite n'a pas été lue.");
+  EXPECT_THAT(*r, testing::StartsWith("morceau morceau "));
   EXPECT_THAT(console.texte(), testing::HasSubstr("trop volumineuse"));
   EXPECT_EQ(p.nombre_requetes(), 1u);
 }

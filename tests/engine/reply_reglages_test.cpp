@@ -56,16 +56,17 @@ TEST(ReglagesDuMoteur, les_dossiers_choisis_remplacent_les_defauts_a_chaque_mess
   std::ofstream(b.dir / "a2" / "choisi.txt") << "abîmé";
   b.dire_avec("restaure");
   ASSERT_TRUE(b.avec_reglages.restauration_en_attente());
-  EXPECT_EQ(b.dire_avec("oui"), "🔄 Nerio restauré depuis " + b.chemin("b2") + "! ✅");
+  EXPECT_THAT(b.dire_avec("oui"), testing::StartsWith("🔄 Nerio restauré depuis " + b.chemin("b2") + "! ✅\n"));
   EXPECT_EQ(lire_fichier(b.dir / "a2" / "choisi.txt"), "2");
 }
 
-TEST(ReglagesDuMoteur, une_copie_ratee_garde_sa_reponse_et_dit_pourquoi_sur_la_console) {
+TEST(ReglagesDuMoteur, une_copie_ratee_dit_pourquoi_dans_la_reponse_et_sur_la_console) {
   BancReglages b;  // neither folder exists
   ASSERT_TRUE(b.settings.modifier_config("dossier_application", b.chemin("absent")));
   {
     test::ConsoleCapturee console;
-    EXPECT_EQ(b.dire_avec("sauvegarde"), "❌ Erreur de sauvegarde!");
+    EXPECT_THAT(b.dire_avec("sauvegarde"),
+                testing::StartsWith("❌ Erreur de sauvegarde!\nErreur sauvegarde: "));
     EXPECT_THAT(console.texte(), testing::StartsWith("❌ Sauvegarde de " + b.chemin("absent") + " vers " +
                                                      b.chemin("backup") + ": Erreur sauvegarde: "));
     EXPECT_THAT(console.texte(), testing::HasSubstr("absent"));
@@ -73,7 +74,8 @@ TEST(ReglagesDuMoteur, une_copie_ratee_garde_sa_reponse_et_dit_pourquoi_sur_la_c
   test::ConsoleCapturee console;
   b.dire_avec("restaure");
   ASSERT_TRUE(b.avec_reglages.restauration_en_attente());
-  EXPECT_EQ(b.dire_avec("je confirme"), "❌ Erreur de restauration!");
+  EXPECT_THAT(b.dire_avec("je confirme"),
+              testing::StartsWith("❌ Erreur de restauration!\nErreur sauvegarde: "));
   EXPECT_THAT(console.texte(), testing::StartsWith("❌ Restauration de " + b.chemin("backup") + " vers " +
                                                    b.chemin("absent") + ": Erreur sauvegarde: "));
 }

@@ -205,27 +205,27 @@ TEST(Moteur, restaurants_et_cartes_listes_depuis_le_magasin) {
 TEST(Moteur, sauvegarde_puis_restauration_avec_le_drapeau) {
   Banc b;
   std::filesystem::create_directories(b.dir / "app");
-  std::filesystem::create_directories(b.dir / "backup");  // the copy never creates it for a top-level file
   std::ofstream(b.dir / "app" / "a.txt") << "contenu";
   const std::string app = (b.dir / "app").string(), sav = (b.dir / "backup").string();
   // The replies name the backup folder, whichever it is.
   const std::string restaure = "🔄 Nerio restauré depuis " + sav + "! ✅";
+  const auto restaure_par = [&](const std::string& r) { return r.rfind(restaure, 0) == 0; };
   EXPECT_EQ(b.dire("fais une sauvegarde"), "💾 Sauvegarde terminée vers " + sav + "!");
   EXPECT_EQ(lire_fichier(b.dir / "backup" / "a.txt"), "contenu");
 
   std::ofstream(b.dir / "app" / "a.txt") << "abîmé";
-  EXPECT_NE(b.dire("oui"), restaure);  // no restore pending
+  EXPECT_FALSE(restaure_par(b.dire("oui")));  // no restore pending
   EXPECT_FALSE(b.moteur.restauration_en_attente());
   EXPECT_EQ(b.dire("restaure"), INVITE);
   EXPECT_TRUE(b.moteur.restauration_en_attente());
-  EXPECT_EQ(b.dire("oui"), restaure);
+  EXPECT_TRUE(restaure_par(b.dire("oui")));
   EXPECT_FALSE(b.moteur.restauration_en_attente());
   EXPECT_EQ(lire_fichier(b.dir / "app" / "a.txt"), "contenu");
 
   // A confirmation two messages after the prompt restores nothing.
   EXPECT_EQ(b.dire("restore"), INVITE);
   b.dire("merci");
-  EXPECT_NE(b.dire("confirme"), restaure);
+  EXPECT_FALSE(restaure_par(b.dire("confirme")));
 
   const auto lignes = test::lignes_du_journal(b.dir / "data" / "security.log");
   EXPECT_THAT(lignes, testing::ElementsAre("BACKUP: Sauvegarde demandée",
@@ -236,7 +236,64 @@ TEST(Moteur, sauvegarde_puis_restauration_avec_le_drapeau) {
                                                " → " + test::barres_echappees(app)));
 
   std::filesystem::remove_all(b.dir / "app");
-  EXPECT_EQ(b.dire("backup"), "❌ Erreur de sauvegarde!");
+  EXPECT_THAT(b.dire("backup"), testing::StartsWith("❌ Erreur de sauvegarde!\nErreur sauvegarde: "));
+}
+
+// A restore replaces nothing it has not kept first: what the application
+// folder held under the backup's names goes to a dated folder of the data
+// folder, named in the reply; what the backup lacks is left alone.
+TEST(Moteur, la_restauration_garde_d_abord_ce_qu_elle_remplace) {
+  namespace fs = std::filesystem;
+  Banc b;
+  fs::create_directories(b.dir / "app" / "sous");
+  fs::create_directories(b.dir / "backup" / "sous");
+  std::ofstream(b.dir / "app" / "a.txt") << "actuel";
+  std::ofstream(b.dir / "app" / "sous" / "b.txt") << "actuel-b";
+  std::ofstream(b.dir / "app" / "sous" / "seul.txt") << "seul-b";
+  std::ofstream(b.dir / "app" / "garde.txt") << "hors sauvegarde";
+  std::ofstream(b.dir / "backup" / "a.txt") << "sauvegarde";
+  std::ofstream(b.dir / "backup" / "sous" / "b.txt") << "sauvegarde-b";
+  std::vector<fs::path> cotes;
+  for (int fois = 0; fois < 2; ++fois) {
+    ASSERT_EQ(b.dire("restaure"), INVITE);
+    const std::string r = b.dire("oui");
+    const std::string tete =
+        "🔄 Nerio restauré depuis " + (b.dir / "backup").string() + "! ✅\nCe qu'il a remplacé est gardé dans ";
+    ASSERT_THAT(r, testing::StartsWith(tete));
+    cotes.emplace_back(r.substr(tete.size()));
+    EXPECT_EQ(cotes.back().parent_path(), b.dir / "data");
+    EXPECT_THAT(cotes.back().filename().string(), testing::StartsWith("avant-restauration-"));
+  }
+  EXPECT_NE(cotes[0], cotes[1]);  // two restores in one second keep both
+  EXPECT_EQ(lire_fichier(cotes[0] / "a.txt"), "actuel");
+  EXPECT_EQ(lire_fichier(cotes[0] / "sous" / "b.txt"), "actuel-b");
+  EXPECT_EQ(lire_fichier(cotes[0] / "sous" / "seul.txt"), "seul-b");  // gone from app/sous, kept here
+  EXPECT_FALSE(fs::exists(cotes[0] / "garde.txt"));
+  EXPECT_EQ(lire_fichier(cotes[1] / "a.txt"), "sauvegarde");
+  EXPECT_EQ(lire_fichier(b.dir / "app" / "a.txt"), "sauvegarde");
+  EXPECT_FALSE(fs::exists(b.dir / "app" / "sous" / "seul.txt"));
+  EXPECT_EQ(lire_fichier(b.dir / "app" / "garde.txt"), "hors sauvegarde");
+  // A backup that replaces nothing names no folder.
+  fs::remove_all(b.dir / "app");
+  ASSERT_EQ(b.dire("restaure"), INVITE);
+  EXPECT_EQ(b.dire("oui"), "🔄 Nerio restauré depuis " + (b.dir / "backup").string() + "! ✅");
+}
+
+// The first backup on a new machine makes its folder; a real failure says
+// why in the reply itself.
+TEST(Moteur, premiere_sauvegarde_cree_son_dossier_et_un_echec_dit_pourquoi) {
+  namespace fs = std::filesystem;
+  Banc b;
+  fs::create_directories(b.dir / "app");
+  std::ofstream(b.dir / "app" / "a.txt") << "contenu";
+  ASSERT_FALSE(fs::exists(b.dir / "backup"));
+  EXPECT_EQ(b.dire("fais une sauvegarde"), "💾 Sauvegarde terminée vers " + (b.dir / "backup").string() + "!");
+  EXPECT_EQ(lire_fichier(b.dir / "backup" / "a.txt"), "contenu");
+  fs::remove_all(b.dir / "backup");
+  std::ofstream(b.dir / "backup") << "un fichier où le dossier devrait être";
+  const std::string r = b.dire("backup");
+  EXPECT_THAT(
+      r, testing::StartsWith("❌ Erreur de sauvegarde!\nImpossible de créer " + (b.dir / "backup").string()));
 }
 
 // After the restore prompt only a whole confirmation word restores; a word
@@ -278,7 +335,8 @@ TEST(Moteur, la_restauration_ne_se_confirme_que_par_un_mot_entier) {
     std::ofstream(b.dir / "backup" / "a.txt") << "sauvegarde";
     ASSERT_EQ(b.dire("restaure"), INVITE);
     const std::string reponse = b.dire(c.message);
-    EXPECT_EQ(reponse == "🔄 Nerio restauré depuis " + (b.dir / "backup").string() + "! ✅", c.restaure)
+    EXPECT_EQ(reponse.rfind("🔄 Nerio restauré depuis " + (b.dir / "backup").string() + "! ✅", 0) == 0,
+              c.restaure)
         << c.message << " -> " << reponse;
     EXPECT_EQ(lire_fichier(b.dir / "app" / "a.txt"), c.restaure ? "sauvegarde" : "actuel") << c.message;
     EXPECT_FALSE(b.moteur.restauration_en_attente()) << c.message;
@@ -316,7 +374,7 @@ TEST(Moteur, toute_autre_reponse_apres_l_invite_retire_le_drapeau) {
     EXPECT_NE(b.dire(c.message), INVITE) << c.message;
     EXPECT_FALSE(b.moteur.restauration_en_attente()) << c.message;
     b.actions.fermeture_impossible = false;
-    EXPECT_NE(b.dire("oui"), "❌ Erreur de restauration!") << c.message;
+    EXPECT_THAT(b.dire("oui"), testing::Not(testing::StartsWith("❌ Erreur de restauration!"))) << c.message;
   }
   console_vers(nullptr);
 
@@ -336,7 +394,7 @@ TEST(Moteur, toute_autre_reponse_apres_l_invite_retire_le_drapeau) {
 TEST(Moteur, restauration_ratee_donne_son_message) {
   Banc b;  // no backup folder: the copy fails
   ASSERT_EQ(b.dire("restaure"), INVITE);
-  EXPECT_EQ(b.dire("je confirme"), "❌ Erreur de restauration!");
+  EXPECT_THAT(b.dire("je confirme"), testing::StartsWith("❌ Erreur de restauration!\nErreur sauvegarde: "));
   EXPECT_FALSE(b.moteur.restauration_en_attente());
   const auto l = test::lignes_du_journal(b.dir / "data" / "security.log");
   ASSERT_EQ(l.size(), 2u);

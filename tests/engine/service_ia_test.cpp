@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "core/json_file.h"
+#include "engine/connexion_ia.h"
 #include "peers/chat_peer.h"
 #include "platform/environment.h"
 #include "testkit/console.h"
@@ -120,7 +121,7 @@ TEST_F(Priorite, cle_de_l_environnement_puis_du_fichier_env_avant_celle_de_la_fe
   std::ofstream(dir / ".env") << "MIMO_API_KEY=sk-fichier\n";
   {
     ServiceIa service(settings, charger_environnement_ia(dir / ".env"), dir / "ia_cle.json");
-    service.cle_fenetre().enregistrer(CLE);
+    service.cles_fenetre().enregistrer(service.adresse(), CLE);
     EXPECT_EQ(service.parametres().cle, "sk-fichier");
     EXPECT_EQ(service.provenance_cle(), Provenance::FichierEnv);
   }
@@ -156,7 +157,7 @@ TEST_F(Priorite, un_changement_compte_au_message_suivant_et_sans_cle_aucune_auto
 
   ASSERT_TRUE(settings.modifier_config("ia_adresse", autre.base() + "/"));
   ASSERT_TRUE(settings.modifier_config("ia_modele", "qwen2.5"));
-  service.cle_fenetre().enregistrer(CLE);
+  service.cles_fenetre().enregistrer(autre.base(), CLE);
   EXPECT_EQ(client.appeler_ia("Encore"), "Bonjour, je suis le pair de test.");
 
   const auto l = local.requetes();
@@ -170,15 +171,93 @@ TEST_F(Priorite, un_changement_compte_au_message_suivant_et_sans_cle_aucune_auto
   EXPECT_EQ(nlohmann::json::parse(a[0].corps)["model"], "qwen2.5");
 }
 
-// The stored key, read back by a new process (a new CleIa), is nowhere but
+// A key saved for server A goes to A alone: an address typed as B, or the
+// Ollama preset, gets no Authorization header until a key is saved for it.
+TEST_F(Priorite, la_cle_d_un_serveur_ne_part_jamais_vers_une_autre_adresse) {
+  peers::ChatPeer a;
+  peers::ChatPeer b;
+  peers::ChatPeer ollama;  // stands for whatever listens where the preset points
+  ServiceIa service(settings, charger_environnement_ia(dir / "aucun.env"), dir / "ia_cle.json");
+  IaClient::Options o;
+  o.parametres = [&service] { return service.parametres(); };
+  const IaClient client(o, settings);
+  ASSERT_TRUE(settings.modifier_config("ia_adresse", a.base()));
+  service.cles_fenetre().enregistrer(a.base(), CLE);
+  for (peers::ChatPeer* p : {&a, &b, &ollama}) p->ajouter(Comportement::contenu("ok"));
+
+  const auto autorisation_de = [&](peers::ChatPeer& p) {
+    const auto r = p.requetes();
+    return r.empty() ? std::optional<std::string>("(aucune requête)") : r.back().entete("Authorization");
+  };
+  EXPECT_EQ(client.appeler_ia("vers A"), "ok");
+  EXPECT_EQ(autorisation_de(a), std::string("Bearer ") + CLE);
+  ASSERT_TRUE(settings.modifier_config("ia_adresse", b.base()));
+  EXPECT_EQ(service.parametres().cle, "");
+  EXPECT_EQ(client.appeler_ia("vers B"), "ok");
+  EXPECT_EQ(autorisation_de(b), std::nullopt);
+  // The preset's own address, on another port of this machine.
+  ASSERT_TRUE(settings.modifier_config("ia_adresse", ollama.base()));
+  EXPECT_EQ(client.appeler_ia("vers Ollama"), "ok");
+  EXPECT_EQ(autorisation_de(ollama), std::nullopt);
+  // Back on A, its key is there again; a key saved for B is B's.
+  ASSERT_TRUE(settings.modifier_config("ia_adresse", a.base() + "/"));
+  EXPECT_EQ(service.parametres().cle, CLE);
+  service.cles_fenetre().enregistrer(b.base(), "sk-b-2468013579");
+  ASSERT_TRUE(settings.modifier_config("ia_adresse", b.base()));
+  b.ajouter(Comportement::contenu("ok"));
+  EXPECT_EQ(client.appeler_ia("vers B, avec sa clé"), "ok");
+  EXPECT_EQ(autorisation_de(b), std::string("Bearer sk-b-2468013579"));
+}
+
+// A key from the window, .env or the environment never goes to a plain
+// http:// address off this machine: the reply says why, nothing is sent.
+TEST_F(Priorite, aucune_cle_en_clair_hors_de_cette_machine_et_la_reponse_dit_pourquoi) {
+  const std::string loin = "http://10.255.255.1:9/v1";
+  ASSERT_TRUE(settings.modifier_config("ia_adresse", loin));
+  const auto reponse_avec = [&](ServiceIa& service) {
+    IaClient::Options o;
+    o.parametres = [&service] { return service.parametres(); };
+    o.premier_delai = o.second_delai = std::chrono::milliseconds(2000);
+    return IaClient(o, settings).demander("Bonjour");
+  };
+  {
+    ServiceIa fenetre(settings, charger_environnement_ia(dir / "aucun.env"), dir / "ia_cle.json");
+    fenetre.cles_fenetre().enregistrer(loin, CLE);
+    const ReponseIa r = reponse_avec(fenetre);
+    EXPECT_FALSE(r.du_modele);
+    EXPECT_THAT(r.texte.value_or(""),
+                testing::StartsWith("🔐 Clé non envoyée : une clé ne part jamais en clair vers "
+                                    "http://10.255.255.1:9"));
+    const VerdictConnexion v = tester_connexion(fenetre.parametres());
+    EXPECT_EQ(v.genre, VerdictConnexion::Genre::CleEnClair);
+    EXPECT_THAT(v.texte, HasSubstr("une clé ne part jamais en clair vers http://10.255.255.1:9"));
+    EXPECT_THAT(lister_modeles(fenetre.parametres()), testing::IsEmpty());
+  }
+  std::ofstream(dir / "cle.env") << "MIMO_API_KEY=sk-du-fichier-env-1234\n";
+  ServiceIa dotenv(settings, charger_environnement_ia(dir / "cle.env"), dir / "ia_cle.json");
+  EXPECT_THAT(reponse_avec(dotenv).texte.value_or(""), HasSubstr("une clé ne part jamais en clair vers"));
+  // https, or plain http to this machine, are what a key may take.
+  peers::ChatPeer local;
+  local.ajouter(Comportement::contenu("ok local"));
+  ASSERT_TRUE(settings.modifier_config("ia_adresse", local.base()));
+  EXPECT_EQ(reponse_avec(dotenv).texte, "ok local");
+  EXPECT_EQ(local.requetes().at(0).entete("Authorization"), std::string("Bearer sk-du-fichier-env-1234"));
+}
+
+// The stored key, read back by a new process (a new key store), is nowhere but
 // in its own file, and never on the console.
+net::ClesParOrigine cles_ia(const fs::path& fichier) {
+  return net::ClesParOrigine(fichier, std::string(USAGE_CLE_IA));
+}
+
 void cle_relue_et_nulle_part_ailleurs(const fs::path& dir, bool en_clair_attendu) {
+  const std::string ollama = "http://127.0.0.1:11434/v1";
   Settings settings(dir / "data" / "config.json");
   ASSERT_TRUE(settings.modifier_config("ia_adresse", "http://127.0.0.1:11434/v1"));
   test::ConsoleCapturee console;
-  EXPECT_EQ(CleIa(dir / "prive" / "ia_cle.json").enregistrer(CLE),
+  EXPECT_EQ(cles_ia(dir / "prive" / "ia_cle.json").enregistrer(ollama, CLE),
             en_clair_attendu ? platform::Protection::Permissions : platform::Protection::Systeme);
-  EXPECT_EQ(CleIa(dir / "prive" / "ia_cle.json").lire(), CLE);
+  EXPECT_EQ(cles_ia(dir / "prive" / "ia_cle.json").lire(ollama), CLE);
   EXPECT_THAT(console.texte(), Not(HasSubstr(CLE)));
   const auto avec = fichiers_avec(dir, CLE);
   if (en_clair_attendu) {
@@ -194,9 +273,9 @@ void cle_relue_et_nulle_part_ailleurs(const fs::path& dir, bool en_clair_attendu
   }
   EXPECT_THAT(lire_fichier(dir / "data" / "config.json").value_or(""), Not(HasSubstr("sk-")));
 
-  CleIa(dir / "prive" / "ia_cle.json").enregistrer("");
+  cles_ia(dir / "prive" / "ia_cle.json").enregistrer(ollama, "");
   EXPECT_FALSE(fs::exists(dir / "prive" / "ia_cle.json"));
-  EXPECT_EQ(CleIa(dir / "prive" / "ia_cle.json").lire(), "");
+  EXPECT_EQ(cles_ia(dir / "prive" / "ia_cle.json").lire(ollama), "");
 }
 
 TEST(CleIaSansTrousseau, fichier_reserve_au_compte_seul_endroit_de_la_cle) {
@@ -217,13 +296,14 @@ TEST(CleIaTrousseau, jamais_en_clair_et_relue_par_le_trousseau) {
   test::TempDir dir;
   cle_relue_et_nulle_part_ailleurs(dir.path(), false);
   // Sealed bytes altered in the file do not open.
-  CleIa(dir / "prive" / "ia_cle.json").enregistrer(CLE);
+  const std::string ollama = "http://127.0.0.1:11434/v1";
+  cles_ia(dir / "prive" / "ia_cle.json").enregistrer(ollama, CLE);
   auto texte = lire_fichier(dir / "prive" / "ia_cle.json").value();
   EXPECT_THAT(texte, HasSubstr("\"secret-service\""));
   const auto pos = texte.find("\"cle\": \"") + 8;
   texte[pos] = texte[pos] == '0' ? '1' : '0';
   std::ofstream(dir / "prive" / "ia_cle.json", std::ios::binary | std::ios::trunc) << texte;
-  EXPECT_EQ(CleIa(dir / "prive" / "ia_cle.json").lire(), "");
+  EXPECT_EQ(cles_ia(dir / "prive" / "ia_cle.json").lire(ollama), "");
 }
 
 }  // namespace

@@ -478,14 +478,19 @@ class ChatPeer {
 class EcouteurTcp {
  public:
   struct Action {
-    enum class Genre { Couper, Retenir };
+    enum class Genre { Couper, Retenir, Egoutter };
     Genre genre = Genre::Retenir;
-    std::chrono::milliseconds duree{0};  // Retenir: silence before `reponse`
+    std::chrono::milliseconds duree{0};  // Retenir: silence before `reponse`; Egoutter: between bytes
     std::string reponse;                 // raw bytes sent afterwards; empty: just close
 
     static Action couper() { return {Genre::Couper, {}, {}}; }
     static Action retenir(std::chrono::milliseconds d, std::string reponse = {}) {
       return {Genre::Retenir, d, std::move(reponse)};
+    }
+    // Once the request is in, `reponse` one byte every `pas`: never silent for
+    // long, headers never done (what a total deadline is for).
+    static Action egoutter(std::chrono::milliseconds pas, std::string reponse) {
+      return {Genre::Egoutter, pas, std::move(reponse)};
     }
   };
 
@@ -561,6 +566,8 @@ class EcouteurTcp {
       Connexion c;
       if (a.genre == Action::Genre::Couper) {
         _tcp::reinitialiser(client);
+      } else if (a.genre == Action::Genre::Egoutter) {
+        _egoutter(client, a, c);
       } else {
         _retenir(client, a, c);
       }
@@ -598,6 +605,26 @@ class EcouteurTcp {
       while (!arret_ && std::chrono::steady_clock::now() < fin && _lire(client, reste)) {
       }
     }
+    _tcp::fermer(client);
+  }
+
+  void _egoutter(_tcp::Socket client, const Action& a, Connexion& c) {
+    const auto debut = std::chrono::steady_clock::now();
+    while (!arret_ && c.recu.find("\r\n\r\n") == std::string::npos &&
+           std::chrono::steady_clock::now() - debut < ATTENTE_REQUETE) {
+      if (!_lire(client, c.recu)) break;
+    }
+    for (std::size_t i = 0; i < a.reponse.size() && !arret_ && !c.client_parti; ++i) {
+      _tcp::envoyer_tout(client, std::string_view(a.reponse).substr(i, 1));
+      const auto suivant = std::chrono::steady_clock::now() + a.duree;
+      while (!arret_ && std::chrono::steady_clock::now() < suivant) {
+        if (!_lire(client, c.recu)) {
+          c.client_parti = true;
+          break;
+        }
+      }
+    }
+    c.tenue = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut);
     _tcp::fermer(client);
   }
 

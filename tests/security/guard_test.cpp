@@ -122,22 +122,29 @@ TEST(Cle, validation_et_masque) {
   const std::vector<Cas> cas = {
       {"", false, "***"},
       {"abcdefg", false, "***"},
-      {"abcdefghi", false, "abcd*fghi"},
-      {"abcdefghij", true, "abcd**ghij"},
-      {"sk-abcdefgh", true, "sk-a***efgh"},
-      {"sk-12345678Z", true, "sk-1****678Z"},
-      {"abcTESTdefgh", false, "abcT****efgh"},
-      {"ma-cle-FaKe-123", false, "ma-c*******-123"},
-      {"dummy-0123456", false, "dumm*****3456"},
-      {"mon.Example.k", false, "mon.*****le.k"},
-      {"zzzzXxXzzzz", false, "zzzz***zzzz"},
+      {"abcdefghi", false, "ab*****hi"},
+      {"abcdefghij", true, "ab******ij"},
+      {"sk-abcdefgh", true, "sk*******gh"},
+      {"sk-a1b2c3d4", true, "sk*******d4"},  // 4 of 11 characters shown, not 8
+      {"sk-12345678Z", true, "sk********8Z"},
+      {"abcTESTdefgh", false, "ab********gh"},
+      {"ma-cle-FaKe-123", false, "ma***********23"},
+      {"dummy-0123456", false, "du*********56"},
+      {"mon.Example.k", false, "mo*********.k"},
+      {"zzzzXxXzzzz", false, "zz*******zz"},
       // Lengths count characters: ten accented letters are twenty bytes.
-      {repete("é", 10), true, "éééé**éééé"},
-      {repete("é", 9), false, "éééé*éééé"},
+      {repete("é", 10), true, "éé******éé"},
+      {repete("é", 9), false, "éé*****éé"},
   };
   for (const auto& c : cas) {
     EXPECT_EQ(valider_cle(c.cle), c.valide) << c.cle;
     EXPECT_EQ(masquer_cle(c.cle), c.masque) << c.cle;
+  }
+  // Whatever its length, at most four characters of a key show.
+  for (std::size_t n = 0; n < 80; ++n) {
+    const std::string cle = repete("k", n);
+    const std::string m = masquer_cle(cle);
+    EXPECT_LE(std::count(m.begin(), m.end(), 'k'), 4) << n;
   }
 }
 
@@ -150,7 +157,7 @@ TEST(Cle, ligne_init_au_demarrage) {
       {"", "Clé Mimo absente de l'environnement"},
       {"test-key-1234567", "Clé Mimo absente de l'environnement"},  // present but a placeholder
       {"court", "Clé Mimo absente de l'environnement"},
-      {"sk-9f8e7d6c5b4a", "Clé API chargée: sk-9*******5b4a"},
+      {"sk-9f8e7d6c5b4a", "Clé API chargée: sk***********4a"},
   };
   for (const auto& c : cas) {
     test::TempDir dir;

@@ -36,6 +36,15 @@ NERIA_DIFFERE(curl, CURLMcode, curl_multi_poll,
 NERIA_DIFFERE(curl, struct curl_slist*, curl_slist_append, (struct curl_slist * l, const char* s), (l, s),
               nullptr)
 NERIA_DIFFERE_VOID(curl, curl_slist_free_all, (struct curl_slist * l), (l))
+// Addresses read as libcurl reads them (where a key may go).
+NERIA_DIFFERE(curl, CURLU*, curl_url, (), (), nullptr)
+NERIA_DIFFERE_VOID(curl, curl_url_cleanup, (CURLU * u), (u))
+NERIA_DIFFERE(curl, CURLUcode, curl_url_set,
+              (CURLU * u, CURLUPart what, const char* part, unsigned int flags), (u, what, part, flags),
+              CURLUE_OUT_OF_MEMORY)
+NERIA_DIFFERE(curl, CURLUcode, curl_url_get, (CURLU * u, CURLUPart what, char** part, unsigned int flags),
+              (u, what, part, flags), CURLUE_OUT_OF_MEMORY)
+NERIA_DIFFERE_VOID(curl, curl_free, (void* p), (p))
 
 extern "C" CURLcode curl_easy_setopt(CURL* h, CURLoption option, ...) {
   using Fn = CURLcode (*)(void*, CURLoption, ...);

@@ -71,7 +71,9 @@ void PageRecherche::lancer_recherche() {
   QPointer<PageRecherche> page(this);
   lanceur_de_fond().lancer("Recherche de code", [page, terme, chercher = chercher_] {
     const std::string rapport = text::couper(chercher(terme), COUPE_RAPPORT);
-    post_to_ui(page, [page, rapport] { page->rech_result_->setText(QString::fromStdString(rapport)); });
+    post_to_ui(page, [page, rapport] {
+      page->rech_result_->setText(QString::fromStdString(text::pour_affichage(rapport)));
+    });
   });
 }
 

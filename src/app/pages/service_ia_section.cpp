@@ -17,7 +17,6 @@ namespace nerio::app {
 
 namespace {
 
-
 QString qs(std::string_view t) {
   return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
 }
@@ -32,7 +31,6 @@ QString origine(Provenance p) {
       return QString();
   }
 }
-
 
 }  // namespace
 
@@ -78,7 +76,10 @@ SectionServiceIa::SectionServiceIa(const Palette& c, Settings& settings, Service
   ligne(QStringLiteral("Modèle"), modele_);
 
   cle_ = champ_cle(c, QStringLiteral("ia_cle"));
-  connect(cle_, &QLineEdit::textEdited, this, [this] { cle_modifiee_ = true; });
+  connect(cle_, &QLineEdit::textEdited, this, [this] {
+    cle_modifiee_ = true;
+    ++generation_cle_;
+  });
   connect(cle_, &QLineEdit::editingFinished, this, &SectionServiceIa::_cle_finie);
   ligne(QStringLiteral("Clé"), cle_);
 
@@ -118,17 +119,26 @@ SectionServiceIa::SectionServiceIa(const Palette& c, Settings& settings, Service
     cle_->setPlaceholderText(QStringLiteral("fournie par MIMO_API_KEY (") +
                              origine(service_->provenance_cle()) + QStringLiteral(")"));
   }
-  // The stored key comes from the keyring, which may take its time.
+  _charger_cle();
+}
+
+void SectionServiceIa::_charger_cle() {
+  // The key stored for this address comes from the keyring, which may take
+  // its time; the models are asked for once it is known.
+  const std::string adresse = service_->adresse();
+  const bool de_la_fenetre = service_->provenance_cle() == Provenance::Fenetre;
   QPointer<SectionServiceIa> moi(this);
-  lanceur_de_fond().lancer("Clé IA", [moi, service = service_] {
-    const std::string cle = service->cle_fenetre().lire();
-    post_to_ui(moi, [moi, cle] {
-      if (moi->cle_modifiee_) return;  // typed meanwhile: that one wins
+  const unsigned generation = ++generation_cle_;
+  lanceur_de_fond().lancer("Clé IA", [moi, service = service_, adresse, de_la_fenetre, generation] {
+    const std::string cle = de_la_fenetre ? service->cles_fenetre().lire(adresse) : std::string();
+    post_to_ui(moi, [moi, adresse, cle, generation] {
+      // Typed or saved meanwhile, or another address chosen: that one wins.
+      if (moi->generation_cle_ != generation || moi->service_->adresse() != adresse) return;
       moi->cle_->setText(QString::fromStdString(cle));
-      if (!cle.empty()) moi->etat_cle_->setText(QStringLiteral("Clé enregistrée."));
+      if (!cle.empty()) moi->etat_cle_->setText(QStringLiteral("Clé enregistrée pour cette adresse."));
+      moi->rafraichir_modeles();
     });
   });
-  rafraichir_modeles();
 }
 
 QString SectionServiceIa::_provenances() const {
@@ -163,7 +173,15 @@ void SectionServiceIa::_adresse_finie() {
   preset_->setCurrentIndex(static_cast<int>(preset_pour_adresse(a)));
   if (settings_.lire(reglage<std::string_view>("ia_adresse")) == a) return;
   settings_.modifier_config("ia_adresse", a);
-  rafraichir_modeles();
+  if (service_ == nullptr) return;
+  // A key belongs to the address it was saved for: the field forgets it at
+  // once, before anything is asked of the new address.
+  if (service_->provenance_cle() == Provenance::Fenetre) {
+    cle_->clear();
+    cle_modifiee_ = false;
+    etat_cle_->clear();
+  }
+  _charger_cle();
 }
 
 void SectionServiceIa::_modele_fini() {
@@ -176,12 +194,13 @@ void SectionServiceIa::_cle_finie() {
   if (!cle_modifiee_ || service_ == nullptr) return;
   cle_modifiee_ = false;
   const std::string cle = text::sans_blancs(cle_->text().toStdString());
+  const std::string adresse = service_->adresse();  // the key is this address's alone
   etat_cle_->setText(QStringLiteral("Enregistrement…"));
   QPointer<SectionServiceIa> moi(this);
-  lanceur_de_fond().lancer("Clé IA", [moi, service = service_, cle] {
+  lanceur_de_fond().lancer("Clé IA", [moi, service = service_, cle, adresse] {
     QString etat;
     try {
-      const auto protection = service->cle_fenetre().enregistrer(cle);
+      const auto protection = service->cles_fenetre().enregistrer(adresse, cle);
       etat = etat_cle_enregistree(cle, protection);
     } catch (const std::exception& e) {
       etat = QStringLiteral("Clé non enregistrée : ") + QString::fromUtf8(e.what());
@@ -229,10 +248,10 @@ void SectionServiceIa::tester_connexion() {
 
 void SectionServiceIa::_montrer_verdict(const VerdictConnexion& v) {
   using Genre = VerdictConnexion::Genre;
-  const QColor couleur = v.genre == Genre::Connecte      ? couleurs_.green
-                         : v.genre == Genre::Injoignable ? couleurs_.red
-                         : v.genre == Genre::CleRefusee  ? couleurs_.red
-                                                         : couleurs_.yellow;
+  const QColor couleur = v.genre == Genre::Connecte                                     ? couleurs_.green
+                         : v.genre == Genre::Injoignable                                ? couleurs_.red
+                         : v.genre == Genre::CleRefusee || v.genre == Genre::CleEnClair ? couleurs_.red
+                                                                                        : couleurs_.yellow;
   QPalette pal = verdict_->palette();
   pal.setColor(QPalette::WindowText, couleur);
   verdict_->setPalette(pal);

@@ -45,6 +45,7 @@ class SectionServiceIa : public QWidget {
   void _adresse_finie();
   void _modele_fini();
   void _cle_finie();
+  void _charger_cle();
   void _montrer_verdict(const VerdictConnexion& v);
   void _montrer_modeles(const std::vector<std::string>& ids);
   QString _provenances() const;
@@ -61,6 +62,7 @@ class SectionServiceIa : public QWidget {
   QPushButton* tester_ = nullptr;
   QLabel* verdict_ = nullptr;
   bool cle_modifiee_ = false;
+  unsigned generation_cle_ = 0;  // a key read for an older state is not shown
 };
 
 }  // namespace nerio::app
