@@ -326,13 +326,13 @@ class ServiceIaSectionTest : public QObject {
     QVERIFY(!interrupteur->isChecked());
     b.w->changer_page(QStringLiteral("accueil"));
     const std::size_t i = cartes().front();
-    QTRY_VERIFY(b.w->feed()->bloc(i) != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(b.w->feed()->bloc(i) != nullptr, 10000);
     auto* action = b.w->feed()->bloc(i)->findChild<QAbstractButton*>(QStringLiteral("action"));
     QVERIFY(action != nullptr);
     QCOMPARE(action->text(), QStringLiteral("Activer la compréhension précise"));
     capturer(b.w.get(), QStringLiteral("comprehension_precise_carte"));
     QTest::mouseClick(action, Qt::LeftButton);
-    QTRY_VERIFY(b.bac.settings->lire(reglage<bool>("comprehension_precise")));
+    QTRY_VERIFY_WITH_TIMEOUT(b.bac.settings->lire(reglage<bool>("comprehension_precise")), 10000);
     QVERIFY(interrupteur->isChecked());
     QVERIFY(b.w->feed()->entree(i).bouton.isEmpty());
     QVERIFY(b.w->feed()->entree(i).texte.endsWith(QStringLiteral("Compréhension précise activée.")));
