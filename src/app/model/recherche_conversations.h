@@ -34,8 +34,15 @@ class IndexConversations {
   std::vector<Trouvee> chercher(std::string_view requete, std::size_t max = 200) const;
 
  private:
+  // Per conversation, its messages folded and joined by '\n' (never inside
+  // a word searched), with where each starts: one long text a searcher
+  // that skips ahead reads much faster than many short ones.
+  struct Plie {
+    std::string texte;
+    std::vector<std::size_t> debuts;
+  };
   const std::vector<Conversation>* conversations_ = nullptr;
-  std::vector<std::vector<std::string>> plies_;  // per conversation, per message
+  std::vector<Plie> plies_;
 };
 
 // The part of `texte` around byte `position` to show on one line: about
