@@ -1,5 +1,6 @@
 #include "cli/aide.h"
 
+#include <algorithm>
 #include <string_view>
 #include <variant>
 
@@ -47,9 +48,12 @@ std::string texte_aide() {
        "neria-cli les pose, les liste et les annule sans les attendre : la fenêtre les annonce.\n";
   t += "\nRéglages de --set (valeurs acceptées, [défaut]):\n";
   const Valeur defauts = config_par_defaut();
+  // One column for every value, two spaces past the longest key.
+  std::size_t colonne = 0;
+  for (const DefinitionReglage& d : REGLAGES) colonne = std::max(colonne, std::string_view(d.cle).size() + 4);
   for (const DefinitionReglage& d : REGLAGES) {
     std::string ligne = "  " + std::string(d.cle);
-    ligne.append(ligne.size() < 24 ? 24 - ligne.size() : 1, ' ');
+    ligne.append(colonne - ligne.size(), ' ');
     t += ligne + valeurs(d) + " [" + valeur_en_clair(defauts.at(std::string(d.cle))) + "]\n";
   }
   return t;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "core/json_file.h"
@@ -81,12 +82,25 @@ TEST_F(Cli, aide_donne_chaque_reglage_avec_ses_valeurs_et_son_defaut) {
   EXPECT_THAT(s.out, testing::HasSubstr("--set cle=valeur"));
   for (const auto& d : REGLAGES) EXPECT_THAT(s.out, testing::HasSubstr("\n  " + std::string(d.cle) + " "));
   for (const char* ligne :
-       {"  volume                réel de 0 à 1 [0.95]",
-        "  vitesse               entier de 100 à 250 (mots par minute) [158]",
-        "  langue                fr, en, es, de, pl, it [fr]", "  voix_active           true ou false [true]",
-        "  mot_activation        texte [yo nerio]"}) {
+       {"  volume                  réel de 0 à 1 [0.95]",
+        "  vitesse                 entier de 100 à 250 (mots par minute) [158]",
+        "  langue                  fr, en, es, de, pl, it [fr]", "  voix_active             true ou false [true]",
+        "  mot_activation          texte [yo nerio]"}) {
     EXPECT_THAT(s.out, testing::HasSubstr(ligne));
   }
+  // Every value starts in one column, at least two spaces past its key, the
+  // longest keys included.
+  std::set<std::size_t> colonnes;
+  for (const auto& d : REGLAGES) {
+    const std::string debut = "\n  " + std::string(d.cle);
+    const std::size_t p = s.out.find(debut + " ");
+    ASSERT_NE(p, std::string::npos) << d.cle;
+    const std::size_t apres_cle = p + debut.size();
+    const std::size_t valeur = s.out.find_first_not_of(' ', apres_cle);
+    EXPECT_GE(valeur - apres_cle, 2U) << d.cle;
+    colonnes.insert(valeur - p);
+  }
+  EXPECT_EQ(colonnes.size(), 1U);
 }
 
 TEST_F(Cli, message_unique_et_journal_de_demarrage) {
