@@ -21,6 +21,7 @@
 #include "platform/secret_store.h"
 #include "voice/modeles_whisper.h"
 #include "voice/moteur_whisper.h"
+#include "voice/service_voix.h"
 #include "voice/speech_input.h"
 #include "voice/speech_output.h"
 
@@ -94,8 +95,9 @@ bool preparer_modele(nerio::Noyau& noyau) {
     if (pour_cent == dernier) return;
     dernier = pour_cent;
     std::cerr << "\r  " << pour_cent << " % "
-              << (p.conversion ? std::string("(conversion)")
-                               : "(" + nerio::taille_lisible(p.octets) + " / " + nerio::taille_lisible(p.total) + ")")
+              << (p.conversion
+                      ? std::string("(conversion)")
+                      : "(" + nerio::taille_lisible(p.octets) + " / " + nerio::taille_lisible(p.total) + ")")
               << std::flush;
   };
   std::error_code ec;
@@ -136,7 +138,8 @@ int executer(const Options& o, nerio::Noyau& noyau, Sortie& sortie) {
       if (cle.empty()) {
         std::cout << "🔑 Clé retirée\n";
       } else if (protection == nerio::platform::Protection::Systeme) {
-        std::cout << "🔑 Clé enregistrée, scellée par le système (" << nerio::platform::mecanisme_systeme() << ")\n";
+        std::cout << "🔑 Clé enregistrée, scellée par le système (" << nerio::platform::mecanisme_systeme()
+                  << ")\n";
       } else {
         std::cout << "🔑 Clé enregistrée dans un fichier réservé à l'utilisateur: "
                   << nerio::utf8(stockage.fichier()) << "\n";
@@ -248,7 +251,10 @@ int main(int argc, char** argv) {
   }
   // Never destroyed: its worker is detached and may still be speaking.
   Sortie sortie;
-  if (analyse.options.parler) sortie.voix = new nerio::SpeechOutput(noyau->settings);
+  if (analyse.options.parler)
+    sortie.voix = new nerio::SpeechOutput(
+        noyau->settings,
+        nerio::fabrique_moteur_avec_service(nerio::options_service_voix(noyau->chemins.private_dir)));
   const int code = executer(analyse.options, *noyau, sortie);
   if (sortie.voix != nullptr) sortie.voix->attendre_fin(std::chrono::minutes(5));
   std::cout.flush();

@@ -47,6 +47,7 @@ struct Transfert {
   const std::function<bool(long, std::string_view)>* sur_morceau = nullptr;
   bool garder_corps = true;
   bool arrete_par_client = false;
+  const std::function<bool()>* abandonner = nullptr;
   Reponse* reponse = nullptr;
 
   void activite() { derniere_activite = Horloge::now(); }
@@ -81,6 +82,7 @@ struct Transfert {
     if (delai_total.count() > 0)
       reste = std::min<long long>(reste,
                                   duration_cast<milliseconds>(debut + delai_total - Horloge::now()).count());
+    if (abandonner != nullptr && *abandonner) reste = std::min<long long>(reste, ABANDON_SCRUTE.count());
     return static_cast<int>(std::clamp<long long>(reste + 1, 1, 1000));
   }
 };
@@ -170,6 +172,10 @@ int _progression(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_
     t->vu_montant = ulnow;
     t->activite();
   }
+  if (t->abandonner != nullptr && *t->abandonner && (*t->abandonner)()) {
+    t->arrete_par_client = true;
+    return 1;
+  }
   return t->trop_long() ? 1 : 0;
 }
 
@@ -218,6 +224,7 @@ Reponse _envoyer(const Requete& requete) {
   t.delai_total = requete.delai_total;
   t.corps_max = requete.corps_max;
   t.sur_morceau = &requete.sur_morceau;
+  t.abandonner = &requete.abandonner;
   t.garder_corps = requete.garder_corps;
   t.reponse = &reponse;
   char tampon_erreur[CURL_ERROR_SIZE] = {};
@@ -317,6 +324,10 @@ Reponse _envoyer(const Requete& requete) {
     }
     if (fini || en_cours == 0) break;
     if (t.trop_long()) break;
+    if (requete.abandonner && requete.abandonner()) {
+      t.arrete_par_client = true;
+      break;
+    }
     if (curl_multi_poll(multi.get(), nullptr, 0, t.attente_ms(), nullptr) != CURLM_OK) {
       resultat = CURLE_FAILED_INIT;
       break;

@@ -37,7 +37,12 @@ struct Requete {
   // Redirects followed, to HTTPS addresses only (a model hub sends its files
   // from a content server); 0: a 3xx comes back as is.
   int redirections_max = 0;
+  // Looked at on the calling thread at least every ABANDON_SCRUTE; true ends
+  // the exchange at once, as an Echec (a voice cut while it is fetched).
+  std::function<bool()> abandonner;
 };
+
+inline constexpr std::chrono::milliseconds ABANDON_SCRUTE{20};
 
 // Response headers kept in all, whatever the request: real services send a
 // few kilobytes.

@@ -14,6 +14,14 @@ struct VoixInstallee {
   std::vector<std::string> langues;  // e.g. {"fr-fr", "fr"}; may be empty
 };
 
+// The voice settings an engine speaking through a speech service reads.
+struct ReglagesVoix {
+  std::string moteur;  // "systeme" or "service"
+  std::string adresse;
+  std::string modele;
+  std::string nom;
+};
+
 // Every operation throws (std::runtime_error or std::system_error) when the
 // engine refuses it; the caller then stops the engine and moves on.
 class SpeechEngine {
@@ -27,12 +35,15 @@ class SpeechEngine {
   virtual void dire(std::string_view texte) = 0;
   // Best effort: drops whatever is still being synthesised or played.
   virtual void arreter() = 0;
+  // Given before each text; engines without a service ignore it.
+  virtual void regler_voix(const ReglagesVoix& /*reglages*/) {}
 
   // The one call another thread may make: the text being spoken ends as soon
   // as the engine next looks (between pieces of audio), and so does every
   // later dire until the owning thread calls reprendre.
-  void couper() noexcept { coupe_.store(true); }
-  void reprendre() noexcept { coupe_.store(false); }
+  // An engine that hands texts to another one passes these on to it.
+  virtual void couper() noexcept { coupe_.store(true); }
+  virtual void reprendre() noexcept { coupe_.store(false); }
 
  protected:
   bool coupe() const noexcept { return coupe_.load(); }

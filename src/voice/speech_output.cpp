@@ -226,14 +226,21 @@ void _travailleur_voix(const std::shared_ptr<EtatVoix>& etat) {
     }
     // Read for each text; absent once the SpeechOutput is gone.
     std::optional<std::pair<double, double>> vitesse_volume;
+    ReglagesVoix reglages_voix;
     {
       std::lock_guard lock(etat->settings_mutex);
       if (etat->settings != nullptr) {
-        vitesse_volume.emplace(static_cast<double>(etat->settings->vitesse()), etat->settings->volume());
+        const Settings& s = *etat->settings;
+        vitesse_volume.emplace(static_cast<double>(s.vitesse()), s.volume());
+        reglages_voix = {s.lire(reglage<std::string_view>("voix_moteur")),
+                         s.lire(reglage<std::string_view>("voix_adresse")),
+                         s.lire(reglage<std::string_view>("voix_modele")),
+                         s.lire(reglage<std::string_view>("voix_nom"))};
       }
     }
     if (vitesse_volume && !arrete) {
       try {
+        moteur->regler_voix(reglages_voix);
         _choisir_voix(*moteur, element.langue);
         moteur->regler_vitesse(vitesse_volume->first);
         moteur->regler_volume(vitesse_volume->second);

@@ -2,6 +2,7 @@
 // and ends the process as soon as the window closes.
 #include <QApplication>
 #include <QPointer>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -28,6 +29,7 @@
 #include "platform/single_instance.h"
 #include "voice/modeles_whisper.h"
 #include "voice/moteur_whisper.h"
+#include "voice/service_voix.h"
 #include "voice/speech_input.h"
 #include "voice/speech_output.h"
 
@@ -61,8 +63,17 @@ int main(int argc, char** argv) {
     std::cerr << "NERIA ne peut pas démarrer: " << e.what() << '\n';
     return 1;
   }
+  // The window that shows the speech service's failures, once it exists.
+  static std::atomic<nerio::NerioPro*> fenetre_voix{nullptr};
+  auto options_voix = nerio::options_service_voix(noyau->chemins.private_dir, [](const std::string& raison) {
+    if (nerio::NerioPro* f = fenetre_voix.load()) {
+      nerio::app::post_to_ui(QPointer<nerio::NerioPro>(f),
+                             [f, r = QString::fromStdString(raison)] { f->signaler_voix_indisponible(r); });
+    }
+  });
   // Never destroyed: detached threads may use them until the process ends.
-  auto* voix = new nerio::SpeechOutput(noyau->settings);
+  auto* voix =
+      new nerio::SpeechOutput(noyau->settings, nerio::fabrique_moteur_avec_service(std::move(options_voix)));
   auto options_micro = nerio::SpeechInput::options_depuis_env();
   options_micro.cle_service = [noyau] { return noyau->cle_reconnaissance.lire(); };
   options_micro.integree =
@@ -101,6 +112,7 @@ int main(int argc, char** argv) {
   services.horloge = noyau->horloge;
   services.cle_reconnaissance = &noyau->cle_reconnaissance;
   auto* fenetre = new nerio::NerioPro(std::move(services));
+  fenetre_voix.store(fenetre);
   // A signal or the session's end quits for good, tray or not. Windows may
   // end the process as soon as its last message is handled: the history is
   // written there and then, not only once the event loop is left.

@@ -47,6 +47,8 @@ class NerioPro : public QWidget {
   explicit NerioPro(ServicesNerio services, QWidget* parent = nullptr);
 
   int run();  // shows the window; returns when it is closed
+  // The speech service failed: the system voice speaks meanwhile.
+  void signaler_voix_indisponible(const QString& raison);
 
   // Navigation.
   void changer_page(const QString& page);

@@ -23,6 +23,11 @@ void NerioPro::ajouter_activite(const QString& emoji, const QString& titre, cons
   session_.ajouter(Activite::depuis_textes(emoji, titre, texte, status, {}));
 }
 
+void NerioPro::signaler_voix_indisponible(const QString& raison) {
+  ajouter_carte(QStringLiteral("🔊"), QStringLiteral("Voix du service indisponible"),
+                QStringLiteral("La voix du système prend le relais : %1.").arg(raison), app::Statut::alerte);
+}
+
 void NerioPro::ajouter_carte(const QString& emoji, const QString& titre, const QString& texte,
                              Statut statut) {
   session_.ajouter(Activite::carte(emoji, titre, texte, statut, {}));
