@@ -57,8 +57,14 @@ IaClient::IaClient(Options options, const Settings& settings)
   while (!options_.api_base.empty() && options_.api_base.back() == '/') options_.api_base.pop_back();
 }
 
+long long jetons_pour_longueur(std::string_view longueur) {
+  if (longueur == "courte") return 200;
+  if (longueur == "longue") return 1000;
+  return 500;
+}
+
 std::string IaClient::corps_requete(std::string_view question, double temperature, bool flux,
-                                    std::string_view modele) {
+                                    std::string_view modele, long long max_tokens) {
   using nlohmann::ordered_json;
   ordered_json systeme;
   systeme["role"] = "system";
@@ -69,7 +75,7 @@ std::string IaClient::corps_requete(std::string_view question, double temperatur
   ordered_json corps;
   corps["model"] = std::string(modele);
   corps["messages"] = ordered_json::array({std::move(systeme), std::move(utilisateur)});
-  corps["max_tokens"] = 500;
+  corps["max_tokens"] = max_tokens;
   corps["temperature"] = temperature;
   if (flux) corps["stream"] = true;
   // Invalid UTF-8 in the question becomes U+FFFD rather than an exception.
@@ -232,7 +238,9 @@ ReponseIa IaClient::demander(std::string_view question, const EcouteurIa& ecoute
       requete.methode = "POST";
       requete.url = p.adresse + "/chat/completions";
       requete.entetes = entetes_ia(p.cle);
-      requete.corps = corps_requete(question, temperature(settings_.ia_creativite()), progressive, p.modele);
+      requete.corps =
+          corps_requete(question, temperature(settings_.ia_creativite()), progressive, p.modele,
+                        jetons_pour_longueur(settings_.lire(reglage<std::string_view>("reponse_longueur"))));
       requete.delai_connexion = delai;
       requete.delai_donnees = delai;
       requete.corps_max = options_.corps_max;

@@ -59,6 +59,9 @@ struct ContenuChat {
 };
 ContenuChat contenu_depuis_reponse(std::string_view corps);
 
+// The answer's length the settings ask for (reponse_longueur): "courte" 200
+// tokens, "normale" 500, "longue" 1 000; any other value counts as "normale".
+long long jetons_pour_longueur(std::string_view longueur);
 
 class IaClient {
  public:
@@ -96,7 +99,7 @@ class IaClient {
   // The exact request body: plain ASCII JSON, members in a fixed order;
   // `flux` adds "stream": true at the end.
   static std::string corps_requete(std::string_view question, double temperature, bool flux = false,
-                                   std::string_view modele = MODELE_IA);
+                                   std::string_view modele = MODELE_IA, long long max_tokens = 500);
 
  private:
   Options options_;

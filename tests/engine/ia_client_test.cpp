@@ -106,6 +106,30 @@ TEST_F(IaClientTest, corps_exact_avec_accents_et_creativite_relue_a_chaque_appel
   EXPECT_EQ(second["messages"][1]["content"], "Encore");
 }
 
+TEST_F(IaClientTest, reponse_longueur_fixe_max_tokens_a_chaque_appel) {
+  struct Cas {
+    const char* longueur;
+    long long jetons;
+  };
+  const IaClient c = client();
+  // The default first, then each value the setting takes, read at every call.
+  c.appeler_ia("Question");
+  const Cas cas[] = {{"courte", 200}, {"longue", 1000}, {"normale", 500}};
+  for (const Cas& k : cas) {
+    ASSERT_TRUE(settings.modifier_config("reponse_longueur", std::string(k.longueur)));
+    c.appeler_ia("Question");
+  }
+  const auto recues = peer.requetes();
+  ASSERT_EQ(recues.size(), 4u);
+  EXPECT_EQ(nlohmann::json::parse(recues[0].corps)["max_tokens"], 500);
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(cas[i].longueur);
+    EXPECT_EQ(nlohmann::json::parse(recues[i + 1].corps)["max_tokens"], cas[i].jetons);
+  }
+  // A hand-edited value counts as "normale".
+  EXPECT_EQ(jetons_pour_longueur("immense"), 500);
+}
+
 TEST_F(IaClientTest, sans_reglage_la_temperature_est_0_7_et_le_corps_reste_ascii) {
   client().appeler_ia(
       std::string("é\xff"
