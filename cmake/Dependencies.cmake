@@ -16,3 +16,12 @@ else()
   pkg_check_modules(XCB_XKB IMPORTED_TARGET xcb xcb-xkb)
 endif()
 pkg_check_modules(HTTPLIB IMPORTED_TARGET cpp-httplib)
+
+# whisper.cpp, the built-in offline recognizer's engine: scripts/whisper builds
+# it into a cache folder outside the tree and scripts/build passes its prefix.
+# Without it the built-in recognizer says that this build lacks it.
+set(NERIA_WHISPER_DIR "$ENV{NERIA_WHISPER_DIR}" CACHE PATH "Install prefix of whisper.cpp (from scripts/whisper)")
+if(NERIA_WHISPER_DIR)
+  find_package(ggml CONFIG REQUIRED PATHS ${NERIA_WHISPER_DIR} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  find_package(whisper CONFIG REQUIRED PATHS ${NERIA_WHISPER_DIR} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+endif()

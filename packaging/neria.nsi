@@ -31,7 +31,8 @@ VIAddVersionKey /LANG=0 "FileDescription" "Installation de Neria ${VERSION}"
 VIAddVersionKey /LANG=0 "LegalCopyright" "© ${EDITEUR}"
 
 !include "MUI2.nsh"
-!include "${__FILEDIR__}\neria-en-cours.nsh"
+; makensis works from this file's folder.
+!include "neria-en-cours.nsh"
 !insertmacro NERIA_FONCTIONS_EN_COURS ""
 !insertmacro NERIA_FONCTIONS_EN_COURS "un."
 !define MUI_ICON "${ICONE}"

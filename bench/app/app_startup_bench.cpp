@@ -5,7 +5,9 @@
 // of them alike; the figures are medians over the rounds.
 //
 // Usage: app_startup_bench [--rounds N] [--before PROGRAM] [--idle-ms N]
-//                          [--rss-rounds N] [--platforms offscreen,xvfb]
+//                          [--rss-rounds N] [--platforms offscreen,xvfb] [--first-start]
+// --first-start gives each run a new data folder (the first start of a new
+// user: nothing prepared yet) instead of keeping it across runs.
 // --before names an older build of the program, measured in the same rounds
 // (repeat it for several: before, before2...).
 #include <fcntl.h>
@@ -153,10 +155,17 @@ std::optional<std::string> demarrer_xvfb(pid_t& pid) {
   return ":" + std::to_string(numero);
 }
 
-Programme programme(const std::string& nom, const std::string& chemin) {
-  Programme p{nom, chemin, std::make_unique<nerio::test::TempDir>(), {}, {}};
+bool premier_demarrage = false;
+
+void nouveau_dossier(Programme& p) {
+  p.bac = std::make_unique<nerio::test::TempDir>();
   std::filesystem::create_directories(p.bac->path() / "src");
   std::filesystem::copy(NERIA_IMAGES_DIR, p.bac->path() / "src" / "images");
+}
+
+Programme programme(const std::string& nom, const std::string& chemin) {
+  Programme p{nom, chemin, nullptr, {}, {}};
+  nouveau_dossier(p);
   return p;
 }
 
@@ -175,6 +184,7 @@ bool mesurer(std::vector<Programme>& progs, const Plateforme& pf, int tours, int
     const bool rss = t >= tours;
     for (std::size_t k = 0; k < progs.size(); ++k) {
       Programme& p = progs[(k + static_cast<std::size_t>(t)) % progs.size()];
+      if (premier_demarrage) nouveau_dossier(p);  // off the clock: the spawn starts it
       const auto m = lancer(p, pf, rss ? idle_ms : 0);
       if (!m) {
         std::fprintf(stderr, "%s did not paint (%s)\n", p.nom.c_str(), pf.nom.c_str());
@@ -198,6 +208,16 @@ int main(int argc, char** argv) {
   int tours_rss = 3;
   std::vector<std::string> avants;
   std::string plateformes = "offscreen,xvfb";
+  // The one option without a value, taken out before the others are read.
+  int n = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--first-start") {
+      premier_demarrage = true;
+    } else {
+      argv[n++] = argv[i];
+    }
+  }
+  argc = n;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string o = argv[i];
     if (o == "--rounds")

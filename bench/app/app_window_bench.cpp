@@ -116,7 +116,7 @@ void plus_longue_pause_de_la_boucle(benchmark::State& state) {
   double pire_total = 0;
   for (auto _ : state) {
     const std::size_t attendu =
-        1 + 20 * 2 + 2;              // "Micro", the messages and replies, "Tu as dit" and its reply
+        1 + 20 * 2 + 1;              // the capture's card, the messages and replies, the phrase's reply
     w.nouvelle_conversation(false);  // an empty feed for each round
     Sonde sonde;
     sonde.start();

@@ -103,7 +103,8 @@ unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS MIMO_API_KEY NERIA_SOURCE
 [ "\$(neria-cli --version)" = "Neria $version" ] || { echo "package: neria-cli --version" >&2; exit 1; }
 
 echo "== racine: printf 'sk-...\\\\n' | neria-cli --set-key"
-printf 'sk-racine-minimale-0123456789\n' | neria-cli --set-key 2>/tmp/cle.err | tee /tmp/cle.out
+# A stored key belongs to the address it was saved for: save it for the peer's.
+printf 'sk-racine-minimale-0123456789\n' | MIMO_API_BASE="$(head -1 "$t/pair.out")" neria-cli --set-key 2>/tmp/cle.err | tee /tmp/cle.out
 grep -q "fichier réservé" /tmp/cle.out || { cat /tmp/cle.err; echo "package: the key did not go to the owner-only file" >&2; exit 1; }
 [ "\$(stat -c %a "\$(sed -n 's/.*utilisateur: //p' /tmp/cle.out)")" = 600 ] || { echo "package: the key's file is not 0600" >&2; exit 1; }
 

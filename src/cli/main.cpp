@@ -1,6 +1,7 @@
 // neria-cli: the terminal front end over the same core as the window.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@
 #include "engine/startup.h"
 #include "platform/console.h"
 #include "platform/secret_store.h"
+#include "voice/modeles_whisper.h"
+#include "voice/moteur_whisper.h"
 #include "voice/speech_input.h"
 #include "voice/speech_output.h"
 
@@ -74,6 +77,39 @@ struct Sortie {
   }
 };
 
+// With the built-in recognizer, a model of the three that is not here yet is
+// downloaded first, its progress on standard error. False when it cannot be had.
+bool preparer_modele(nerio::Noyau& noyau) {
+  const auto& s = noyau.settings;
+  if (s.lire(nerio::reglage<std::string_view>("reconnaissance")) != "integree") return true;
+  const auto m = nerio::modele_whisper(s.lire(nerio::reglage<std::string_view>("reconnaissance_modele")));
+  const auto dossier = nerio::dossier_modeles(noyau.chemins.data_dir);
+  if (!m || std::filesystem::exists(nerio::fichier_modele(m->nom, dossier))) return true;
+  std::cerr << "⬇️ Téléchargement du modèle de reconnaissance « " << m->nom << " » ("
+            << nerio::taille_lisible(m->octets_hub) << ") depuis " << nerio::adresse_hub() << "\n";
+  int dernier = -1;
+  nerio::OptionsTelechargement o;
+  o.progres = [&](const nerio::ProgresModele& p) {
+    const int pour_cent = static_cast<int>(p.fraction * 100);
+    if (pour_cent == dernier) return;
+    dernier = pour_cent;
+    std::cerr << "\r  " << pour_cent << " % "
+              << (p.conversion ? std::string("(conversion)")
+                               : "(" + nerio::taille_lisible(p.octets) + " / " + nerio::taille_lisible(p.total) + ")")
+              << std::flush;
+  };
+  std::error_code ec;
+  std::filesystem::create_directories(dossier, ec);
+  const auto r = nerio::telecharger_modele(*m, dossier, o);
+  std::cerr << "\n";
+  if (!r.reussi) {
+    std::cerr << "❌ Modèle non téléchargé : " << r.raison << "\n";
+    return false;
+  }
+  std::cerr << "✅ Modèle prêt : " << r.fichier.string() << "\n";
+  return true;
+}
+
 int executer(const Options& o, nerio::Noyau& noyau, Sortie& sortie) {
   if (o.reglage) {
     const auto& [cle, valeur] = *o.reglage;
@@ -114,6 +150,9 @@ int executer(const Options& o, nerio::Noyau& noyau, Sortie& sortie) {
   if (o.ecouter) {
     auto options_micro = nerio::SpeechInput::options_depuis_env();
     options_micro.cle_service = [&noyau] { return noyau.cle_reconnaissance.lire(); };
+    options_micro.integree =
+        nerio::reconnaissance_integree(noyau.settings, nerio::dossier_modeles(noyau.chemins.data_dir));
+    if (!preparer_modele(noyau)) return 1;
     nerio::SpeechInput micro(noyau.settings, std::move(options_micro));
     const auto ecoute = micro.ecouter_en_detail(5);
     if (ecoute.texte.empty()) {

@@ -45,6 +45,7 @@ struct Transfert {
   std::size_t entetes_recus = 0;
   std::string depassement;  // what went past its bound, empty while none did
   const std::function<bool(long, std::string_view)>* sur_morceau = nullptr;
+  bool garder_corps = true;
   bool arrete_par_client = false;
   Reponse* reponse = nullptr;
 
@@ -93,7 +94,7 @@ size_t _recevoir_corps(char* data, size_t taille, size_t n, void* user) {
     return 0;  // anything but `octets` makes curl abort the transfer
   }
   t->corps_recu += octets;
-  t->reponse->corps.append(data, octets);
+  if (t->garder_corps) t->reponse->corps.append(data, octets);
   if (t->sur_morceau != nullptr && *t->sur_morceau) {
     long statut = 0;
     curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &statut);
@@ -217,6 +218,7 @@ Reponse _envoyer(const Requete& requete) {
   t.delai_total = requete.delai_total;
   t.corps_max = requete.corps_max;
   t.sur_morceau = &requete.sur_morceau;
+  t.garder_corps = requete.garder_corps;
   t.reponse = &reponse;
   char tampon_erreur[CURL_ERROR_SIZE] = {};
 
@@ -253,7 +255,17 @@ Reponse _envoyer(const Requete& requete) {
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, tampon_erreur);
   curl_easy_setopt(e, CURLOPT_USERAGENT, agent.c_str());
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, liste.get());
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  if (requete.redirections_max > 0) {
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(requete.redirections_max));
+#if LIBCURL_VERSION_NUM >= 0x075500
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+#else
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTPS));
+#endif
+  } else {
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  }
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   if (platform::certificats_du_systeme())

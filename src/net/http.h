@@ -31,6 +31,12 @@ struct Requete {
   // piece of the body once it is in `corps` (the status is known by then).
   // Returning false ends the transfer at once, as an Echec.
   std::function<bool(long statut, std::string_view morceau)> sur_morceau;
+  // False: the body goes to sur_morceau only, never into Reponse::corps (a
+  // download written to a file as it comes).
+  bool garder_corps = true;
+  // Redirects followed, to HTTPS addresses only (a model hub sends its files
+  // from a content server); 0: a 3xx comes back as is.
+  int redirections_max = 0;
 };
 
 // Response headers kept in all, whatever the request: real services send a
@@ -53,7 +59,7 @@ struct Reponse {
 };
 
 // Blocks for the whole exchange. Thread-safe, never throws. TLS peers are
-// always verified and redirects are never followed (a 3xx comes back as is).
+// always verified and redirects are followed only as the request allows.
 Reponse envoyer(const Requete& requete);
 
 // "Neria/<version>", sent with every request.

@@ -28,13 +28,16 @@ class SortieMemoire final : public SortieAudio {
 
 }  // namespace
 
-std::vector<std::int16_t> synthetiser_en_memoire(std::string_view texte, std::string_view code_langue) {
+std::vector<std::int16_t> synthetiser_en_memoire(std::string_view texte, std::string_view voix, double vitesse) {
   std::vector<std::int16_t> e;
   int frequence = 0;
   try {
     EspeakEngine moteur(std::make_unique<SortieMemoire>(e, frequence));
-    _choisir_voix(moteur, code_langue);
-    moteur.regler_vitesse(158);
+    if (voix.find('+') != std::string_view::npos)
+      moteur.choisir_voix(std::string(voix));
+    else
+      _choisir_voix(moteur, voix);
+    moteur.regler_vitesse(vitesse);
     moteur.regler_volume(1.0);
     moteur.dire(texte);
   } catch (const std::exception&) {

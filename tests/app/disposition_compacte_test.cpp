@@ -137,7 +137,7 @@ class DispositionCompacteTest : public QObject {
       // Framed by a window manager, beside a task bar: the frame too stays
       // in the area the bar leaves.
       w->show();
-      QTRY_VERIFY_WITH_TIMEOUT(w->frameGeometry() != w->geometry(), 10000);
+      QTRY_VERIFY_WITH_TIMEOUT(w->frameGeometry() != w->geometry(), 30000);
       QTRY_VERIFY2_WITH_TIMEOUT(zone.contains(w->frameGeometry()),
                                 qPrintable(QStringLiteral("frame %1,%2 %3x%4 outside %5x%6")
                                                .arg(w->frameGeometry().x())

@@ -143,7 +143,8 @@ class ReglagesAjoutesTest : public QObject {
         if (l->text().isEmpty() || !l->isVisible()) continue;
         const QRect rl = rect_dans(l, p->colonne_param());
         for (QWidget* c : l->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-          if (c == l || qobject_cast<QLabel*>(c) != nullptr) continue;
+          // A hidden control (rows of another choice) is drawn nowhere.
+          if (c == l || qobject_cast<QLabel*>(c) != nullptr || !c->isVisible()) continue;
           const QRect rc = rect_dans(c, p->colonne_param());
           if (rc.bottom() < rl.top() || rc.top() > rl.bottom()) continue;  // another line
           ++rangees;

@@ -66,6 +66,9 @@ class RenduSombreTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The list drawn whole at once, not rolled out over a loaded machine's frames.
+  void initTestCase() { QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false); }
+
   void chaque_liste_deroulante_s_ouvre_sombre_et_lisible() {
     Bac bac;
     auto w = bac.fenetre();
@@ -83,9 +86,9 @@ class RenduSombreTest : public QObject {
       QVERIFY2(fermee.sombres > 0.5, qPrintable(nom + QStringLiteral(" closed: %1 dark").arg(fermee.sombres)));
       if (liste->count() == 0 || !liste->isEnabled()) continue;  // nothing opens
       liste->showPopup();
-      QTest::qWait(30);
       QWidget* popup = liste->view()->window();
-      QVERIFY2(popup->isVisible(), qPrintable(nom));
+      QTRY_VERIFY2_WITH_TIMEOUT(popup->isVisible() && popup->height() >= liste->view()->sizeHintForRow(0),
+                                qPrintable(nom), 5000);
       const QImage image_ouverte = popup->grab().toImage();
       if (qEnvironmentVariableIsSet("NERIA_IMAGES_ESSAI"))
         image_ouverte.save(qEnvironmentVariable("NERIA_IMAGES_ESSAI") + QStringLiteral("/liste_%1.png").arg(nom));

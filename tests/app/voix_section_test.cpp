@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -13,11 +14,14 @@
 #include <string>
 
 #include "app/pages/parametres_page.h"
+#include "app/feed/feed.h"
 #include "app/pages/voix_section.h"
 #include "engine/service_ia.h"
 #include "fenetre.h"
 #include "geometrie.h"
+#include "peers/hub_peer.h"
 #include "peers/transcription_peer.h"
+#include "voice/modele_tiny.h"
 #include "testkit/env.h"
 
 using namespace nerio;
@@ -35,9 +39,10 @@ struct BacVoix {
   CleIa cle{bac.chemins.private_dir / "reconnaissance_cle.json"};
   std::unique_ptr<NerioPro> w;
 
-  BacVoix() {
+  explicit BacVoix(std::string hub = {}) {
     ServicesNerio s = bac.services();
     s.cle_reconnaissance = &cle;
+    if (!hub.empty()) qputenv("HF_ENDPOINT", QByteArray::fromStdString(hub));
     w = bac.fenetre(std::move(s));
     w->resize(1250, 780);
   }
@@ -157,6 +162,66 @@ class VoixSectionTest : public QObject {
       }
       capturer(b.w->page_param(), QStringLiteral("voix_") + QString::fromUtf8(c.nom));
     }
+  }
+
+  // The built-in model from a hub: the section's bar and the feed's card
+  // follow it; the card's "Annuler" stops it and leaves nothing behind.
+  void modele_integre_telecharge_avec_sa_progression_ou_arrete() {
+    const auto fichiers = test::fichiers_tiny();
+    QVERIFY2(!fichiers.empty(), "whisper-tiny could not be had from the hub");
+    peers::HubPeer hub(fichiers);
+    for (const bool arreter : {true, false}) {
+      if (arreter) hub.ralentir();
+      BacVoix b(hub.adresse());
+      b.choisir("voix_reconnaissance", 2);
+      b.choisir("voix_modele_integre", 0);
+      QCOMPARE(b.reglage_texte("reconnaissance_modele"), "tiny");
+      auto* info = b.champ<QLabel>("voix_modele_info");
+      QVERIFY2(info->text().contains(QStringLiteral("pas encore téléchargé")), qPrintable(info->text()));
+      b.w->changer_page("parametres");
+      b.w->page_param()->montrer_section_voix();
+      auto* bouton = b.champ<QPushButton>("voix_telecharger");
+      QVERIFY(bouton->isVisible() && bouton->isEnabled());
+      QTest::mouseClick(bouton, Qt::LeftButton);
+      auto* barre = b.champ<QProgressBar>("voix_progres");
+      QVERIFY(barre->isVisible());
+      const auto carte = [&]() -> const app::Activite* {
+        for (const auto& a : b.w->activites())
+          if (a.titre == app::TITRE_TELECHARGEMENT) return &a;
+        return nullptr;
+      };
+      QVERIFY(carte() != nullptr);
+      QCOMPARE(carte()->bouton, QStringLiteral("Annuler"));
+      QTRY_VERIFY_WITH_TIMEOUT(barre->value() > 0, 10000);
+      QVERIFY2(carte()->texte.contains(QStringLiteral("Téléchargement du modèle « tiny » : ")),
+               qPrintable(carte()->texte));
+      capturer(b.w.get(), arreter ? QStringLiteral("telechargement_en_cours") : QStringLiteral("telechargement_debut"));
+      if (arreter) {  // the feed's card, for review
+        QTRY_VERIFY_WITH_TIMEOUT(barre->value() > 50, 10000);
+        b.w->changer_page("accueil");
+        capturer(b.w.get(), QStringLiteral("telechargement_carte"));
+        b.w->changer_page("parametres");
+      }
+      const fs::path dossier = b.bac.chemins.data_dir / "modeles";
+      if (arreter) {
+        emit b.w->feed()->action(app::TITRE_TELECHARGEMENT);  // the card's button, as the feed hands it over
+        QTRY_VERIFY_WITH_TIMEOUT(carte()->statut == app::Statut::erreur, 10000);
+        QCOMPARE(carte()->texte, QStringLiteral("Modèle « tiny » non téléchargé : téléchargement annulé."));
+        QVERIFY(carte()->bouton.isEmpty());
+        QVERIFY(fs::is_empty(dossier));
+        QVERIFY(bouton->isEnabled());
+        continue;
+      }
+      QTRY_VERIFY_WITH_TIMEOUT(carte()->statut == app::Statut::terminee, 60000);
+      QVERIFY2(carte()->texte.startsWith(QStringLiteral("Modèle « tiny » prêt (78 Mo), gardé dans ")),
+               qPrintable(carte()->texte));
+      QVERIFY(fs::exists(dossier / "ggml-whisper-tiny.bin"));
+      QVERIFY2(info->text().endsWith(QStringLiteral("présent.")), qPrintable(info->text()));
+      QVERIFY(!bouton->isEnabled());
+      QVERIFY(!barre->isVisible());
+      capturer(b.w->page_param(), QStringLiteral("voix_modele_present"));
+    }
+    qunsetenv("HF_ENDPOINT");
   }
 };
 

@@ -215,16 +215,7 @@ std::optional<Envoi> ModeleSession::ecoute_finie(const std::string& texte, const
                                            : QStringLiteral("Écoute impossible : %1.").arg(q(raison)),
                             Statut::a_reessayer, {})
           : Activite::carte(QStringLiteral("🎤"), QStringLiteral("Tu as dit"), q(texte), Statut::compris, {});
-  // The capture's own card changes; one that left the feed meanwhile (a
-  // conversation opened, 50 newer entries) is followed by a new one.
-  if (const auto i = index_de(id)) {
-    fin.time = activites_[*i].time;
-    fin.id = id;
-    activites_[*i] = std::move(fin);
-    dire(Changement::entree, *i);
-  } else {
-    ajouter(std::move(fin));
-  }
+  remplacer_carte(id, std::move(fin));
   dire(Changement::micro);
   if (texte.empty()) return std::nullopt;
   // The spoken phrase is not stored, but its reply needs a home now: the
@@ -348,6 +339,43 @@ QString ModeleSession::texte_connexion() const {
       break;
   }
   return QStringLiteral("⚠️ ") + connexion_.message;
+}
+
+bool ModeleSession::commencer_telechargement(const QString& texte) {
+  if (carte_telechargement_ != 0) return false;
+  Activite carte = Activite::carte(QStringLiteral("⬇️"), TITRE_TELECHARGEMENT, texte, Statut::en_cours, {});
+  carte.bouton = QStringLiteral("Annuler");
+  actions_[TITRE_TELECHARGEMENT] = ACTION_ANNULER_TELECHARGEMENT;
+  carte_telechargement_ = ajouter(std::move(carte));
+  return true;
+}
+
+void ModeleSession::progres_telechargement(const QString& texte) {
+  const auto i = index_de(carte_telechargement_);
+  if (!i || activites_[*i].texte == texte) return;
+  activites_[*i].texte = texte;
+  dire(Changement::entree, *i);
+}
+
+void ModeleSession::telechargement_fini(bool reussi, const QString& texte) {
+  const std::uint64_t id = std::exchange(carte_telechargement_, 0);
+  actions_.erase(TITRE_TELECHARGEMENT);
+  Activite fin = Activite::carte(reussi ? QStringLiteral("✅") : QStringLiteral("⚠️"), TITRE_TELECHARGEMENT, texte,
+                                 reussi ? Statut::terminee : Statut::erreur, {});
+  remplacer_carte(id, std::move(fin));
+}
+
+// A running card's own entry changes; one that left the feed meanwhile (a
+// conversation opened, 50 newer entries) is followed by a new one.
+void ModeleSession::remplacer_carte(std::uint64_t id, Activite fin) {
+  if (const auto i = index_de(id)) {
+    fin.time = activites_[*i].time;
+    fin.id = id;
+    activites_[*i] = std::move(fin);
+    dire(Changement::entree, *i);
+  } else {
+    ajouter(std::move(fin));
+  }
 }
 
 bool ModeleSession::ajouter_carte_unique(Activite carte, std::string action) {

@@ -181,6 +181,14 @@ class ModeleSession {
   // The status line's text for the state now.
   QString texte_connexion() const;
 
+  // The built-in recognizer's model on its way: one card whose text follows
+  // the progress, with a button that stops it. False while one runs.
+  bool commencer_telechargement(const QString& texte);
+  bool telechargement_en_cours() const { return carte_telechargement_ != 0; }
+  void progres_telechargement(const QString& texte);
+  // The same card says how it ended; its button goes.
+  void telechargement_fini(bool reussi, const QString& texte);
+
   // Cards shown once while they are in the feed, each with the action its
   // button asks for. False when that card is already in the feed.
   bool ajouter_carte_unique(Activite carte, std::string action);
@@ -213,6 +221,7 @@ class ModeleSession {
 
  private:
   void dire(Changement c, std::size_t index = 0);
+  void remplacer_carte(std::uint64_t id, Activite fin);
   std::uint64_t place_apres(const std::optional<std::string>& conversation);
   void dessiner_flux(FluxReponse& flux, const std::string& texte, const QString& source = {});
   QString heure() const;
@@ -225,6 +234,7 @@ class ModeleSession {
   bool afficher_source_ = false;
   bool micro_en_cours_ = false;
   std::uint64_t carte_micro_ = 0;  // the card of the capture running
+  std::uint64_t carte_telechargement_ = 0;  // the card of the model download running
   Connexion connexion_;
   std::map<QString, std::string> actions_;     // a one-time card's title, its button's action
   std::map<std::uint64_t, Minuteur> alertes_;  // alert cards not yet answered, by card id
@@ -241,5 +251,8 @@ inline constexpr const char* ACTION_SERVICE_IA = "service_ia";
 // The action of the offer's button, and the offer's title.
 inline constexpr const char* ACTION_COMPREHENSION_PRECISE = "comprehension_precise";
 inline constexpr const char* TITRE_COMPREHENSION_PRECISE = "Compréhension précise";
+// The model download's card: its title, its button's action.
+inline const QString TITRE_TELECHARGEMENT = QStringLiteral("Modèle de reconnaissance");
+inline constexpr const char* ACTION_ANNULER_TELECHARGEMENT = "annuler_telechargement";
 
 }  // namespace nerio::app

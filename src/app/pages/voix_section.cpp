@@ -1,6 +1,8 @@
 #include "app/pages/voix_section.h"
 
+#include <QFileDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QPointer>
 #include <exception>
 #include <iterator>
@@ -13,6 +15,8 @@
 #include "core/reglages_permis.h"
 #include "core/text.h"
 #include "engine/service_ia.h"
+#include "voice/modeles_whisper.h"
+#include "voice/moteur_whisper.h"
 #include "voice/service_transcription.h"
 
 namespace nerio::app {
@@ -38,9 +42,16 @@ SectionVoix::SectionVoix(const Palette& c, Settings& settings, ServicesVoix serv
   grille->setHorizontalSpacing(16);
   grille->setVerticalSpacing(6);
   int rang = 0;
+  std::vector<QWidget*>* groupe = nullptr;  // the rows of one choice of "Reconnaissance"
   const auto ligne = [&](const QString& legende, QWidget* champ) {
-    grille->addWidget(etiquette(legende, c.white, police(10)), rang, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    QLabel* l = etiquette(legende, c.white, police(10));
+    grille->addWidget(l, rang, 0, Qt::AlignLeft | Qt::AlignVCenter);
     grille->addWidget(champ, rang++, 1);
+    if (groupe != nullptr) groupe->insert(groupe->end(), {l, champ});
+  };
+  const auto seul = [&](QWidget* w, int colonne, int largeur, Qt::Alignment a = {}) {
+    grille->addWidget(w, rang++, colonne, 1, largeur, a);
+    if (groupe != nullptr) groupe->push_back(w);
   };
 
   mode_ = new QComboBox;
@@ -54,6 +65,7 @@ SectionVoix::SectionVoix(const Palette& c, Settings& settings, ServicesVoix serv
   connect(mode_, &QComboBox::activated, this, &SectionVoix::_choisir_mode);
   ligne(QStringLiteral("Reconnaissance"), mode_);
 
+  groupe = &rangs_service_;
   const std::string adresse = settings_.lire(reglage<std::string_view>("reconnaissance_adresse"));
   const std::string modele = settings_.lire(reglage<std::string_view>("reconnaissance_modele"));
   preset_ = new QComboBox;
@@ -87,18 +99,71 @@ SectionVoix::SectionVoix(const Palette& c, Settings& settings, ServicesVoix serv
 
   etat_cle_ = etiquette(QString(), c.gray, police(9));
   etat_cle_->setObjectName(QStringLiteral("voix_etat_cle"));
-  grille->addWidget(etat_cle_, rang++, 1);
+  seul(etat_cle_, 1, 1);
 
   tester_ = bouton_releve(QStringLiteral("Tester"), c.blue, Palette::pure_white, police(9, true));
   tester_->setObjectName(QStringLiteral("voix_tester"));
   connect(tester_, &QPushButton::clicked, this, &SectionVoix::tester);
-  grille->addWidget(tester_, rang++, 0, 1, 2, Qt::AlignLeft);
+  seul(tester_, 0, 2, Qt::AlignLeft);
 
   verdict_ = etiquette(QString(), c.gray, police(10));
   verdict_->setObjectName(QStringLiteral("voix_verdict"));
   verdict_->setWordWrap(true);
   verdict_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  grille->addWidget(verdict_, rang++, 0, 1, 2);
+  seul(verdict_, 0, 2);
+
+  groupe = &rangs_integree_;
+  integre_ = new QComboBox;
+  integre_->setObjectName(QStringLiteral("voix_modele_integre"));
+  for (const auto& m : MODELES_WHISPER) {
+    QString l = qs(m.nom) + QStringLiteral(" — ") + qs(taille_lisible(m.octets_moteur));
+    if (m.nom == MODELE_WHISPER_PAR_DEFAUT) l += QStringLiteral(" (par défaut)");
+    integre_->addItem(l);
+  }
+  integre_->addItem(QStringLiteral("Un fichier choisi…"));
+  peindre_champ(integre_, c);
+  integre_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  connect(integre_, &QComboBox::activated, this, &SectionVoix::_choisir_modele_integre);
+  ligne(QStringLiteral("Modèle intégré"), integre_);
+
+  info_modele_ = etiquette(QString(), c.gray, police(9));
+  info_modele_->setObjectName(QStringLiteral("voix_modele_info"));
+  info_modele_->setWordWrap(true);
+  info_modele_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  seul(info_modele_, 0, 2);
+
+  progres_ = new QProgressBar;
+  progres_->setObjectName(QStringLiteral("voix_progres"));
+  progres_->setRange(0, 1000);
+  progres_->setTextVisible(true);
+  progres_->setFormat(QStringLiteral("%p %"));
+  progres_->setFont(police(9));
+  seul(progres_, 0, 2);
+
+  auto* boutons = new QWidget;
+  auto* rb = new QHBoxLayout(boutons);
+  rb->setContentsMargins(0, 0, 0, 0);
+  telecharger_ = bouton_releve(QStringLiteral("⬇️ Télécharger"), c.blue, Palette::pure_white, police(9, true));
+  telecharger_->setObjectName(QStringLiteral("voix_telecharger"));
+  connect(telecharger_, &QPushButton::clicked, this, &SectionVoix::telecharger);
+  annuler_ = bouton_releve(QStringLiteral("Annuler"), c.red, Palette::pure_white, police(9, true));
+  annuler_->setObjectName(QStringLiteral("voix_annuler"));
+  connect(annuler_, &QPushButton::clicked, this, &SectionVoix::annuler_telechargement);
+  fichier_ = bouton_releve(QStringLiteral("📂 Choisir un fichier…"), c.dark_card, c.white, police(9, true));
+  fichier_->setObjectName(QStringLiteral("voix_choisir_fichier"));
+  connect(fichier_, &QPushButton::clicked, this, [this] {
+    const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("Modèle Whisper (format ggml)"), QString(),
+                                                   QStringLiteral("Modèles (*.bin);;Tous les fichiers (*)"));
+    if (!f.isEmpty()) choisir_fichier(f);
+  });
+  rb->addWidget(telecharger_);
+  rb->addWidget(annuler_);
+  rb->addWidget(fichier_);
+  rb->addStretch(1);
+  seul(boutons, 0, 2);
+  groupe = nullptr;
+  _montrer_modele();
+  _montrer_mode();
 
   if (services_.cle_reconnaissance == nullptr) {
     cle_->setEnabled(false);
@@ -121,6 +186,128 @@ void SectionVoix::_choisir_mode(int i) {
   const std::string mode(MODES_RECONNAISSANCE[static_cast<std::size_t>(i)]);
   if (settings_.lire(reglage<std::string_view>("reconnaissance")) != mode)
     settings_.modifier_config("reconnaissance", mode);
+  // One model setting serves both: a service's model name means nothing to
+  // the built-in engine, which then takes its default.
+  if (mode == "integree") {
+    const std::string m = propre(modele_->text());
+    if (!m.empty() && !modele_whisper(m) && !std::filesystem::exists(std::filesystem::u8path(m))) {
+      modele_->clear();
+      _modele_fini();
+    }
+  }
+  _montrer_modele();
+  _montrer_mode();
+}
+
+void SectionVoix::_montrer_mode() {
+  const int i = mode_->currentIndex();
+  for (QWidget* w : rangs_service_) w->setVisible(i == 1);
+  for (QWidget* w : rangs_integree_) w->setVisible(i == 2);
+  progres_->setVisible(i == 2 && telechargement_en_cours());
+  annuler_->setVisible(telechargement_en_cours());
+}
+
+void SectionVoix::_choisir_modele_integre(int i) {
+  if (i < 0) return;
+  if (i >= static_cast<int>(std::size(MODELES_WHISPER))) {  // "Un fichier choisi…"
+    fichier_->click();
+    _montrer_modele();
+    return;
+  }
+  modele_->setText(qs(MODELES_WHISPER[static_cast<std::size_t>(i)].nom));
+  _modele_fini();
+  _montrer_modele();
+}
+
+void SectionVoix::choisir_fichier(const QString& chemin) {
+  modele_->setText(chemin);
+  _modele_fini();
+  _montrer_modele();
+}
+
+void SectionVoix::_montrer_modele() {
+  const std::string choisi = settings_.lire(reglage<std::string_view>("reconnaissance_modele"));
+  const auto m = modele_whisper(choisi);
+  const std::filesystem::path f = fichier_modele(choisi, services_.dossier_modeles);
+  std::error_code ec;
+  const bool present = std::filesystem::is_regular_file(f, ec);
+  int index = static_cast<int>(std::size(MODELES_WHISPER));
+  for (std::size_t k = 0; m && k < std::size(MODELES_WHISPER); ++k)
+    if (MODELES_WHISPER[k].nom == m->nom) index = static_cast<int>(k);
+  integre_->setCurrentIndex(index);
+  QString t;
+  if (m) {
+    t = QStringLiteral("Modèle « %1 » : %2, gardé dans %3 — ")
+            .arg(qs(m->nom), qs(taille_lisible(present ? std::filesystem::file_size(f, ec) : m->octets_moteur)),
+                 QString::fromStdString(f.string()));
+    t += present ? QStringLiteral("présent.")
+                 : QStringLiteral("pas encore téléchargé (%1 depuis le hub de modèles).")
+                       .arg(qs(taille_lisible(m->octets_hub)));
+  } else {
+    t = QStringLiteral("Fichier choisi : %1 — %2").arg(QString::fromStdString(f.string()),
+                                                      present ? QStringLiteral("%1.").arg(qs(taille_lisible(
+                                                                    std::filesystem::file_size(f, ec))))
+                                                              : QStringLiteral("introuvable."));
+  }
+  if (!moteur_whisper_disponible())
+    t += QStringLiteral("\nCette version de Neria a été construite sans le moteur intégré.");
+  info_modele_->setText(t);
+  telecharger_->setEnabled(m && !present && !telechargement_en_cours() && !services_.dossier_modeles.empty());
+}
+
+void SectionVoix::telecharger() {
+  const auto m = modele_whisper(settings_.lire(reglage<std::string_view>("reconnaissance_modele")));
+  if (!m || telechargement_en_cours() || services_.dossier_modeles.empty()) return;
+  annule_ = std::make_shared<std::atomic<bool>>(false);
+  progres_->setValue(0);
+  _montrer_mode();
+  _montrer_modele();
+  const QString debut = QStringLiteral("Téléchargement du modèle « %1 » (%2)…").arg(qs(m->nom), qs(taille_lisible(m->octets_hub)));
+  info_modele_->setText(debut);
+  emit telechargement_commence(debut);
+  QPointer<SectionVoix> moi(this);
+  OptionsTelechargement o;
+  if (!services_.hub.empty()) o.hub = services_.hub;
+  o.annule = annule_.get();
+  auto dernier = std::make_shared<int>(-1);
+  const QString nom = qs(m->nom);
+  o.progres = [moi, dernier, nom](const ProgresModele& p) {
+    const int mille = static_cast<int>(p.fraction * 1000);
+    if (mille == *dernier) return;  // a redraw per tenth of a percent at most
+    *dernier = mille;
+    const QString texte = p.conversion ? QStringLiteral("Préparation du modèle « %1 »… %2 %").arg(nom).arg(mille / 10)
+                                       : QStringLiteral("Téléchargement du modèle « %1 » : %2 % (%3 / %4)")
+                                             .arg(nom)
+                                             .arg(mille / 10)
+                                             .arg(qs(taille_lisible(p.octets)), qs(taille_lisible(p.total)));
+    post_to_ui(moi, [moi, mille, texte] {
+      moi->progres_->setValue(mille);
+      moi->info_modele_->setText(texte);
+      emit moi->telechargement_progresse(texte);
+    });
+  };
+  lanceur_de_fond().lancer("Modèle de reconnaissance", [moi, m = *m, dossier = services_.dossier_modeles, o,
+                                                        garde = annule_] {
+    std::error_code ec;
+    std::filesystem::create_directories(dossier, ec);
+    const ResultatTelechargement r = telecharger_modele(m, dossier, o);
+    const QString texte =
+        r.reussi ? QStringLiteral("Modèle « %1 » prêt (%2), gardé dans %3.")
+                       .arg(qs(m.nom), qs(taille_lisible(std::filesystem::file_size(r.fichier, ec))),
+                            QString::fromStdString(r.fichier.string()))
+                 : QStringLiteral("Modèle « %1 » non téléchargé : %2.").arg(qs(m.nom), QString::fromStdString(r.raison));
+    post_to_ui(moi, [moi, reussi = r.reussi, texte] {
+      moi->annule_.reset();
+      moi->_montrer_mode();
+      moi->_montrer_modele();
+      if (!reussi) moi->info_modele_->setText(texte);
+      emit moi->telechargement_termine(reussi, texte);
+    });
+  });
+}
+
+void SectionVoix::annuler_telechargement() {
+  if (annule_) annule_->store(true);
 }
 
 void SectionVoix::_choisir_preset(int i) {

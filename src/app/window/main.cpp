@@ -26,6 +26,8 @@
 #include "platform/font_config.h"
 #include "platform/shell_open.h"
 #include "platform/single_instance.h"
+#include "voice/modeles_whisper.h"
+#include "voice/moteur_whisper.h"
 #include "voice/speech_input.h"
 #include "voice/speech_output.h"
 
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
   auto* voix = new nerio::SpeechOutput(noyau->settings);
   auto options_micro = nerio::SpeechInput::options_depuis_env();
   options_micro.cle_service = [noyau] { return noyau->cle_reconnaissance.lire(); };
+  options_micro.integree =
+      nerio::reconnaissance_integree(noyau->settings, nerio::dossier_modeles(noyau->chemins.data_dir));
   auto* micro = new nerio::SpeechInput(noyau->settings, std::move(options_micro));
   micro->taire_pendant_l_ecoute(voix);
   auto* app = new QApplication(argc, argv);

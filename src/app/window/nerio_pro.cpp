@@ -23,6 +23,7 @@
 #include "core/path_text.h"
 #include "platform/font_config.h"
 #include "services/code_search.h"
+#include "voice/modeles_whisper.h"
 #include "voice/synthese_memoire.h"
 
 namespace nerio {
@@ -232,8 +233,17 @@ QWidget* NerioPro::creer_page_parametres() {
   app::ServicesVoix voix;
   voix.cle_reconnaissance = services_.cle_reconnaissance;
   voix.phrase_de_test = [] { return synthetiser_en_memoire(PHRASE_DE_TEST); };
-  page_param_ = new PageParametres(couleurs_, settings(), services_.parler, nullptr, services_.service_ia,
-                                   std::move(voix));
+  voix.dossier_modeles = dossier_modeles(services_.chemins.data_dir);
+  page_param_ =
+      new PageParametres(couleurs_, settings(), services_.parler, nullptr, services_.service_ia, std::move(voix));
+  // The model's download shows in the feed too, with its own way to stop it.
+  SectionVoix* section = page_param_->section_voix();
+  connect(section, &SectionVoix::telechargement_commence, this,
+          [this](const QString& t) { session_.commencer_telechargement(t); });
+  connect(section, &SectionVoix::telechargement_progresse, this,
+          [this](const QString& t) { session_.progres_telechargement(t); });
+  connect(section, &SectionVoix::telechargement_termine, this,
+          [this](bool reussi, const QString& t) { session_.telechargement_fini(reussi, t); });
   connect(page_param_, &PageParametres::activite, this,
           [this](const QString& emoji, const QString& titre, const QString& texte, Statut statut) {
             ajouter_carte(emoji, titre, texte, statut);

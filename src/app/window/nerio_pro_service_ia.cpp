@@ -18,6 +18,8 @@ void NerioPro::ouvrir_service_ia() {
 void NerioPro::_action_carte(const QString& titre) {
   const auto action = session_.action_carte(titre);
   if (action && *action == ACTION_SERVICE_IA) ouvrir_service_ia();
+  if (action && *action == ACTION_ANNULER_TELECHARGEMENT && page_param_ != nullptr)
+    page_param_->section_voix()->annuler_telechargement();
   if (action && *action == ACTION_COMPREHENSION_PRECISE) {
     settings().modifier_config("comprehension_precise", true);
     // The page shows its switches as they were built: this one follows.
