@@ -187,9 +187,11 @@ std::string chercher_et_verifier(const std::string& terme, const OptionsGithub& 
       rapport += "   📝 " + text::couper(r.description, 100) + "\n";
       rapport += "   🔗 " + r.url + "\n";
       rapport += "   💻 Langage: " + r.langage + "\n";
-      const auto alertes = verifier_securite(r);
-      if (alertes.empty()) rapport += "   ✅ Pas de problème détecté\n";
-      for (const auto& a : alertes) rapport += "   " + a + "\n";
+      if (options.remarques_securite) {
+        const auto alertes = verifier_securite(r);
+        if (alertes.empty()) rapport += "   ✅ Pas de problème détecté\n";
+        for (const auto& a : alertes) rapport += "   " + a + "\n";
+      }
       rapport += "\n";
     }
     return rapport;

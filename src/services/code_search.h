@@ -45,6 +45,7 @@ struct OptionsGithub {
   std::chrono::milliseconds delai_donnees{10000};  // longest wait for data
   std::chrono::milliseconds delai_total = net::DELAI_TOTAL_GITHUB;
   std::size_t corps_max = CORPS_MAX_GITHUB;  // a longer answer fails the search
+  bool remarques_securite = true;  // the report's safety remarks, one set per repository
 
   // GITHUB_API_URL from the environment (trimmed, trailing '/' removed) when
   // it is set and not blank, else the public API; default waits.

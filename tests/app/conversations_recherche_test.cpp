@@ -24,7 +24,8 @@ void ecrire_historique(const Bac& bac) {
                 "Le voyage",
                 {{"user", "Où partir en été ?", "14:27"},
                  {"assistant", "Zanzibar est ÉLÉGANT en juillet.", "14:27"}}});
-  cs.push_back({"20270104090000000000", "Recette", {{"user", "une crème brûlée\nsans four", "09:00"}}});
+  // A title cut from the first message can end on a space; it shows without.
+  cs.push_back({"20270104090000000000", "Recette ", {{"user", "une crème brûlée\nsans four", "09:00"}}});
   cs.push_back({"20270103080000000000", std::nullopt, {}});
   historique::sauver_conversations(bac.chemins.conversations_file(), cs);
 }

@@ -11,7 +11,8 @@ QString q(const std::string& s) {
 }
 
 QString titre_de(const historique::Conversation& c) {
-  return q(c.titre.value_or(std::string(historique::TITRE_NOUVEAU)));
+  // A title cut from the first message may end on a space.
+  return q(c.titre.value_or(std::string(historique::TITRE_NOUVEAU))).trimmed();
 }
 
 QString details(const historique::Conversation& c) {

@@ -64,9 +64,23 @@ PageRecherche::PageRecherche(const Palette& c, Chercher chercher, QWidget* paren
   l->addWidget(defilement_, 1);
 }
 
+void PageRecherche::set_active(bool active) {
+  active_ = active;
+  const QString coupee = QString::fromUtf8(TEXTE_RECHERCHE_COUPEE);
+  if (!active_) {
+    rech_result_->setText(coupee);
+  } else if (rech_result_->text() == coupee) {
+    rech_result_->clear();
+  }
+}
+
 void PageRecherche::lancer_recherche() {
   const std::string terme = text::sans_blancs(rech_entry_->text().toStdString());
   if (terme.empty()) return;
+  if (!active_) {
+    rech_result_->setText(QString::fromUtf8(TEXTE_RECHERCHE_COUPEE));
+    return;
+  }
   rech_result_->setText(QStringLiteral("🔍 Recherche en cours..."));
   QPointer<PageRecherche> page(this);
   lanceur_de_fond().lancer("Recherche de code", [page, terme, chercher = chercher_] {

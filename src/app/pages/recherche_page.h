@@ -22,6 +22,9 @@ class PageRecherche : public Cadre {
   // Starts one search of the trimmed term; a blank term starts nothing.
   void lancer_recherche();
 
+  // Off, a search says so instead of calling GitHub.
+  void set_active(bool active);
+
   QLineEdit* rech_entry() const { return rech_entry_; }
   QLabel* rech_result() const { return rech_result_; }
   QPushButton* rech_button() const { return rech_button_; }
@@ -29,12 +32,15 @@ class PageRecherche : public Cadre {
 
  private:
   Chercher chercher_;
+  bool active_ = true;
   QLineEdit* rech_entry_ = nullptr;
   QLabel* rech_result_ = nullptr;
   QPushButton* rech_button_ = nullptr;
   QScrollArea* defilement_ = nullptr;
 };
 
+inline constexpr const char* TEXTE_RECHERCHE_COUPEE =
+    "🔌 La recherche GitHub est désactivée (Paramètres → GitHub ON/OFF).";
 inline constexpr int COUPE_RAPPORT = 500;    // characters of the report shown
 inline constexpr int LARGEUR_RAPPORT = 800;  // the report wraps here, or narrower
 

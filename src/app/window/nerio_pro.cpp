@@ -255,8 +255,13 @@ QWidget* NerioPro::creer_page_parametres() {
 }
 
 QWidget* NerioPro::creer_page_recherche() {
-  page_rech_ =
-      new PageRecherche(couleurs_, [](const std::string& terme) { return chercher_et_verifier(terme); });
+  // Settings guards itself with a mutex: the search thread reads the switch at each search.
+  page_rech_ = new PageRecherche(couleurs_, [reglages = &settings()](const std::string& terme) {
+    OptionsGithub options = OptionsGithub::depuis_env();
+    options.remarques_securite = reglages->lire(reglage<bool>("verif_securite"));
+    return chercher_et_verifier(terme, options);
+  });
+  page_rech_->set_active(settings().lire(reglage<bool>("github_on")));
   return page_rech_;
 }
 
@@ -355,6 +360,8 @@ void NerioPro::_reglage_change(const QString& cle) {
     if (page_param_ != nullptr) page_param_->montrer_modele_ia();
   } else if (cle == QStringLiteral("afficher_source")) {
     session_.set_afficher_source(settings().lire(reglage<bool>("afficher_source")));
+  } else if (cle == QStringLiteral("github_on")) {
+    if (page_rech_ != nullptr) page_rech_->set_active(settings().lire(reglage<bool>("github_on")));
   } else if (cle == QStringLiteral("suivre_le_fil")) {
     feed_->set_suivre_le_fil(settings().lire(reglage<bool>("suivre_le_fil")));
   } else if (cle == QStringLiteral("langue")) {

@@ -1,0 +1,89 @@
+// The settings page's switches change what the pages do, live.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <string>
+
+#include "app/pages/recherche_page.h"
+#include "fenetre.h"
+#include "peers/github_peer.h"
+#include "services/code_search.h"
+
+using namespace nerio;
+using namespace nerio::test;
+
+namespace {
+
+// GITHUB_API_URL for the life of the object.
+struct ApiGithub {
+  explicit ApiGithub(const std::string& base) { qputenv("GITHUB_API_URL", QByteArray::fromStdString(base)); }
+  ~ApiGithub() { qunsetenv("GITHUB_API_URL"); }
+};
+
+// Flips a switch of the settings page as a click would.
+void basculer(QWidget* w, const char* cle, bool etat) {
+  auto* b = enfant<QCheckBox>(w, cle);
+  QVERIFY(b != nullptr);
+  if (b->isChecked() != etat) b->click();
+  QCOMPARE(b->isChecked(), etat);
+}
+
+}  // namespace
+
+class InterrupteursTest : public QObject {
+  Q_OBJECT
+ private slots:
+  // github_on off: no request, the page says why; on again: the search runs.
+  // verif_securite decides whether the report carries its safety remarks.
+  void recherche_github_et_remarques() {
+    peers::GithubPeer peer({peers::Depot{"outil", "moi", "Un outil minuscule", "Shell", 3},
+                            peers::Depot{"json", "nlohmann", "Un outil JSON en C++", "C++", 40000}});
+    ApiGithub api(peer.base());
+    Bac bac;
+    auto w = bac.fenetre();
+    auto* entry = enfant<QLineEdit>(w.get(), "rech_entry");
+    auto* result = enfant<QLabel>(w.get(), "rech_result");
+    auto* bouton = enfant<QPushButton>(w.get(), "rech_button");
+    const QString coupee = QString::fromUtf8(app::TEXTE_RECHERCHE_COUPEE);
+
+    basculer(w.get(), "github_on", false);
+    QCOMPARE(result->text(), coupee);
+    entry->setText(QStringLiteral("outil"));
+    QTest::mouseClick(bouton, Qt::LeftButton);
+    QCOMPARE(result->text(), coupee);
+    QCOMPARE(peer.nombre_requetes(), std::size_t{0});
+
+    // A restart keeps it off.
+    w.reset();
+    w = bac.fenetre();
+    entry = enfant<QLineEdit>(w.get(), "rech_entry");
+    result = enfant<QLabel>(w.get(), "rech_result");
+    bouton = enfant<QPushButton>(w.get(), "rech_button");
+    entry->setText(QStringLiteral("outil"));
+    QTest::mouseClick(bouton, Qt::LeftButton);
+    QCOMPARE(result->text(), coupee);
+    QCOMPARE(peer.nombre_requetes(), std::size_t{0});
+
+    basculer(w.get(), "github_on", true);
+    QVERIFY(result->text().isEmpty());
+    struct Cas {
+      bool verif;
+      bool remarques;
+    };
+    for (const Cas c : {Cas{true, true}, Cas{false, false}, Cas{true, true}}) {
+      basculer(w.get(), "verif_securite", c.verif);
+      result->clear();
+      QTest::mouseClick(bouton, Qt::LeftButton);
+      QTRY_VERIFY(result->text().contains(QStringLiteral("💻 Langage: C++")));
+      QVERIFY(peer.nombre_requetes() > 0);
+      QCOMPARE(result->text().contains(QStringLiteral("✅ Pas de problème détecté")), c.remarques);
+      QCOMPARE(result->text().contains(QString::fromUtf8(ALERTE_SHELL_BATCH.data(), ALERTE_SHELL_BATCH.size())),
+               c.remarques);
+    }
+  }
+};
+
+QTEST_MAIN(InterrupteursTest)
+#include "interrupteurs_test.moc"
