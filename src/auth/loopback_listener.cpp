@@ -8,8 +8,9 @@
 
 namespace nerio::auth {
 
-EcouteurBoucle::EcouteurBoucle(std::string etat, std::chrono::milliseconds delai)
-    : serveur_(ouvrir_serveur_retour(std::move(etat))), delai_(delai) {}
+EcouteurBoucle::EcouteurBoucle(std::string etat, std::chrono::milliseconds delai,
+                               std::chrono::milliseconds delai_connexion)
+    : serveur_(ouvrir_serveur_retour(std::move(etat), delai_connexion)), delai_(delai) {}
 
 EcouteurBoucle::~EcouteurBoucle() = default;
 

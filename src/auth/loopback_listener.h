@@ -4,6 +4,7 @@
 // answers it with a short French page and stops. Nothing it receives is ever
 // shown back or run.
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,12 @@ namespace nerio::auth {
 class ServeurRetour;
 
 inline constexpr std::chrono::milliseconds DELAI_NAVIGATEUR = std::chrono::minutes(5);
+// How long one connection may take to send its request and read the page: a
+// browser sends its redirect at once, a connection that trickles is cut.
+inline constexpr std::chrono::milliseconds DELAI_CONNEXION = std::chrono::seconds(5);
+// Connections held at once; a new one past it replaces the oldest, so that
+// slow connections can neither fill the listener nor keep the redirect out.
+inline constexpr std::size_t CONNEXIONS_MAX = 16;
 // The error of a wait that ran out of time.
 inline constexpr const char* ATTENTE_DEPASSEE = "aucune réponse du navigateur dans le délai";
 
@@ -29,7 +36,8 @@ class EcouteurBoucle {
   // component, Genre::Autre when no port can be bound).
   // A sign-in left unanswered ends after `delai`: its listener does not stay
   // open for ever.
-  explicit EcouteurBoucle(std::string etat, std::chrono::milliseconds delai = DELAI_NAVIGATEUR);
+  explicit EcouteurBoucle(std::string etat, std::chrono::milliseconds delai = DELAI_NAVIGATEUR,
+                          std::chrono::milliseconds delai_connexion = DELAI_CONNEXION);
   ~EcouteurBoucle();
   EcouteurBoucle(const EcouteurBoucle&) = delete;
   EcouteurBoucle& operator=(const EcouteurBoucle&) = delete;

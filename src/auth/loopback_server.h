@@ -1,6 +1,7 @@
 #pragma once
 // The HTTP side of the sign-in's loopback listener, apart from it so that the
 // window program can open the HTTP server library only when a sign-in starts.
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@ class ServeurRetour {
 inline constexpr const char* SERVEUR_ABSENT = "serveur HTTP local absent de cette installation";
 
 // Listens on 127.0.0.1 at once; throws ErreurConnexion as EcouteurBoucle does.
-std::unique_ptr<ServeurRetour> ouvrir_serveur_retour(std::string etat);
+// Each connection gets `delai_connexion` to send its request and read the page.
+std::unique_ptr<ServeurRetour> ouvrir_serveur_retour(std::string etat, std::chrono::milliseconds delai_connexion);
 
 }  // namespace nerio::auth

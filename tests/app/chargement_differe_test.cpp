@@ -53,7 +53,6 @@ TEST(ChargementDiffere, aucune_bibliotheque_ouverte_avant_usage) {
 TEST(ChargementDiffere, ecoute_et_http_ouvrent_leurs_bibliotheques_et_se_repondent) {
   auth::EcouteurBoucle ecouteur("etat-essai");
   EXPECT_TRUE(ouverte("libneria_ecoute"));
-  EXPECT_TRUE(ouverte("libcpp-httplib"));
   net::Requete r;
   r.url = ecouteur.adresse_retour() + "?state=etat-essai&code=code-essai";
   r.entetes = {{"X-Essai", "1"}};

@@ -24,7 +24,7 @@ std::string chemin_module() {
 
 }  // namespace
 
-std::unique_ptr<ServeurRetour> ouvrir_serveur_retour(std::string etat) {
+std::unique_ptr<ServeurRetour> ouvrir_serveur_retour(std::string etat, std::chrono::milliseconds delai_connexion) {
   static const std::string chemin = chemin_module();
   static differe::Bibliotheque module{chemin.c_str(), {}, nullptr};
   const auto ouvrir = reinterpret_cast<differe::OuvrirServeur>(differe::symbole(module, NERIA_ECOUTE_ENTREE));
@@ -32,7 +32,7 @@ std::unique_ptr<ServeurRetour> ouvrir_serveur_retour(std::string etat) {
     throw ErreurConnexion(SERVEUR_ABSENT, ErreurConnexion::Genre::Composant);
   std::string erreur;
   bool composant = false;
-  ServeurRetour* serveur = ouvrir(etat.c_str(), &erreur, &composant);
+  ServeurRetour* serveur = ouvrir(etat.c_str(), delai_connexion.count(), &erreur, &composant);
   if (serveur == nullptr)
     throw ErreurConnexion(erreur, composant ? ErreurConnexion::Genre::Composant : ErreurConnexion::Genre::Autre);
   return std::unique_ptr<ServeurRetour>(serveur);

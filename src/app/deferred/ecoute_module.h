@@ -9,9 +9,10 @@
 
 namespace nerio::differe {
 
-// The server listening, or nullptr with the reason in `erreur` and in
+// The server listening (each connection given `delai_connexion_ms`), or nullptr with the reason in `erreur` and in
 // `composant` whether a part of the installation is missing. Never throws:
 // exceptions do not cross from a module to the program.
-using OuvrirServeur = auth::ServeurRetour* (*)(const char* etat, std::string* erreur, bool* composant) noexcept;
+using OuvrirServeur = auth::ServeurRetour* (*)(const char* etat, long long delai_connexion_ms, std::string* erreur,
+                                               bool* composant) noexcept;
 
 }  // namespace nerio::differe
