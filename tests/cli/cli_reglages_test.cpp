@@ -99,9 +99,11 @@ TEST(CliReglages, cle_inconnue_refusee_et_montree_echappee) {
 TEST(CliReglages, valeur_qui_passerait_le_plafond_du_fichier_refusee) {
   test::TempDir dir;
   std::filesystem::create_directories(dir / ".nerio_data");
-  const std::string fichier = "{\n  \"note_a_la_main\": \"" + std::string(1000000, 'n') + "\"\n}";
+  // Close enough to the cap that a value a Windows command line can carry
+  // (32 767 characters at most) takes it past.
+  const std::string fichier = "{\n  \"note_a_la_main\": \"" + std::string(1040000, 'n') + "\"\n}";
   std::ofstream(dir / ".nerio_data" / "config.json", std::ios::binary) << fichier;
-  const Sortie s = lancer(dir, "mot_activation=" + std::string(130000, 'a'));
+  const Sortie s = lancer(dir, "mot_activation=" + std::string(20000, 'a'));
   EXPECT_EQ(s.code, 2);
   EXPECT_THAT(s.err,
               testing::HasSubstr("❌ valeur refusée pour mot_activation: config.json dépasserait 1 Mio"));
@@ -111,7 +113,7 @@ TEST(CliReglages, valeur_qui_passerait_le_plafond_du_fichier_refusee) {
   EXPECT_EQ(petite.code, 0) << petite.err;
   const auto relu = load_config(dir / ".nerio_data" / "config.json");
   EXPECT_EQ(relu["mot_activation"], std::string(1000, 'a'));
-  EXPECT_EQ(relu["note_a_la_main"], std::string(1000000, 'n'));
+  EXPECT_EQ(relu["note_a_la_main"], std::string(1040000, 'n'));
 }
 
 }  // namespace
