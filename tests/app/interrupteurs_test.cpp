@@ -2,11 +2,15 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <string>
 
 #include "app/pages/recherche_page.h"
+#include "app/pages/notes_page.h"
+#include "core/json_file.h"
 #include "fenetre.h"
 #include "peers/github_peer.h"
 #include "services/code_search.h"
@@ -82,6 +86,86 @@ class InterrupteursTest : public QObject {
       QCOMPARE(result->text().contains(QString::fromUtf8(ALERTE_SHELL_BATCH.data(), ALERTE_SHELL_BATCH.size())),
                c.remarques);
     }
+  }
+
+  // An agent switched off: its card greyed out, its "Ouvrir" leads nowhere;
+  // back on, both come back. The other agent's card does not change.
+  void agents_coupes_grises() {
+    struct Cas {
+      const char* cle;
+      const char* carte;
+      const char* bouton;
+      QString page;
+      const char* autre_bouton;
+    };
+    const Cas cas[] = {
+        {"sefa_actif", "agent_Sefa", "ouvrir_videos", QStringLiteral("videos"), "ouvrir_recherche"},
+        {"dravo_actif", "agent_Dravo", "ouvrir_recherche", QStringLiteral("recherche"), "ouvrir_videos"},
+    };
+    for (const Cas& c : cas) {
+      Bac bac;
+      auto w = bac.fenetre();
+      auto* carte = enfant<QWidget>(w.get(), c.carte);
+      auto* bouton = enfant<QWidget>(w.get(), c.bouton);
+      QVERIFY(bouton->isEnabled());
+      QVERIFY(carte->graphicsEffect() == nullptr);
+
+      basculer(w.get(), c.cle, false);
+      w->changer_page(QStringLiteral("accueil"));
+      QVERIFY(!bouton->isEnabled());
+      QVERIFY(carte->graphicsEffect() != nullptr);
+      QVERIFY(enfant<QWidget>(w.get(), c.autre_bouton)->isEnabled());
+      QTest::mouseClick(bouton, Qt::LeftButton);
+      QCOMPARE(w->page_courante(), QStringLiteral("accueil"));
+
+      // Still off after a restart.
+      w.reset();
+      w = bac.fenetre();
+      carte = enfant<QWidget>(w.get(), c.carte);
+      bouton = enfant<QWidget>(w.get(), c.bouton);
+      QVERIFY(!bouton->isEnabled());
+      QVERIFY(carte->graphicsEffect() != nullptr);
+
+      basculer(w.get(), c.cle, true);
+      w->changer_page(QStringLiteral("accueil"));
+      QVERIFY(bouton->isEnabled());
+      QVERIFY(carte->graphicsEffect() == nullptr);
+      QTest::mouseClick(bouton, Qt::LeftButton);
+      QCOMPARE(w->page_courante(), c.page);
+    }
+  }
+
+  // notes_auto_save on: typing saves the notes after a pause, without a click;
+  // off: typing arms nothing and only the button writes the file.
+  void notes_sauvegarde_auto() {
+    Bac bac;
+    const auto fichier = bac.chemins.notes_file();
+    auto w = bac.fenetre();
+    w->changer_page(QStringLiteral("notes"));
+    auto* zone = enfant<QPlainTextEdit>(w.get(), "notes_text");
+    auto* minuteur = w->findChild<QTimer*>(QStringLiteral("notes_sauvegarde_auto"));
+    QVERIFY(minuteur != nullptr);
+    auto lu = [&] { return lire_fichier(fichier).value_or("<absent>"); };
+
+    zone->setFocus();
+    QTest::keyClicks(zone, QStringLiteral("lait"));
+    QVERIFY(minuteur->isActive());
+    QTRY_COMPARE(lu(), avec_fins_de_ligne("lait\n"));
+    QVERIFY(!minuteur->isActive());
+
+    basculer(w.get(), "notes_auto_save", false);
+    zone->setFocus();
+    zone->moveCursor(QTextCursor::End);
+    QTest::keyClicks(zone, QStringLiteral(" pain"));
+    QVERIFY(!minuteur->isActive());
+    QCOMPARE(lu(), avec_fins_de_ligne("lait\n"));
+    QTest::mouseClick(enfant<QPushButton>(w.get(), "sauver_notes_button"), Qt::LeftButton);
+    QCOMPARE(lu(), avec_fins_de_ligne("lait pain\n"));
+
+    // Loading the file is no typing: nothing is armed.
+    basculer(w.get(), "notes_auto_save", true);
+    w->page_notes()->charger_notes();
+    QVERIFY(!minuteur->isActive());
   }
 };
 

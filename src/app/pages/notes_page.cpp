@@ -78,6 +78,20 @@ PageNotes::PageNotes(const Palette& c, std::filesystem::path fichier, QWidget* p
 
   placer(l, carte, QMargins(20, 20, 20, 20));
   l->setStretch(l->count() - 1, 1);
+
+  minuteur_ = new QTimer(this);
+  minuteur_->setObjectName(QStringLiteral("notes_sauvegarde_auto"));
+  minuteur_->setSingleShot(true);
+  minuteur_->setInterval(DELAI_SAUVEGARDE_AUTO);
+  connect(minuteur_, &QTimer::timeout, this, [this] { sauver(false); });
+  connect(notes_text_->document(), &QTextDocument::contentsChanged, this, [this] {
+    if (sauvegarde_auto_ && !chargement_) minuteur_->start();
+  });
+}
+
+void PageNotes::set_sauvegarde_auto(bool oui) {
+  sauvegarde_auto_ = oui;
+  if (!oui) minuteur_->stop();
 }
 
 QString PageNotes::texte() const {
@@ -91,7 +105,10 @@ void PageNotes::charger_notes() {
   // After a failed save the area holds the only copy of the text: it stays
   // until a save succeeds.
   if (non_sauve_) return;
+  chargement_ = true;
+  minuteur_->stop();
   notes_text_->clear();
+  chargement_ = false;
   std::error_code ec;
   if (!std::filesystem::exists(fichier_, ec)) return;
   const auto octets =
@@ -101,10 +118,17 @@ void PageNotes::charger_notes() {
     console_ligne("Notes illisibles: " + utf8(fichier_));
     return;
   }
+  chargement_ = true;
   notes_text_->setPlainText(QString::fromStdString(notes_depuis_octets(*octets)));
+  chargement_ = false;
 }
 
 void PageNotes::sauver_notes() {
+  sauver(true);
+}
+
+void PageNotes::sauver(bool carte_si_reussie) {
+  minuteur_->stop();
   try {
     ecrire_notes(fichier_, texte().toStdString());
   } catch (const std::exception& e) {
@@ -119,6 +143,7 @@ void PageNotes::sauver_notes() {
   }
   non_sauve_ = false;
   statut_->clear();
+  if (!carte_si_reussie) return;
   emit activite(QStringLiteral("📝"), QStringLiteral("Notes"), QStringLiteral("Sauvegardées!"),
                 Statut::terminee);
 }

@@ -4,6 +4,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QString>
+#include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -17,6 +19,8 @@ namespace nerio::app {
 inline const QString ECHEC_DOSSIER =
     QStringLiteral("❌ Impossible d'ouvrir le dossier : le gestionnaire de fichiers n'a pas pu être lancé.");
 
+inline constexpr std::chrono::milliseconds DELAI_SAUVEGARDE_AUTO{800};  // pause in typing before a save
+
 class PageNotes : public Cadre {
   Q_OBJECT
  public:
@@ -24,6 +28,11 @@ class PageNotes : public Cadre {
 
   void charger_notes();  // replaces the area's content by the file's
   void sauver_notes();   // replaces the file by the area's content
+
+  // On, the notes are saved once typing pauses for `delai` (no card unless the
+  // save fails); off, only the button saves.
+  void set_sauvegarde_auto(bool oui);
+  QTimer* minuteur_sauvegarde() const { return minuteur_; }
 
   // The area's text as typed (the toolkit's plain text turns no-break spaces
   // into spaces, which would change the notes on every save).
@@ -40,7 +49,12 @@ class PageNotes : public Cadre {
 
  private:
   std::filesystem::path fichier_;
+  void sauver(bool carte_si_reussie);
+
   bool non_sauve_ = false;  // the last save failed
+  bool sauvegarde_auto_ = false;
+  bool chargement_ = false;  // the file's text going in is no typing
+  QTimer* minuteur_ = nullptr;
   QPlainTextEdit* notes_text_ = nullptr;
   QPushButton* sauver_button_ = nullptr;
   QPushButton* dossier_button_ = nullptr;

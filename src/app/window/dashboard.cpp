@@ -1,5 +1,6 @@
 #include "app/window/dashboard.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 
 #include "app/drawing/images.h"
@@ -133,6 +134,23 @@ QWidget* Dashboard::carte_agent(const Agent& a) {
   connect(ouvrir, &QAbstractButton::clicked, this, [this, page] { emit page_demandee(page); });
   placer(l, ouvrir, QMargins(0, 5, 0, 0));
   return carte;
+}
+
+void Dashboard::set_agent_actif(const std::string& reglage, bool actif) {
+  for (const Agent& a : AGENTS) {
+    if (reglage != a.reglage) continue;
+    auto* carte = findChild<QWidget*>(QStringLiteral("agent_") + QString::fromUtf8(a.nom));
+    if (carte == nullptr) return;
+    carte->setEnabled(actif);
+    // The card's colours are set by hand, so the disabled palette alone would not grey it.
+    if (actif) {
+      carte->setGraphicsEffect(nullptr);
+    } else if (carte->graphicsEffect() == nullptr) {
+      auto* voile = new QGraphicsOpacityEffect(carte);
+      voile->setOpacity(OPACITE_AGENT_COUPE);
+      carte->setGraphicsEffect(voile);
+    }
+  }
 }
 
 void Dashboard::set_status(const QString& texte, QColor c) {

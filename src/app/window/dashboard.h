@@ -16,6 +16,7 @@
 namespace nerio::app {
 
 inline constexpr int LARGEUR_DASHBOARD = 445;
+inline constexpr double OPACITE_AGENT_COUPE = 0.35;  // a switched-off agent's card
 
 struct Agent {
   const char* fichier;
@@ -23,11 +24,12 @@ struct Agent {
   const char* nom;
   const char* role;
   const char* page;
+  const char* reglage;  // the boolean setting that switches the agent on
 };
 
 inline constexpr Agent AGENTS[] = {
-    {"sefa.png", "🎬", "Sefa", "Vidéo", "videos"},
-    {"dravo.png", "⌨", "Dravo", "Code", "recherche"},
+    {"sefa.png", "🎬", "Sefa", "Vidéo", "videos", "sefa_actif"},
+    {"dravo.png", "⌨", "Dravo", "Code", "recherche", "dravo_actif"},
 };
 
 class Dashboard : public QWidget {
@@ -45,6 +47,9 @@ class Dashboard : public QWidget {
   void set_dates_francaises(bool oui) { dates_francaises_ = oui; }
   // Shows the language of a voice code ("Français" for an unknown one); writes nothing.
   void montrer_langue(const std::string& code);
+  // An agent switched off keeps its card, greyed out, and its "Ouvrir" does nothing.
+  // `reglage` is the agent's setting key; an unknown key changes nothing.
+  void set_agent_actif(const std::string& reglage, bool actif);
   QString quick_langue_var() const { return quick_langue_->currentText(); }
   const std::optional<QImage>& portrait() const { return portrait_; }
 

@@ -127,6 +127,7 @@ void NerioPro::creer_dashboard() {
   tableau_ =
       new Dashboard(couleurs_, services_.chemins.images_dir(), settings().langue(), dossier_cache_images());
   tableau_->set_dates_francaises(settings().lire(reglage<bool>("dates_francaises")));
+  for (const Agent& a : AGENTS) tableau_->set_agent_actif(a.reglage, settings().booleen(a.reglage));
   dashboard_->layout()->addWidget(tableau_);
   connect(tableau_, &Dashboard::focus_chat_demande, this, &NerioPro::focus_chat);
   connect(tableau_, &Dashboard::page_demandee, this, &NerioPro::changer_page);
@@ -286,6 +287,7 @@ QWidget* NerioPro::creer_page_notes() {
         [o = services_.ouvrir_dossier, d = services_.chemins.data_dir] { return o(d); }, ECHEC_DOSSIER,
         "Gestionnaire de fichiers");
   });
+  page_notes_->set_sauvegarde_auto(settings().lire(reglage<bool>("notes_auto_save")));
   page_notes_->charger_notes();
   return page_notes_;
 }
@@ -360,6 +362,11 @@ void NerioPro::_reglage_change(const QString& cle) {
     if (page_param_ != nullptr) page_param_->montrer_modele_ia();
   } else if (cle == QStringLiteral("afficher_source")) {
     session_.set_afficher_source(settings().lire(reglage<bool>("afficher_source")));
+  } else if (cle == QStringLiteral("sefa_actif") || cle == QStringLiteral("dravo_actif")) {
+    const std::string k = cle.toStdString();
+    tableau_->set_agent_actif(k, settings().booleen(k));
+  } else if (cle == QStringLiteral("notes_auto_save")) {
+    if (page_notes_ != nullptr) page_notes_->set_sauvegarde_auto(settings().lire(reglage<bool>("notes_auto_save")));
   } else if (cle == QStringLiteral("github_on")) {
     if (page_rech_ != nullptr) page_rech_->set_active(settings().lire(reglage<bool>("github_on")));
   } else if (cle == QStringLiteral("suivre_le_fil")) {
