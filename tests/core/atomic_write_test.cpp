@@ -107,13 +107,14 @@ TEST(EcritureAtomique, un_lecteur_ne_voit_jamais_un_melange_pendant_des_ecriture
   std::atomic<int> lectures{0};
   // The reader takes a breath between reads: on Windows a reader that
   // always holds the file keeps every rename over it waiting, which no real
-  // reader does, and a loaded machine would then fail the writers.
+  // reader does, and a loaded machine would then fail the writers. Under
+  // Wine on two loaded cores a 0.5 ms breath was still such a reader.
   std::thread lecteur([&] {
     while (!fini) {
       const auto lu = lire_fichier(cible);
       ++lectures;
       if (!lu || !valides.count(*lu)) ++lectures_invalides;
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   });
   std::atomic<int> ecritures_refusees{0};

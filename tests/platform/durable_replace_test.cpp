@@ -104,7 +104,10 @@ TEST(RemplacementDurable, un_echec_laisse_source_et_cible_telles_quelles) {
 // On Windows a reader holding the file makes the writer's rename wait, and a
 // rename under way makes the reader's open wait; neither side may ever fail
 // nor see a mix. The reader pauses between reads, as real ones do: one that
-// always holds the file would keep every rename waiting.
+// always holds the file would keep every rename waiting. On two loaded cores
+// under Wine a 0.5 ms pause was such a reader: a descheduled read holds the
+// file for whole time slices, and renames starved past their 5 s of retries.
+// 5 ms still reads a few hundred times during the replaces.
 TEST(LectureEntiere, pendant_des_remplacements_chaque_lecture_voit_une_version_entiere) {
   test::TempDir dir;
   const fs::path cible = dir / "etat.json";
@@ -119,7 +122,7 @@ TEST(LectureEntiere, pendant_des_remplacements_chaque_lecture_voit_une_version_e
       const auto lu = lire_entier(cible);
       if (!lu || (*lu != a && *lu != b)) ++mauvaises;
       ++lectures;
-      std::this_thread::sleep_for(std::chrono::microseconds(500));  // see below
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   });
   int echecs = 0;
