@@ -117,8 +117,7 @@ class RenduSombreTest : public QObject {
     auto* zone = w->page_param()->findChild<QScrollArea*>(QStringLiteral("canvas_param"));
     QVERIFY(zone != nullptr);
     zone->ensureWidgetVisible(note, 0, 40);
-    QTest::qWait(30);
-    QVERIFY2(coupe(note).isEmpty(), qPrintable(coupe(note)));
+    QTRY_VERIFY2(coupe(note).isEmpty(), qPrintable(coupe(note)));
     // What the text needs at the width it has, against what is drawn: the
     // ink of the last line must be there.
     const QFontMetrics fm(note->font());

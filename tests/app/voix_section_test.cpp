@@ -151,7 +151,8 @@ class VoixSectionTest : public QObject {
       QCOMPARE(verdict->text(), QStringLiteral("⏳ Test en cours…"));  // the click came back at once
       QTRY_VERIFY_WITH_TIMEOUT(bouton->isEnabled(), 15000);
       QVERIFY2(verdict->text().startsWith(QString::fromUtf8(c.debut)), qPrintable(verdict->text()));
-      QVERIFY2(coupe(verdict).isEmpty(), qPrintable(coupe(verdict)));
+      // The wrapped verdict is measured once the layout has taken its new height.
+      QTRY_VERIFY2(coupe(verdict).isEmpty(), qPrintable(coupe(verdict)));
       if (pair) {
         const auto r = pair->requetes();
         QCOMPARE(r.size(), std::size_t{1});
