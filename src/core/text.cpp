@@ -319,6 +319,24 @@ bool est_lettre_ou_chiffre(char32_t cp) {
   }
 }
 
+std::vector<std::string> mots(std::string_view texte) {
+  std::vector<std::string> out;
+  std::string mot;
+  for (std::size_t i = 0; i < texte.size();) {
+    char32_t cp = 0;
+    const std::size_t n = lire_point(texte, i, cp);
+    if (est_lettre_ou_chiffre(cp)) {
+      mot.append(texte.substr(i, n));
+    } else if (!mot.empty()) {
+      out.push_back(std::move(mot));
+      mot.clear();
+    }
+    i += n;
+  }
+  if (!mot.empty()) out.push_back(std::move(mot));
+  return out;
+}
+
 namespace {
 
 // The code point that ends right before byte `pos` (OCTET_INVALIDE for a

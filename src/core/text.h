@@ -44,6 +44,9 @@ std::string sans_blancs(std::string_view s);  // trim both ends
 bool contient(std::string_view texte, std::string_view motif);
 // A letter, a combining mark (part of the letter before it) or a decimal digit.
 bool est_lettre_ou_chiffre(char32_t cp);
+// The runs of letters and digits of a text, as they are written; anything
+// else separates them.
+std::vector<std::string> mots(std::string_view texte);
 // True when `mot` occurs as a whole word: neither the character before it
 // nor the one after it is a letter or a digit. An invalid byte is neither.
 bool contient_mot(std::string_view texte, std::string_view mot);

@@ -8,31 +8,8 @@
 
 namespace nerio {
 
-namespace {
-
-std::vector<std::string> mots(std::string_view message) {
-  std::vector<std::string> out;
-  std::string mot;
-  const std::string bas = text::minuscules(message);
-  for (std::size_t i = 0; i < bas.size();) {
-    char32_t cp = 0;
-    const std::size_t n = text::lire_point(bas, i, cp);
-    if (text::est_lettre_ou_chiffre(cp)) {
-      mot.append(bas, i, n);
-    } else if (!mot.empty()) {
-      out.push_back(std::move(mot));
-      mot.clear();
-    }
-    i += n;
-  }
-  if (!mot.empty()) out.push_back(std::move(mot));
-  return out;
-}
-
-}  // namespace
-
 bool demande_de_silence(std::string_view message) {
-  const std::vector<std::string> m = mots(message);
+  const std::vector<std::string> m = text::mots(text::minuscules(message));
   bool demande = false;
   for (std::size_t i = 0; i < m.size(); ++i) {
     if (m[i] == "stop" || m[i] == "silence") {

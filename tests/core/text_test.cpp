@@ -75,6 +75,23 @@ TEST(Texte, mot_entier_entre_deux_caracteres_qui_ne_sont_ni_lettre_ni_chiffre) {
   for (const auto& c : cas) EXPECT_EQ(text::contient_mot(c.texte, c.mot), c.attendu) << c.texte;
 }
 
+TEST(Texte, mots_coupes_a_tout_ce_qui_n_est_ni_lettre_ni_chiffre) {
+  const struct {
+    const char* texte;
+    std::vector<std::string> attendu;
+  } cas[] = {
+      {"", {}},
+      {" ,;! ", {}},
+      {"qu'est-ce", {"qu", "est", "ce"}},
+      {"  Ça   va ?", {"Ça", "va"}},
+      {"m\u2019ennuie 3h", {"m", "ennuie", "3h"}},
+      {"e\u0301te\u0301", {"e\u0301te\u0301"}},  // a combining accent stays in its word
+      {"a\xff\x62", {"a", "b"}},                 // an invalid byte (then "b") is no letter
+      {"fin.", {"fin"}},
+  };
+  for (const auto& c : cas) EXPECT_EQ(text::mots(c.texte), c.attendu) << c.texte;
+}
+
 TEST(Texte, octets_au_hasard_ne_cassent_rien) {
   std::mt19937 gen(42);
   std::string s(10000, '\0');

@@ -8,24 +8,6 @@ namespace nerio::historique {
 
 namespace {
 
-std::vector<std::string> mots(const std::string& plie) {
-  std::vector<std::string> out;
-  std::string mot;
-  for (std::size_t i = 0; i < plie.size();) {
-    char32_t cp = 0;
-    const std::size_t n = text::lire_point(plie, i, cp);
-    if (text::est_lettre_ou_chiffre(cp)) {
-      mot.append(plie, i, n);
-    } else if (!mot.empty()) {
-      out.push_back(std::move(mot));
-      mot.clear();
-    }
-    i += n;
-  }
-  if (!mot.empty()) out.push_back(std::move(mot));
-  return out;
-}
-
 // The byte of `mot` least common in French text: the search jumps from one
 // of them to the next (memchr), instead of stopping at every "e".
 std::size_t ancre_rare(const std::string& mot) {
@@ -99,7 +81,7 @@ void IndexConversations::indexer(const std::vector<Conversation>& conversations)
 
 std::vector<Trouvee> IndexConversations::chercher(std::string_view requete, std::size_t max) const {
   std::vector<Trouvee> out;
-  const std::vector<std::string> cherches = mots(plier(requete));
+  const std::vector<std::string> cherches = text::mots(plier(requete));
   if (cherches.empty() || conversations_ == nullptr) return out;
   const std::string& premier_mot = cherches.front();
   const std::size_t ancre = ancre_rare(premier_mot);
