@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/model/qtexte.h"
 #include "core/mise_de_cote.h"
 #include "core/path_text.h"
 #include "core/text.h"
@@ -11,10 +12,6 @@
 namespace nerio::app {
 
 namespace {
-
-QString q(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 const QString TITRE_CONFIGURER = QStringLiteral("Configurer un service IA");
 

@@ -2,13 +2,11 @@
 
 #include <QVBoxLayout>
 
+#include "app/model/qtexte.h"
+
 namespace nerio::app {
 
 namespace {
-
-QString q(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 QString titre_de(const historique::Conversation& c) {
   // A title cut from the first message may end on a space.

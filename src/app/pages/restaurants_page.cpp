@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/model/qtexte.h"
 #include "app/pages/commun.h"
 #include "app/pages/disposition_fluide.h"
 #include "app/pages/restaurant_carte.h"
@@ -14,10 +15,6 @@ namespace nerio::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-QString q(const std::string& t) {
-  return QString::fromStdString(t);
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "app/drawing/widgets.h"
+#include "app/model/qtexte.h"
 #include "app/pages/commun.h"
 #include "app/pages/parametres_rangees.h"
 #include "app/systeme/lanceur.h"
@@ -16,10 +17,6 @@
 namespace nerio::app {
 
 namespace {
-
-QString qs(std::string_view t) {
-  return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
-}
 
 QString origine(Provenance p) {
   switch (p) {
@@ -51,7 +48,7 @@ SectionServiceIa::SectionServiceIa(const Palette& c, Settings& settings, Service
       service_ ? service_->adresse() : settings_.lire(reglage<std::string_view>("ia_adresse"));
   preset_ = new QComboBox;
   preset_->setObjectName(QStringLiteral("ia_preset"));
-  for (const auto& p : PRESETS_IA) preset_->addItem(qs(p.libelle));
+  for (const auto& p : PRESETS_IA) preset_->addItem(q(p.libelle));
   preset_->setCurrentIndex(static_cast<int>(preset_pour_adresse(adresse)));
   peindre_champ(preset_, c);
   connect(preset_, &QComboBox::activated, this, &SectionServiceIa::_choisir_preset);
@@ -69,7 +66,7 @@ SectionServiceIa::SectionServiceIa(const Palette& c, Settings& settings, Service
   modele_->setEditable(true);
   modele_->setInsertPolicy(QComboBox::NoInsert);
   modele_->setEditText(
-      qs(service_ ? service_->modele() : settings_.lire(reglage<std::string_view>("ia_modele"))));
+      q(service_ ? service_->modele() : settings_.lire(reglage<std::string_view>("ia_modele"))));
   peindre_champ(modele_, c);
   connect(modele_->lineEdit(), &QLineEdit::editingFinished, this, &SectionServiceIa::_modele_fini);
   connect(modele_, &QComboBox::activated, this, &SectionServiceIa::_modele_fini);
@@ -161,7 +158,7 @@ void SectionServiceIa::_choisir_preset(int i) {
     adresse_->selectAll();
     return;
   }
-  adresse_->setText(qs(a));
+  adresse_->setText(q(a));
   _adresse_finie();
 }
 

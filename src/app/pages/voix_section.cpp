@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "app/drawing/widgets.h"
+#include "app/model/qtexte.h"
 #include "app/pages/commun.h"
 #include "app/pages/parametres_rangees.h"
 #include "app/systeme/lanceur.h"
@@ -22,11 +23,6 @@
 namespace nerio::app {
 
 namespace {
-
-QString qs(std::string_view t) {
-  return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
-}
-
 
 std::string propre(const QString& t) {
   return text::sans_blancs(t.toStdString());
@@ -70,7 +66,7 @@ SectionVoix::SectionVoix(const Palette& c, Settings& settings, ServicesVoix serv
   const std::string modele = settings_.lire(reglage<std::string_view>("reconnaissance_modele"));
   preset_ = new QComboBox;
   preset_->setObjectName(QStringLiteral("voix_preset"));
-  for (const auto& p : PRESETS_TRANSCRIPTION) preset_->addItem(qs(p.libelle));
+  for (const auto& p : PRESETS_TRANSCRIPTION) preset_->addItem(q(p.libelle));
   preset_->setCurrentIndex(static_cast<int>(preset_transcription(adresse, modele)));
   peindre_champ(preset_, c);
   // The longest preset would widen the whole page past small screens.
@@ -78,16 +74,16 @@ SectionVoix::SectionVoix(const Palette& c, Settings& settings, ServicesVoix serv
   connect(preset_, &QComboBox::activated, this, &SectionVoix::_choisir_preset);
   ligne(QStringLiteral("Service"), preset_);
 
-  adresse_ = new QLineEdit(qs(adresse));
+  adresse_ = new QLineEdit(q(adresse));
   adresse_->setObjectName(QStringLiteral("voix_adresse"));
   adresse_->setPlaceholderText(QStringLiteral("http://127.0.0.1:8080/v1"));
   peindre_champ(adresse_, c);
   connect(adresse_, &QLineEdit::editingFinished, this, &SectionVoix::_adresse_finie);
   ligne(QStringLiteral("Adresse"), adresse_);
 
-  modele_ = new QLineEdit(qs(modele));
+  modele_ = new QLineEdit(q(modele));
   modele_->setObjectName(QStringLiteral("voix_modele"));
-  modele_->setPlaceholderText(qs(MODELE_TRANSCRIPTION_PAR_DEFAUT));
+  modele_->setPlaceholderText(q(MODELE_TRANSCRIPTION_PAR_DEFAUT));
   peindre_champ(modele_, c);
   connect(modele_, &QLineEdit::editingFinished, this, &SectionVoix::_modele_fini);
   ligne(QStringLiteral("Modèle"), modele_);
@@ -116,7 +112,7 @@ SectionVoix::SectionVoix(const Palette& c, Settings& settings, ServicesVoix serv
   integre_ = new QComboBox;
   integre_->setObjectName(QStringLiteral("voix_modele_integre"));
   for (const auto& m : MODELES_WHISPER) {
-    QString l = qs(m.nom) + QStringLiteral(" — ") + qs(taille_lisible(m.octets_moteur));
+    QString l = q(m.nom) + QStringLiteral(" — ") + q(taille_lisible(m.octets_moteur));
     if (m.nom == MODELE_WHISPER_PAR_DEFAUT) l += QStringLiteral(" (par défaut)");
     integre_->addItem(l);
   }
@@ -214,7 +210,7 @@ void SectionVoix::_choisir_modele_integre(int i) {
     _montrer_modele();
     return;
   }
-  modele_->setText(qs(MODELES_WHISPER[static_cast<std::size_t>(i)].nom));
+  modele_->setText(q(MODELES_WHISPER[static_cast<std::size_t>(i)].nom));
   _modele_fini();
   _montrer_modele();
 }
@@ -238,14 +234,14 @@ void SectionVoix::_montrer_modele() {
   QString t;
   if (m) {
     t = QStringLiteral("Modèle « %1 » : %2, gardé dans %3 — ")
-            .arg(qs(m->nom), qs(taille_lisible(present ? std::filesystem::file_size(f, ec) : m->octets_moteur)),
+            .arg(q(m->nom), q(taille_lisible(present ? std::filesystem::file_size(f, ec) : m->octets_moteur)),
                  QString::fromStdString(f.string()));
     t += present ? QStringLiteral("présent.")
                  : QStringLiteral("pas encore téléchargé (%1 depuis le hub de modèles).")
-                       .arg(qs(taille_lisible(m->octets_hub)));
+                       .arg(q(taille_lisible(m->octets_hub)));
   } else {
     t = QStringLiteral("Fichier choisi : %1 — %2").arg(QString::fromStdString(f.string()),
-                                                      present ? QStringLiteral("%1.").arg(qs(taille_lisible(
+                                                      present ? QStringLiteral("%1.").arg(q(taille_lisible(
                                                                     std::filesystem::file_size(f, ec))))
                                                               : QStringLiteral("introuvable."));
   }
@@ -262,7 +258,7 @@ void SectionVoix::telecharger() {
   progres_->setValue(0);
   _montrer_mode();
   _montrer_modele();
-  const QString debut = QStringLiteral("Téléchargement du modèle « %1 » (%2)…").arg(qs(m->nom), qs(taille_lisible(m->octets_hub)));
+  const QString debut = QStringLiteral("Téléchargement du modèle « %1 » (%2)…").arg(q(m->nom), q(taille_lisible(m->octets_hub)));
   info_modele_->setText(debut);
   emit telechargement_commence(debut);
   QPointer<SectionVoix> moi(this);
@@ -270,7 +266,7 @@ void SectionVoix::telecharger() {
   if (!services_.hub.empty()) o.hub = services_.hub;
   o.annule = annule_.get();
   auto dernier = std::make_shared<int>(-1);
-  const QString nom = qs(m->nom);
+  const QString nom = q(m->nom);
   o.progres = [moi, dernier, nom](const ProgresModele& p) {
     const int mille = static_cast<int>(p.fraction * 1000);
     if (mille == *dernier) return;  // a redraw per tenth of a percent at most
@@ -279,7 +275,7 @@ void SectionVoix::telecharger() {
                                        : QStringLiteral("Téléchargement du modèle « %1 » : %2 % (%3 / %4)")
                                              .arg(nom)
                                              .arg(mille / 10)
-                                             .arg(qs(taille_lisible(p.octets)), qs(taille_lisible(p.total)));
+                                             .arg(q(taille_lisible(p.octets)), q(taille_lisible(p.total)));
     post_to_ui(moi, [moi, mille, texte] {
       moi->progres_->setValue(mille);
       moi->info_modele_->setText(texte);
@@ -293,9 +289,9 @@ void SectionVoix::telecharger() {
     const ResultatTelechargement r = telecharger_modele(m, dossier, o);
     const QString texte =
         r.reussi ? QStringLiteral("Modèle « %1 » prêt (%2), gardé dans %3.")
-                       .arg(qs(m.nom), qs(taille_lisible(std::filesystem::file_size(r.fichier, ec))),
+                       .arg(q(m.nom), q(taille_lisible(std::filesystem::file_size(r.fichier, ec))),
                             QString::fromStdString(r.fichier.string()))
-                 : QStringLiteral("Modèle « %1 » non téléchargé : %2.").arg(qs(m.nom), QString::fromStdString(r.raison));
+                 : QStringLiteral("Modèle « %1 » non téléchargé : %2.").arg(q(m.nom), QString::fromStdString(r.raison));
     post_to_ui(moi, [moi, reussi = r.reussi, texte] {
       moi->annule_.reset();
       moi->_montrer_mode();
@@ -318,8 +314,8 @@ void SectionVoix::_choisir_preset(int i) {
     adresse_->selectAll();
     return;
   }
-  adresse_->setText(qs(p.adresse));
-  modele_->setText(qs(p.modele));
+  adresse_->setText(q(p.adresse));
+  modele_->setText(q(p.modele));
   _adresse_finie();
   _modele_fini();
   preset_->setCurrentIndex(i);  // two presets may share an address
@@ -328,7 +324,7 @@ void SectionVoix::_choisir_preset(int i) {
 void SectionVoix::_adresse_finie() {
   std::string a = propre(adresse_->text());
   while (!a.empty() && a.back() == '/') a.pop_back();
-  adresse_->setText(qs(a));
+  adresse_->setText(q(a));
   preset_->setCurrentIndex(static_cast<int>(preset_transcription(a, propre(modele_->text()))));
   if (settings_.lire(reglage<std::string_view>("reconnaissance_adresse")) != a)
     settings_.modifier_config("reconnaissance_adresse", a);

@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include "app/model/qtexte.h"
 #include "app/systeme/ui_post.h"
 #include "app/window/nerio_pro.h"
 #include "core/path_text.h"
@@ -9,14 +10,6 @@
 namespace nerio {
 
 using namespace app;
-
-namespace {
-
-QString q(const std::string& s) {
-  return QString::fromStdString(s);
-}
-
-}  // namespace
 
 void NerioPro::ajouter_activite(const QString& emoji, const QString& titre, const QString& texte,
                                 const QString& status) {

@@ -2,20 +2,13 @@
 // them from messages, the window announces them when due.
 #include <system_error>
 
+#include "app/model/qtexte.h"
 #include "app/window/nerio_pro.h"
 #include "core/console.h"
 
 namespace nerio {
 
 using namespace app;
-
-namespace {
-
-QString q(const std::string& s) {
-  return QString::fromStdString(s);
-}
-
-}  // namespace
 
 Instant NerioPro::maintenant() const {
   return services_.horloge ? services_.horloge() : std::chrono::system_clock::now();
