@@ -18,6 +18,7 @@
 #include "app/pages/parametres_page.h"
 #include "app/pages/service_ia_section.h"
 #include "engine/service_ia.h"
+#include "banc_section.h"
 #include "fenetre.h"
 #include "geometrie.h"
 #include "net/cle_par_origine.h"
@@ -33,44 +34,19 @@ namespace {
 
 constexpr const char* CLE = "sk-fenetre-5e8d2b7c41";
 
-// A window whose section talks to a real ServiceIa over the scratch folders,
-// with no keyring: the key goes to the owner-only file.
-struct BacIa {
-  Bac bac;
-  VariableEnv bus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (bac.dir / "pas-de-bus").string()};
-  VariableEnv affichage{"DISPLAY", nullptr};
+// A window whose section talks to a real ServiceIa over the scratch folders.
+struct BacIa : BacSection {
   ServiceIa service{*bac.settings, EnvironnementIa{}, bac.chemins.private_dir / "ia_cle.json"};
-  std::unique_ptr<NerioPro> w;
 
   BacIa() {
     ServicesNerio s = bac.services();
     s.service_ia = &service;
-    w = bac.fenetre(std::move(s));
-    w->resize(1250, 780);
+    ouvrir(std::move(s));
   }
   app::SectionServiceIa* section() { return w->page_param()->section_ia(); }
-  template <class T>
-  T* champ(const char* nom) {
-    return enfant<T>(section(), nom);
-  }
-  void choisir(const char* nom_combo, int i) {
-    auto* c = champ<QComboBox>(nom_combo);
-    c->setCurrentIndex(i);
-    emit c->activated(i);
-  }
-  void saisir_adresse(const std::string& a) {
-    auto* e = champ<QLineEdit>("ia_adresse");
-    e->setText(s(a));
-    emit e->editingFinished();
-  }
+  QWidget* zone() override { return section(); }
+  void saisir_adresse(const std::string& a) { saisir("ia_adresse", a); }
 };
-
-// Pictures for review when NERIA_CAPTURES names a folder.
-void capturer(QWidget* w, const QString& nom) {
-  const QByteArray dossier = qgetenv("NERIA_CAPTURES");
-  if (dossier.isEmpty()) return;
-  w->grab().save(QString::fromUtf8(dossier) + QStringLiteral("/") + nom + QStringLiteral(".png"));
-}
 
 }  // namespace
 

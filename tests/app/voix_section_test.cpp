@@ -17,6 +17,7 @@
 #include "app/feed/feed.h"
 #include "app/pages/voix_section.h"
 #include "engine/service_ia.h"
+#include "banc_section.h"
 #include "fenetre.h"
 #include "geometrie.h"
 #include "peers/hub_peer.h"
@@ -32,45 +33,21 @@ namespace {
 
 constexpr const char* CLE = "sk-audio-9d41c0e2";
 
-struct BacVoix {
-  Bac bac;
-  VariableEnv bus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (bac.dir / "pas-de-bus").string()};
-  VariableEnv affichage{"DISPLAY", nullptr};
+struct BacVoix : BacSection {
   CleIa cle{bac.chemins.private_dir / "reconnaissance_cle.json"};
-  std::unique_ptr<NerioPro> w;
 
   explicit BacVoix(std::string hub = {}) {
     ServicesNerio s = bac.services();
     s.cle_reconnaissance = &cle;
     if (!hub.empty()) qputenv("HF_ENDPOINT", QByteArray::fromStdString(hub));
-    w = bac.fenetre(std::move(s));
-    w->resize(1250, 780);
+    ouvrir(std::move(s));
   }
   app::SectionVoix* section() { return w->page_param()->section_voix(); }
-  template <class T>
-  T* champ(const char* nom) {
-    return enfant<T>(section(), nom);
-  }
-  void choisir(const char* nom_combo, int i) {
-    auto* c = champ<QComboBox>(nom_combo);
-    c->setCurrentIndex(i);
-    emit c->activated(i);
-  }
-  void saisir(const char* nom, const std::string& t) {
-    auto* e = champ<QLineEdit>(nom);
-    e->setText(s(t));
-    emit e->editingFinished();
-  }
+  QWidget* zone() override { return section(); }
   std::string reglage_texte(const char* cle_reglage) const {
     return bac.settings->lire(Reglage<std::string_view>{indice_reglage(cle_reglage)});
   }
 };
-
-void capturer(QWidget* w, const QString& nom) {
-  const QByteArray dossier = qgetenv("NERIA_CAPTURES");
-  if (dossier.isEmpty()) return;
-  w->grab().save(QString::fromUtf8(dossier) + QStringLiteral("/") + nom + QStringLiteral(".png"));
-}
 
 }  // namespace
 
