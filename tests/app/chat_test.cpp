@@ -10,19 +10,13 @@
 #include "engine/startup.h"
 #include "engine/system_actions.h"
 #include "fenetre.h"
+#include "testkit/noyau_branche.h"
 #include "voice/speech_input.h"
 
 using namespace nerio;
 using namespace nerio::test;
 
 namespace {
-
-// Rules that would open a browser or end it only get recorded here.
-class ActionsEnregistrees : public ActionsSysteme {
- public:
-  platform::Ouverture ouvrir_url(const std::string&) override { return {true, {}}; }
-  void fermer_navigateur() override {}
-};
 
 // Holds a background call until the test lets it go.
 class Verrou {
@@ -51,7 +45,7 @@ class Verrou {
 
 struct Banc {
   Bac bac;
-  ActionsEnregistrees& actions = *new ActionsEnregistrees;  // never destroyed, as the core below
+  SansActions& actions = *new SansActions;  // never destroyed, as the core below
   // Never destroyed, as in the program: a detached thread may still hold it.
   Noyau* noyau = new Noyau(Noyau::Options{bac.chemins, &actions});
   SpeechInput* micro =

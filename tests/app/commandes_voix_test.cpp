@@ -15,18 +15,13 @@
 #include "engine/system_actions.h"
 #include "fenetre.h"
 #include "testkit/env.h"
+#include "testkit/noyau_branche.h"
 
 using namespace nerio;
 using namespace nerio::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-class ActionsEnregistrees : public ActionsSysteme {
- public:
-  platform::Ouverture ouvrir_url(const std::string&) override { return {true, {}}; }
-  void fermer_navigateur() override {}
-};
 
 // A microphone that records until it is told the phrase is over (or 5 s).
 struct Micro {
@@ -73,7 +68,7 @@ struct Banc {
   Bac bac;
   // Never destroyed, as in the program: a detached reply thread may still
   // hold them after the test (the microphone's phrase is answered late).
-  ActionsEnregistrees& actions = *new ActionsEnregistrees;
+  SansActions& actions = *new SansActions;
   Noyau* noyau = new Noyau(Noyau::Options{bac.chemins, &actions});
   std::shared_ptr<std::atomic<int>> arrets = std::make_shared<std::atomic<int>>(0);
   std::shared_ptr<Micro> micro = std::make_shared<Micro>();

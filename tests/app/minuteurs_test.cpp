@@ -12,18 +12,13 @@
 #include "engine/startup.h"
 #include "engine/system_actions.h"
 #include "fenetre.h"
+#include "testkit/noyau_branche.h"
 
 using namespace nerio;
 using namespace nerio::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-class ActionsEnregistrees : public ActionsSysteme {
- public:
-  platform::Ouverture ouvrir_url(const std::string&) override { return {true, {}}; }
-  void fermer_navigateur() override {}
-};
 
 Instant local(int jour, int h, int m) {
   std::tm tm{};
@@ -40,7 +35,7 @@ struct Banc {
   Bac bac;
   // Read by the engine's threads too.
   std::shared_ptr<std::atomic<Instant>> maintenant = std::make_shared<std::atomic<Instant>>(local(5, 14, 27));
-  ActionsEnregistrees& actions = *new ActionsEnregistrees;  // never destroyed, as the core below
+  SansActions& actions = *new SansActions;  // never destroyed, as the core below
   Noyau* noyau = new Noyau(Noyau::Options{bac.chemins, &actions});
 
   Banc() {

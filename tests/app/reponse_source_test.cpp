@@ -17,6 +17,7 @@
 #include "fenetre.h"
 #include "peers/chat_peer.h"
 #include "testkit/env.h"
+#include "testkit/noyau_branche.h"
 
 using namespace nerio;
 using namespace nerio::test;
@@ -24,12 +25,6 @@ using namespace std::chrono_literals;
 using peers::Comportement;
 
 namespace {
-
-class SansActions : public ActionsSysteme {
- public:
-  nerio::platform::Ouverture ouvrir_url(const std::string&) override { return {true, {}}; }
-  void fermer_navigateur() override {}
-};
 
 // A window over the real core; with `peer`, its AI client talks to it,
 // without, neither a key nor a server is set.
