@@ -7,26 +7,11 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "pile_fenetres.h"
 #include "restaurants_banc.h"
 
 using namespace nerio;
 using namespace nerio::test;
-
-namespace {
-
-// The window manager's stacking order, bottom first, from xprop.
-QList<WId> empilement() {
-  QProcess p;
-  p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
-  p.waitForFinished(5000);
-  const QString sortie = QString::fromLatin1(p.readAllStandardOutput());
-  QList<WId> ids;
-  for (const QString& m : sortie.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
-    ids << m.trimmed().toULongLong(nullptr, 16);
-  return ids;
-}
-
-}  // namespace
 
 class InscriptionAuDessusTest : public QObject {
   Q_OBJECT

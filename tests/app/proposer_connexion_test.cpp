@@ -7,24 +7,10 @@
 #include <QWindow>
 
 #include "fenetre.h"
+#include "pile_fenetres.h"
 
 using namespace nerio;
 using namespace nerio::test;
-
-namespace {
-
-QString propriete_racine(const char* nom) {
-  QProcess p;
-  p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QString::fromLatin1(nom)});
-  p.waitForFinished(5000);
-  return QString::fromLatin1(p.readAllStandardOutput()).section(QLatin1Char('#'), 1).trimmed();
-}
-
-WId active() {
-  return propriete_racine("_NET_ACTIVE_WINDOW").section(QLatin1Char(','), 0, 0).toULongLong(nullptr, 16);
-}
-
-}  // namespace
 
 class ProposerConnexionTest : public QObject {
   Q_OBJECT
