@@ -55,10 +55,12 @@ essayer_deb() {
   grep -E "^(Unpacking|Setting up) neria" "$t/install.log" | sed 's/^/  /'
 
   # A new user: no data folder yet, a key in the data folder's .env only.
-  export HOME="$t/home" XDG_DATA_HOME="$t/home/.local/share" XDG_RUNTIME_DIR="$t/run"
-  mkdir -p "$XDG_DATA_HOME/Neria" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-  printf 'MIMO_API_KEY=sk-essai-du-paquet-0123456789\n' >"$XDG_DATA_HOME/Neria/.env"
+  # Only the trial's subshell sees this home: the later steps build with the
+  # machine's caches (compiler, whisper.cpp), which live under the real one.
+  mkdir -p "$t/home/.local/share/Neria" && mkdir -m 700 "$t/run"
+  printf 'MIMO_API_KEY=sk-essai-du-paquet-0123456789\n' >"$t/home/.local/share/Neria/.env"
   (
+    export HOME="$t/home" XDG_DATA_HOME="$t/home/.local/share" XDG_RUNTIME_DIR="$t/run"
     unset MIMO_API_KEY MIMO_API_BASE NERIA_SOURCE_DIR DISPLAY WAYLAND_DISPLAY
     cd "$t"
     [ "$(/usr/bin/neria-cli --version)" = "Neria $version" ] || { echo "package: neria-cli --version" >&2; exit 1; }
