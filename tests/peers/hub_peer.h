@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "peers/serveur_local.h"
+
 namespace nerio::peers {
 
 class HubPeer {
@@ -19,7 +21,7 @@ class HubPeer {
   // `fichiers`: the path after the host ("openai/whisper-tiny/resolve/main/config.json") to its bytes.
   explicit HubPeer(std::map<std::string, std::shared_ptr<const std::string>> fichiers)
       : fichiers_(std::move(fichiers)) {
-    serveur_.Get(R"(/(.+))", [this](const httplib::Request& req, httplib::Response& rep) {
+    http_.serveur.Get(R"(/(.+))", [this](const httplib::Request& req, httplib::Response& rep) {
       const auto it = fichiers_.find(req.matches[1].str());
       if (it == fichiers_.end()) {
         rep.status = 404;
@@ -36,20 +38,13 @@ class HubPeer {
                                  return sink.write(octets->data() + debut, morceau);
                                });
     });
-    port_ = serveur_.bind_to_any_port("127.0.0.1");
-    fil_ = std::thread([this] { serveur_.listen_after_bind(); });
-    for (int i = 0; i < 500 && !serveur_.is_running(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    http_.demarrer("HubPeer");
   }
-  ~HubPeer() {
-    arret_ = true;
-    serveur_.stop();
-    if (fil_.joinable()) fil_.join();
-  }
+  ~HubPeer() { arret_ = true; }
   HubPeer(const HubPeer&) = delete;
   HubPeer& operator=(const HubPeer&) = delete;
 
-  std::string adresse() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string adresse() const { return "http://127.0.0.1:" + std::to_string(http_.port()); }
   // 256 KiB every 20 ms: a download that lasts long enough to be stopped.
   void ralentir() { lent_ = true; }
   std::uint64_t envoyes() const { return envoyes_; }
@@ -59,9 +54,7 @@ class HubPeer {
   std::atomic<bool> lent_{false};
   std::atomic<bool> arret_{false};
   std::atomic<std::uint64_t> envoyes_{0};
-  httplib::Server serveur_;
-  int port_ = 0;
-  std::thread fil_;
+  ServeurHttpLocal http_;  // last: stopped before the members above go away
 };
 
 }  // namespace nerio::peers

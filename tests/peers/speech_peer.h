@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "peers/corps_geant.h"
+#include "peers/serveur_local.h"
 
 namespace nerio::peers {
 
@@ -127,22 +128,17 @@ class SpeechPeer {
  public:
   explicit SpeechPeer(std::string transcription = "OUVRE YOUTUBE", std::string cle = "cle-de-test")
       : transcription_(std::move(transcription)), cle_(std::move(cle)) {
-    serveur_.Post("/v1/speech:recognize",
-                  [this](const httplib::Request& req, httplib::Response& rep) { traiter(req, rep); });
-    port_ = serveur_.bind_to_any_port("127.0.0.1");
-    fil_ = std::thread([this] { serveur_.listen_after_bind(); });
-    for (int i = 0; i < 500 && !serveur_.is_running(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    http_.serveur.Post("/v1/speech:recognize",
+                       [this](const httplib::Request& req, httplib::Response& rep) { traiter(req, rep); });
+    http_.demarrer("SpeechPeer");
   }
-  ~SpeechPeer() {
-    arret_ = true;
-    serveur_.stop();
-    if (fil_.joinable()) fil_.join();
-  }
+  ~SpeechPeer() { arret_ = true; }
   SpeechPeer(const SpeechPeer&) = delete;
   SpeechPeer& operator=(const SpeechPeer&) = delete;
 
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/v1/speech:recognize"; }
+  std::string url() const {
+    return "http://127.0.0.1:" + std::to_string(http_.port()) + "/v1/speech:recognize";
+  }
   std::string cle() const { return cle_; }
 
   void attendre_locale(std::string locale) {
@@ -276,9 +272,7 @@ class SpeechPeer {
   std::shared_ptr<CompteurEnvoi> envoi_geant_ = std::make_shared<CompteurEnvoi>();
   std::atomic<bool> arret_{false};
   std::vector<RequeteParole> requetes_;
-  httplib::Server serveur_;
-  int port_ = 0;
-  std::thread fil_;
+  ServeurHttpLocal http_;  // last: stopped before the members above go away
 };
 
 }  // namespace nerio::peers

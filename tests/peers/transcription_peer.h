@@ -20,6 +20,8 @@
 
 #include "peers/corps_geant.h"
 
+#include "peers/serveur_local.h"
+
 namespace nerio::peers {
 
 struct RequeteTranscription {
@@ -41,22 +43,15 @@ class TranscriptionPeer {
   // An empty `cle`: the service asks for none, as local servers do.
   explicit TranscriptionPeer(std::string texte = " Quelle heure est-il ?", std::string cle = "")
       : texte_(std::move(texte)), cle_(std::move(cle)) {
-    serveur_.Post("/v1/audio/transcriptions",
-                  [this](const httplib::Request& req, httplib::Response& rep) { traiter(req, rep); });
-    port_ = serveur_.bind_to_any_port("127.0.0.1");
-    fil_ = std::thread([this] { serveur_.listen_after_bind(); });
-    for (int i = 0; i < 500 && !serveur_.is_running(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    http_.serveur.Post("/v1/audio/transcriptions",
+                       [this](const httplib::Request& req, httplib::Response& rep) { traiter(req, rep); });
+    http_.demarrer("TranscriptionPeer");
   }
-  ~TranscriptionPeer() {
-    arret_ = true;
-    serveur_.stop();
-    if (fil_.joinable()) fil_.join();
-  }
+  ~TranscriptionPeer() { arret_ = true; }
   TranscriptionPeer(const TranscriptionPeer&) = delete;
   TranscriptionPeer& operator=(const TranscriptionPeer&) = delete;
 
-  std::string adresse() const { return "http://127.0.0.1:" + std::to_string(port_) + "/v1"; }
+  std::string adresse() const { return "http://127.0.0.1:" + std::to_string(http_.port()) + "/v1"; }
 
   void attendre_langue(std::string langue) {
     std::lock_guard lock(mutex_);
@@ -200,9 +195,7 @@ class TranscriptionPeer {
   std::shared_ptr<CompteurEnvoi> envoi_geant_ = std::make_shared<CompteurEnvoi>();
   std::atomic<bool> arret_{false};
   std::vector<RequeteTranscription> requetes_;
-  httplib::Server serveur_;
-  int port_ = 0;
-  std::thread fil_;
+  ServeurHttpLocal http_;  // last: stopped before the members above go away
 };
 
 }  // namespace nerio::peers

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "peers/serveur_local.h"
+
 namespace nerio::peers {
 
 struct RequeteVoix {
@@ -25,22 +27,15 @@ struct RequeteVoix {
 class VoixPeer {
  public:
   explicit VoixPeer(std::string wav, std::string cle = "") : wav_(std::move(wav)), cle_(std::move(cle)) {
-    serveur_.Post("/v1/audio/speech",
-                  [this](const httplib::Request& req, httplib::Response& rep) { traiter(req, rep); });
-    port_ = serveur_.bind_to_any_port("127.0.0.1");
-    fil_ = std::thread([this] { serveur_.listen_after_bind(); });
-    for (int i = 0; i < 500 && !serveur_.is_running(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    http_.serveur.Post("/v1/audio/speech",
+                       [this](const httplib::Request& req, httplib::Response& rep) { traiter(req, rep); });
+    http_.demarrer("VoixPeer");
   }
-  ~VoixPeer() {
-    liberer();
-    serveur_.stop();
-    if (fil_.joinable()) fil_.join();
-  }
+  ~VoixPeer() { liberer(); }
   VoixPeer(const VoixPeer&) = delete;
   VoixPeer& operator=(const VoixPeer&) = delete;
 
-  std::string adresse() const { return "http://127.0.0.1:" + std::to_string(port_) + "/v1"; }
+  std::string adresse() const { return "http://127.0.0.1:" + std::to_string(http_.port()) + "/v1"; }
 
   void repondre(int statut, std::string corps, std::string type = "application/json") {
     std::lock_guard lock(m_);
@@ -104,15 +99,13 @@ class VoixPeer {
   }
 
   std::string wav_, cle_;
-  httplib::Server serveur_;
-  int port_ = 0;
-  std::thread fil_;
   mutable std::mutex m_;
   std::condition_variable cv_;
   std::vector<RequeteVoix> requetes_;
   bool retenu_ = false;
   int statut_ = 0;
   std::string corps_, type_;
+  ServeurHttpLocal http_;  // last: stopped before the members above go away
 };
 
 }  // namespace nerio::peers
