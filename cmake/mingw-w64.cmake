@@ -33,8 +33,9 @@ endif()
 # beside it (Wine exits with 53 when they are missing).
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-# Test programs run under Wine (test discovery, ctest).
+# Test programs run under Wine (test discovery, ctest), through a wrapper
+# that tries again a test listing Wine failed to start.
 find_program(NERIA_WINE wine)
 if(NERIA_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${NERIA_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/lib/wine-essai)
 endif()
